@@ -1,0 +1,71 @@
+// The filter as the editor sees it: the filter table, the three exported
+// entry points and the search command that runs when the filter is applied.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace kestrova {
+class TPlatform;
+}
+
+#ifdef _WIN32
+#define KESTROVA_CDECL __cdecl
+#else
+#define KESTROVA_CDECL
+#endif
+
+// One record of the filter table. On a 32-bit target it is the 20-byte
+// record the editor reads; on a 64-bit target the same fields in their
+// natural layout (40 bytes).
+struct THmFilterEntry {
+  std::uint32_t RecordSize;
+  const char* FunctionName;
+  const char* JapaneseName;
+  const char* EnglishName;
+  std::uint8_t Letter;
+  std::uint8_t ZeroFill[3];
+};
+
+#if INTPTR_MAX == INT32_MAX
+static_assert(sizeof(THmFilterEntry) == 20, "32-bit record is 20 bytes");
+static_assert(offsetof(THmFilterEntry, FunctionName) == 4, "32-bit layout");
+static_assert(offsetof(THmFilterEntry, JapaneseName) == 8, "32-bit layout");
+static_assert(offsetof(THmFilterEntry, EnglishName) == 12, "32-bit layout");
+static_assert(offsetof(THmFilterEntry, Letter) == 16, "32-bit layout");
+static_assert(offsetof(THmFilterEntry, ZeroFill) == 17, "32-bit layout");
+#else
+static_assert(sizeof(THmFilterEntry) == 40, "64-bit record is 40 bytes");
+static_assert(offsetof(THmFilterEntry, FunctionName) == 8, "64-bit layout");
+static_assert(offsetof(THmFilterEntry, JapaneseName) == 16, "64-bit layout");
+static_assert(offsetof(THmFilterEntry, EnglishName) == 24, "64-bit layout");
+static_assert(offsetof(THmFilterEntry, Letter) == 32, "64-bit layout");
+static_assert(offsetof(THmFilterEntry, ZeroFill) == 33, "64-bit layout");
+#endif
+
+extern "C" {
+// The filter's record and a closing all-zero record.
+extern const THmFilterEntry FilterTable[2];
+
+const THmFilterEntry* KESTROVA_CDECL EnumHidemaruFilter();
+std::uint32_t KESTROVA_CDECL HidemaruFilterGetVersion();
+// The filter: turns Text (NUL-terminated UTF-16, or null) into a web search.
+// The first argument is never read. Always returns 0.
+std::intptr_t KESTROVA_CDECL Kestrova(std::intptr_t Window, const char16_t* Text);
+}
+
+namespace kestrova {
+
+// The default settings.
+inline constexpr char DefaultPrefix[] = "https://www.google.co.jp/search?hl=ja&q=";
+inline constexpr char DefaultSuffix[] = "&lr=lang_ja";
+inline constexpr char DefaultEncode[] = "UTF8";
+inline constexpr char SettingsFileName[] = "Kestrova.ini";
+
+// The search command: reads the settings next to the host executable,
+// converts and escapes Text and asks the platform to open
+// Prefix + query + Suffix. Failures (an unreadable settings file, memory, a
+// text too large) propagate as exceptions with nothing opened.
+void SearchCommand(const TPlatform& Platform, const char16_t* Text);
+
+} // namespace kestrova

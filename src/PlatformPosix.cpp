@@ -1,0 +1,191 @@
+#include "PlatformPosix.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <memory>
+#include <new>
+
+#include <fcntl.h>
+#include <iconv.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace kestrova {
+
+namespace {
+
+// An iconv descriptor, closed on every way out.
+class TIconv {
+public:
+  TIconv(const char* To, const char* From) : Handle(iconv_open(To, From))
+  {
+    if (Handle == reinterpret_cast<iconv_t>(-1))
+      throw EPlatformError(std::string("iconv cannot convert from ") + From + " to " + To);
+  }
+  ~TIconv() { iconv_close(Handle); }
+  TIconv(const TIconv&) = delete;
+  TIconv& operator=(const TIconv&) = delete;
+
+  // Converts as much as it can; returns false on an unconvertible or invalid
+  // sequence (errno EILSEQ/EINVAL) or a full output (E2BIG).
+  bool Convert(const char*& In, std::size_t& InLeft, char*& Out, std::size_t& OutLeft)
+  {
+    return iconv(Handle, const_cast<char**>(&In), &InLeft, &Out, &OutLeft) != static_cast<std::size_t>(-1);
+  }
+
+private:
+  iconv_t Handle;
+};
+
+// Closes a file descriptor on every way out.
+class TFileDescriptor {
+public:
+  explicit TFileDescriptor(int Fd) : Fd(Fd) {}
+  ~TFileDescriptor()
+  {
+    if (Fd >= 0)
+      close(Fd);
+  }
+  TFileDescriptor(const TFileDescriptor&) = delete;
+  TFileDescriptor& operator=(const TFileDescriptor&) = delete;
+  int Get() const { return Fd; }
+
+private:
+  int Fd;
+};
+
+[[noreturn]] void ThrowFileError(const TPath& Path, int Error)
+{
+  throw EPlatformError("Cannot open file \"" + PathForMessage(Path) + "\". " + std::strerror(Error));
+}
+
+} // namespace
+
+std::string PathForMessage(const TPath& Path)
+{
+  return Path;
+}
+
+std::string TPosixPlatform::WideToAnsi(const char16_t* Text, std::size_t Length) const
+{
+  if (Length == 0)
+    return {};
+  if (Length > SIZE_MAX / 2 / sizeof(char16_t))
+    throw std::length_error("text too large");
+  // Code page 932 needs at most two bytes per UTF-16 code unit.
+  std::string Result(Length * 2, '\0');
+  TIconv Converter("CP932", "UTF-16LE");
+  const char* In = reinterpret_cast<const char*>(Text);
+  std::size_t InLeft = Length * sizeof(char16_t);
+  char* Out = Result.data();
+  std::size_t OutLeft = Result.size();
+  while (InLeft > 0 && !Converter.Convert(In, InLeft, Out, OutLeft)) {
+    if (errno == E2BIG)
+      return {};
+    // A character the code page cannot hold becomes its default character,
+    // "?", as Windows writes it; a lone surrogate counts as one such unit.
+    *Out++ = '?';
+    --OutLeft;
+    const std::size_t Skip = InLeft >= 2 ? 2 : InLeft;
+    In += Skip;
+    InLeft -= Skip;
+  }
+  Result.resize(Result.size() - OutLeft);
+  return Result;
+}
+
+std::size_t TPosixPlatform::AnsiToWide(const unsigned char* Src, std::size_t Length, char16_t* Dest,
+                                       std::size_t Capacity) const
+{
+  if (Length == 0)
+    return 0;
+  TIconv Converter("UTF-16LE", "CP932");
+  const char* In = reinterpret_cast<const char*>(Src);
+  std::size_t InLeft = Length;
+  char* Out = reinterpret_cast<char*>(Dest);
+  std::size_t OutLeft = Capacity * sizeof(char16_t);
+  while (InLeft > 0 && !Converter.Convert(In, InLeft, Out, OutLeft)) {
+    if (errno == E2BIG || OutLeft < sizeof(char16_t))
+      return 0;
+    // A byte that does not decode becomes U+30FB, one code unit for one byte,
+    // so the result never needs more units than the input has bytes.
+    const char16_t Substitute = u'\u30FB';
+    std::memcpy(Out, &Substitute, sizeof Substitute);
+    Out += sizeof Substitute;
+    OutLeft -= sizeof Substitute;
+    ++In;
+    --InLeft;
+  }
+  return (Capacity * sizeof(char16_t) - OutLeft) / sizeof(char16_t);
+}
+
+TPath TPosixPlatform::HostDirectory() const
+{
+  std::string Path(PATH_MAX, '\0');
+  for (;;) {
+    const ssize_t n = readlink("/proc/self/exe", Path.data(), Path.size());
+    if (n < 0)
+      return {};
+    if (static_cast<std::size_t>(n) < Path.size()) {
+      Path.resize(static_cast<std::size_t>(n));
+      return DirectoryPart<char>(Path, "/");
+    }
+    Path.resize(Path.size() * 2);
+  }
+}
+
+bool TPosixPlatform::IsRegularFile(const TPath& Path) const
+{
+  struct stat Info;
+  return stat(Path.c_str(), &Info) == 0 && S_ISREG(Info.st_mode);
+}
+
+std::string TPosixPlatform::ReadWholeFile(const TPath& Path) const
+{
+  const TFileDescriptor File(open(Path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (File.Get() < 0)
+    ThrowFileError(Path, errno);
+  struct stat Info;
+  if (fstat(File.Get(), &Info) != 0)
+    ThrowFileError(Path, errno);
+  if (static_cast<unsigned long long>(Info.st_size) > std::string().max_size())
+    ThrowFileError(Path, EFBIG);
+  std::string Bytes(static_cast<std::size_t>(Info.st_size), '\0');
+  std::size_t Done = 0;
+  while (Done < Bytes.size()) {
+    const ssize_t n = read(File.Get(), Bytes.data() + Done, Bytes.size() - Done);
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n < 0)
+      ThrowFileError(Path, errno);
+    if (n == 0) // the file shrank under us: a short read is a failure
+      ThrowFileError(Path, EIO);
+    Done += static_cast<std::size_t>(n);
+  }
+  return Bytes;
+}
+
+void TPosixPlatform::UpperCase(char* Name, std::size_t Length) const
+{
+  for (std::size_t i = 0; i < Length; ++i) {
+    const unsigned char c = static_cast<unsigned char>(Name[i]);
+    if (c >= 'a' && c <= 'z')
+      Name[i] = static_cast<char>(c - ('a' - 'A'));
+  }
+}
+
+void TPosixPlatform::OpenUrl(const std::string& Url) const
+{
+  // The URL goes to xdg-open as one argument; no shell ever parses it.
+  char Program[] = "xdg-open";
+  std::string Argument = Url;
+  char* Arguments[] = {Program, Argument.data(), nullptr};
+  pid_t Child;
+  posix_spawnp(&Child, Program, nullptr, nullptr, Arguments, environ);
+}
+
+} // namespace kestrova

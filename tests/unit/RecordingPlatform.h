@@ -1,0 +1,70 @@
+// A platform for tests: settings files live in memory, code-page conversions
+// go to the POSIX stand-in (code page 932), and every call that matters to
+// the search command's order of steps is recorded instead of done.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "PlatformPosix.h"
+
+namespace kestrova::test {
+
+class TRecordingPlatform : public TPlatform {
+public:
+  // What stands at a path in the fake file system.
+  struct TFile {
+    enum { Regular, Directory, Unreadable } Kind = Regular;
+    std::string Bytes;
+  };
+
+  TPath Directory = "/host/";
+  std::map<TPath, TFile> Files;
+  mutable std::vector<std::string> Calls; // in order, e.g. "ReadWholeFile /host/Kestrova.ini"
+  mutable std::vector<std::string> OpenedUrls;
+
+  void AddSettings(std::string Bytes) { Files[Directory + "Kestrova.ini"] = {TFile::Regular, std::move(Bytes)}; }
+
+  std::string WideToAnsi(const char16_t* Text, std::size_t Length) const override
+  {
+    Calls.push_back("WideToAnsi");
+    return Real.WideToAnsi(Text, Length);
+  }
+  std::size_t AnsiToWide(const unsigned char* Src, std::size_t Length, char16_t* Dest,
+                         std::size_t Capacity) const override
+  {
+    Calls.push_back("AnsiToWide");
+    return Real.AnsiToWide(Src, Length, Dest, Capacity);
+  }
+  TPath HostDirectory() const override
+  {
+    Calls.push_back("HostDirectory");
+    return Directory;
+  }
+  bool IsRegularFile(const TPath& Path) const override
+  {
+    Calls.push_back("IsRegularFile " + Path);
+    const auto Found = Files.find(Path);
+    return Found != Files.end() && Found->second.Kind != TFile::Directory;
+  }
+  std::string ReadWholeFile(const TPath& Path) const override
+  {
+    Calls.push_back("ReadWholeFile " + Path);
+    const auto Found = Files.find(Path);
+    if (Found == Files.end() || Found->second.Kind != TFile::Regular)
+      throw EPlatformError("Cannot open file \"" + Path + "\". Access denied");
+    return Found->second.Bytes;
+  }
+  void UpperCase(char* Name, std::size_t Length) const override { Real.UpperCase(Name, Length); }
+  void OpenUrl(const std::string& Url) const override
+  {
+    Calls.push_back("OpenUrl");
+    OpenedUrls.push_back(Url);
+  }
+
+private:
+  TPosixPlatform Real;
+};
+
+} // namespace kestrova::test

@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "HmFilter.h"
+#include "RecordingPlatform.h"
+
+using namespace kestrova;
+using kestrova::test::TRecordingPlatform;
+using Calls = std::vector<std::string>;
+
+namespace {
+
+const char16_t TokyoStation[] = u"東京 駅";
+const char16_t Tokyo[] = u"東京";
+
+// The URLs a search opened, for a settings file (none when null) and a text.
+std::vector<std::string> Search(const char* Settings, const char16_t* Text)
+{
+  TRecordingPlatform Platform;
+  if (Settings)
+    Platform.AddSettings(Settings);
+  SearchCommand(Platform, Text);
+  return Platform.OpenedUrls;
+}
+
+std::string Settings(const std::string& Encode)
+{
+  return "[General]\nPrefix=P:\nSuffix=:S\nEncode=" + Encode + "\n";
+}
+
+} // namespace
+
+TEST(SearchCommand, WithoutSettingsSearchesTheDefaultSiteInUtf8)
+{
+  TRecordingPlatform Platform;
+  SearchCommand(Platform, TokyoStation);
+  EXPECT_EQ(Platform.OpenedUrls,
+            Calls{"https://www.google.co.jp/search?hl=ja&q=%E6%9D%B1%E4%BA%AC%20%E9%A7%85&lr=lang_ja"});
+  // Settings first, then the text is taken to the code page and back.
+  EXPECT_EQ(Platform.Calls, (Calls{"HostDirectory", "IsRegularFile /host/Kestrova.ini", "WideToAnsi",
+                                   "AnsiToWide", "OpenUrl"}));
+}
+
+TEST(SearchCommand, EachKindConvertsFromTheCodePageBytes)
+{
+  const struct {
+    const char* Encode;
+    const char16_t* Text;
+    const char* Query;
+  } Cases[] = {
+      {"SJIS", Tokyo, "%93%8C%8B%9E"},
+      {"JIS", Tokyo, "%1B%24BEl5%7E%1B%28J"},
+      {"EUC", Tokyo, "%C5%EC%B5%FE"},
+      {"UTF8", Tokyo, "%E6%9D%B1%E4%BA%AC"},
+      // A trail byte that is a letter passes unescaped.
+      {"SJIS", TokyoStation, "%93%8C%8B%9E%20%89w"},
+      {"etSJIS", u"a-b.c_d~e", "a%2Db%2Ec%5Fd%7Ee"},
+      {"SJIS", u"\r\n\t", "%0D%0A%09"},
+      // What the code page cannot hold arrives as its default character,
+      // also in UTF-8, which starts from the code-page bytes.
+      {"SJIS", u"가", "%3F"},
+      {"JIS", u"가", "%3F"},
+      {"EUC", u"가", "%3F"},
+      {"UTF8", u"가", "%3F"},
+      {"Shift_JIS", u"x", "x"},
+  };
+  for (const auto& c : Cases)
+    EXPECT_EQ(Search(Settings(c.Encode).c_str(), c.Text), Calls{std::string("P:") + c.Query + ":S"})
+        << c.Encode;
+}
+
+TEST(SearchCommand, EmptyOrNullTextOpensPrefixAndSuffix)
+{
+  for (const char16_t* Text : {static_cast<const char16_t*>(nullptr), u""})
+    for (const char* Encode : {"SJIS", "JIS", "EUC", "UTF8"})
+      EXPECT_EQ(Search(Settings(Encode).c_str(), Text), Calls{"P::S"}) << Encode;
+}
+
+TEST(SearchCommand, EmptyPrefixReadsSettingsButNeverTheText)
+{
+  TRecordingPlatform Platform;
+  Platform.AddSettings("[General]\nPrefix=\n");
+  SearchCommand(Platform, TokyoStation);
+  EXPECT_EQ(Platform.Calls, (Calls{"HostDirectory", "IsRegularFile /host/Kestrova.ini",
+                                   "ReadWholeFile /host/Kestrova.ini"}));
+}
+
+TEST(SearchCommand, PrefixAndSuffixGoInByteForByte)
+{
+  EXPECT_EQ(Search("[General]\nPrefix=a b\x81\x40?q=\"x\"\nSuffix= & \xFF \nEncode=SJIS\n", u"z"),
+            Calls{"a b\x81\x40?q=\"x\"z& \xFF"});
+}
+
+TEST(SearchCommand, UnreadableSettingsFailTheSearchWithNothingOpened)
+{
+  TRecordingPlatform Platform;
+  Platform.Files["/host/Kestrova.ini"] = {TRecordingPlatform::TFile::Unreadable, ""};
+  EXPECT_THROW(SearchCommand(Platform, TokyoStation), EPlatformError);
+  EXPECT_TRUE(Platform.OpenedUrls.empty());
+}
+
+TEST(SearchCommand, SettingsAreReadAfreshAtEveryCall)
+{
+  TRecordingPlatform Platform;
+  Platform.AddSettings(Settings("SJIS"));
+  SearchCommand(Platform, u"A");
+  Platform.AddSettings("[General]\nPrefix=Q\n");
+  SearchCommand(Platform, u"A");
+  EXPECT_EQ(Platform.OpenedUrls, (Calls{"P:A:S", "QA&lr=lang_ja"}));
+}
+
+TEST(FilterTable, DescribesTheOneFilter)
+{
+  const THmFilterEntry* Table = EnumHidemaruFilter();
+  ASSERT_EQ(Table, EnumHidemaruFilter());
+  EXPECT_EQ(Table[0].RecordSize, sizeof(THmFilterEntry));
+  EXPECT_STREQ(Table[0].FunctionName, "Kestrova");
+  EXPECT_EQ(Table[0].EnglishName, Table[0].FunctionName);
+  EXPECT_STREQ(Table[0].JapaneseName, "\x83\x50\x83\x58\x83\x67\x83\x8D\x83\x6F"); // ケストロバ
+  EXPECT_EQ(Table[0].Letter, 'W');
+  EXPECT_EQ(std::memcmp(Table[0].ZeroFill, "\0\0\0", 3), 0);
+  const unsigned char Zero[sizeof(THmFilterEntry)] = {};
+  EXPECT_EQ(std::memcmp(&Table[1], Zero, sizeof Zero), 0);
+  EXPECT_EQ(HidemaruFilterGetVersion(), 0x00010001u);
+}
