@@ -11,7 +11,7 @@ export WINEPREFIX := $(BUILD)/wineprefix
 export WINEDEBUG := -all
 export WINEDLLOVERRIDES := mscoree,mshtml=
 
-.PHONY: all build setup win32 win64 native demo test clean
+.PHONY: all build setup win32 win64 native demo test dist clean
 
 all: build
 
@@ -41,5 +41,8 @@ demo: setup build
 test: setup build
 	cd $(BUILD)/native && ctest --output-on-failure -j $(JOBS)
 
+dist: setup win32 win64
+	bash scripts/dist "$(BUILD)"
+
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) dist
