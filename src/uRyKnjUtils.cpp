@@ -1,0 +1,443 @@
+#include "uRyKnjUtils.h"
+
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <new>
+#include <stdexcept>
+
+#include "Platform.h"
+
+namespace kestrova {
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// Working stores
+
+// Stores come from calloc, so that a large one arrives zero-filled straight
+// from the system instead of being cleared byte by byte.
+struct TFreeStore {
+  void operator()(void* Block) const noexcept { std::free(Block); }
+};
+template <class T>
+using TStore = std::unique_ptr<T[], TFreeStore>;
+
+template <class T>
+TStore<T> AllocateZeroedStore(std::size_t Count)
+{
+  void* const Block = std::calloc(Count, sizeof(T));
+  if (Block == nullptr)
+    throw std::bad_alloc();
+  return TStore<T>(static_cast<T*>(Block));
+}
+
+// ---------------------------------------------------------------------------
+// Shift_JIS byte classes
+
+enum : unsigned char {
+  bcLead = 1,  // 0x81..0x9F, 0xE0..0xFC
+  bcTrail = 2, // 0x40..0xFC without 0x7F
+  bcKana = 4,  // 0xA1..0xDF, a half-width katakana when not a trail byte
+};
+
+constexpr std::array<unsigned char, 256> MakeByteClasses()
+{
+  std::array<unsigned char, 256> Classes{};
+  for (unsigned b = 0; b < 256; ++b) {
+    unsigned char Class = 0;
+    if ((b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC))
+      Class |= bcLead;
+    if (b >= 0x40 && b <= 0xFC && b != 0x7F)
+      Class |= bcTrail;
+    if (b >= 0xA1 && b <= 0xDF)
+      Class |= bcKana;
+    Classes[b] = Class;
+  }
+  return Classes;
+}
+
+constexpr std::array<unsigned char, 256> ByteClasses = MakeByteClasses();
+
+inline void ReadChar(const unsigned char*& Cursor, TSjisCharKind& Kind, unsigned char& First,
+                     unsigned char& Second) noexcept
+{
+  Kind = ckSingle;
+  First = *Cursor++;
+  const unsigned char Class = ByteClasses[First];
+  if (Class & bcLead) {
+    // The byte after a lead byte is read even when it is the input's
+    // closing 0x00; it is taken only when it is a trail byte.
+    Second = *Cursor;
+    if (ByteClasses[Second] & bcTrail) {
+      ++Cursor;
+      Kind = ckDouble;
+    }
+  } else if (Class & bcKana) {
+    Kind = ckKana;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Shift_JIS pairs to JIS X 0208 row and cell
+
+// The standard arithmetic, as two tables so that the walk looks the bytes up
+// instead of branching on their ranges. Each lead byte covers two rows: the
+// odd one (RowOfLead) for trail bytes below 0x9F and the even one after it
+// from 0x9F on. Entries outside the lead and trail ranges are never used.
+constexpr std::array<unsigned char, 256> MakeRowOfLead()
+{
+  std::array<unsigned char, 256> Rows{};
+  for (unsigned Lead = 0; Lead < 256; ++Lead)
+    Rows[Lead] = static_cast<unsigned char>(2 * Lead - (Lead <= 0x9F ? 0xE1 : 0x161));
+  return Rows;
+}
+
+constexpr std::array<unsigned char, 256> MakeCellOfTrail()
+{
+  std::array<unsigned char, 256> Cells{};
+  for (unsigned Trail = 0; Trail < 256; ++Trail)
+    Cells[Trail] = static_cast<unsigned char>(Trail - (Trail <= 0x7E ? 0x1F : Trail <= 0x9E ? 0x20 : 0x7E));
+  return Cells;
+}
+
+constexpr std::array<unsigned char, 256> RowOfLead = MakeRowOfLead();
+constexpr std::array<unsigned char, 256> CellOfTrail = MakeCellOfTrail();
+
+// For the IBM extensions of code page 932 (0xFA40..0xFCFC), the lowest code in
+// the lead-byte ranges 0x81..0x9F/0xE0..0xEF that holds the same character,
+// or 0; indexed by (lead - 0xFA) * 189 + (trail - 0x40).
+constexpr unsigned TwinFirstLead = 0xFA;
+constexpr unsigned TwinLastLead = 0xFC;
+constexpr unsigned TwinFirstTrail = 0x40;
+constexpr unsigned TwinLastTrail = 0xFC;
+constexpr unsigned TwinTrailsPerLead = TwinLastTrail - TwinFirstTrail + 1;
+
+constexpr std::uint16_t SjisTwins[(TwinLastLead - TwinFirstLead + 1) * TwinTrailsPerLead] = {
+#include "uRyKnjTwins.inc"
+};
+
+// 〓, the geta mark (JIS 22 2E), written where a character has no JIS code.
+constexpr std::uint16_t SjisGetaMark = 0x81AC;
+
+// The pair's code in lead-byte ranges 0x81..0x9F/0xE0..0xEF: lead bytes
+// 0xF0..0xFC have no JIS X 0208 row, so an IBM extension is written as its
+// twin elsewhere in the code page, and the user-defined area (0xF0..0xF9)
+// and any code without a twin as the geta mark.
+inline std::uint16_t ExtendedPairSubstitute(unsigned Lead, unsigned Trail) noexcept
+{
+  if (Lead >= TwinFirstLead && Lead <= TwinLastLead && Trail >= TwinFirstTrail &&
+      Trail <= TwinLastTrail) {
+    const std::uint16_t Twin =
+        SjisTwins[(Lead - TwinFirstLead) * TwinTrailsPerLead + (Trail - TwinFirstTrail)];
+    if (Twin != 0)
+      return Twin;
+  }
+  return SjisGetaMark;
+}
+
+struct TJisCode {
+  unsigned char Row;
+  unsigned char Cell;
+};
+
+// A Shift_JIS pair (lead and trail byte) as JIS X 0208 row and cell bytes,
+// each 0x21..0x7E.
+inline TJisCode SjisPairToJis(unsigned Lead, unsigned Trail) noexcept
+{
+  if (Lead >= 0xF0) {
+    const std::uint16_t Code = ExtendedPairSubstitute(Lead, Trail);
+    Lead = Code >> 8;
+    Trail = Code & 0xFF;
+  }
+  return {static_cast<unsigned char>(RowOfLead[Lead] + (Trail >= 0x9F ? 1 : 0)), CellOfTrail[Trail]};
+}
+
+// ---------------------------------------------------------------------------
+// Writers
+
+inline void WriteJis(unsigned char*& OutPos, TSjisCharKind Kind, TSjisCharKind& LastKind,
+                     unsigned char First, unsigned char Second) noexcept
+{
+  unsigned char* Out = OutPos;
+  if (Kind != LastKind) {
+    // ESC $ B: JIS X 0208; ESC ( I: JIS X 0201 katakana; ESC ( J: JIS X 0201 Roman.
+    Out[0] = 0x1B;
+    Out[1] = Kind == ckDouble ? '$' : '(';
+    Out[2] = Kind == ckDouble ? 'B' : Kind == ckKana ? 'I' : 'J';
+    Out += 3;
+  }
+  switch (Kind) {
+  case ckDouble: {
+    const TJisCode Code = SjisPairToJis(First, Second);
+    Out[0] = Code.Row;
+    Out[1] = Code.Cell;
+    Out += 2;
+    break;
+  }
+  case ckKana:
+    *Out++ = First & 0x7F;
+    break;
+  default:
+    // Any byte, unchanged; 0x00 only in the closing call.
+    *Out++ = First;
+    break;
+  }
+  LastKind = Kind;
+  OutPos = Out;
+}
+
+inline void WriteEuc(unsigned char*& OutPos, TSjisCharKind Kind, TSjisCharKind& LastKind,
+                     unsigned char First, unsigned char Second) noexcept
+{
+  unsigned char* Out = OutPos;
+  switch (Kind) {
+  case ckDouble: {
+    const TJisCode Code = SjisPairToJis(First, Second);
+    Out[0] = Code.Row | 0x80;
+    Out[1] = Code.Cell | 0x80;
+    Out += 2;
+    break;
+  }
+  case ckKana:
+    Out[0] = 0x8E; // SS2: JIS X 0201 katakana follows
+    Out[1] = First;
+    Out += 2;
+    break;
+  default:
+    *Out++ = First;
+    break;
+  }
+  LastKind = Kind;
+  OutPos = Out;
+}
+
+// ---------------------------------------------------------------------------
+// The walk
+
+// The first 0x00 in [Begin, End), or End.
+inline const unsigned char* FirstZeroOrEnd(const unsigned char* Begin, const unsigned char* End) noexcept
+{
+  const void* const Zero = std::memchr(Begin, 0, static_cast<std::size_t>(End - Begin));
+  return Zero ? static_cast<const unsigned char*>(Zero) : End;
+}
+
+// Runs Read and Write over Src into one zero-filled store of 4n+4 bytes. With
+// the plug-in's own reader and writers passed as function objects the
+// compiler inlines them into the loop; plain procedure pointers serve any
+// other pair.
+template <class TRead, class TWrite>
+void ConvertWith(const std::string& Src, TRead Read, TWrite Write, std::string& Dest)
+{
+  const std::size_t Size = CheckedStoreSize(Src.size(), 4, 4);
+  const TStore<unsigned char> Store = AllocateZeroedStore<unsigned char>(Size);
+  unsigned char* const Start = Store.get();
+  unsigned char* OutPos = Start;
+  const unsigned char* End = Start;
+  const unsigned char* Cursor = reinterpret_cast<const unsigned char*>(Src.c_str());
+  TSjisCharKind Kind = ckSingle;
+  TSjisCharKind LastKind = ckSingle;
+  unsigned char First = 0;
+  unsigned char Second = 0;
+  try {
+    while (*Cursor != 0) {
+      Read(Cursor, Kind, First, Second);
+      Write(OutPos, Kind, LastKind, First, Second);
+    }
+    // Writers write no 0x00 during the walk, so everything so far is result.
+    End = OutPos;
+    if (LastKind != ckSingle) {
+      // The closing call returns the writer to one-byte mode; the 0x00 it
+      // writes as its character ends the result.
+      Kind = ckSingle;
+      Write(OutPos, Kind, LastKind, 0, 0);
+      End = FirstZeroOrEnd(End, OutPos);
+    }
+  } catch (...) {
+    // A reader or writer that fails still leaves Dest with what the store
+    // holds up to its first 0x00.
+    Dest.assign(reinterpret_cast<const char*>(Start),
+                static_cast<std::size_t>(FirstZeroOrEnd(Start, Start + Size) - Start));
+    throw;
+  }
+  Dest.assign(reinterpret_cast<const char*>(Start), static_cast<std::size_t>(End - Start));
+}
+
+constexpr auto InlineReader = [](const unsigned char*& Cursor, TSjisCharKind& Kind,
+                                 unsigned char& First, unsigned char& Second) noexcept {
+  ReadChar(Cursor, Kind, First, Second);
+};
+constexpr auto InlineJisWriter = [](unsigned char*& OutPos, TSjisCharKind Kind,
+                                    TSjisCharKind& LastKind, unsigned char First,
+                                    unsigned char Second) noexcept {
+  WriteJis(OutPos, Kind, LastKind, First, Second);
+};
+constexpr auto InlineEucWriter = [](unsigned char*& OutPos, TSjisCharKind Kind,
+                                    TSjisCharKind& LastKind, unsigned char First,
+                                    unsigned char Second) noexcept {
+  WriteEuc(OutPos, Kind, LastKind, First, Second);
+};
+
+// ---------------------------------------------------------------------------
+// Percent-escaping
+
+struct TEscape {
+  unsigned char Bytes[3]; // the byte itself, or "%" and two hex digits
+  unsigned char Length;   // 1 or 3
+};
+
+constexpr std::array<TEscape, 256> MakeEscapes()
+{
+  constexpr char Hex[] = "0123456789ABCDEF";
+  std::array<TEscape, 256> Escapes{};
+  for (unsigned b = 0; b < 256; ++b) {
+    const bool Passes = (b >= '0' && b <= '9') || (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z');
+    if (Passes)
+      Escapes[b] = {{static_cast<unsigned char>(b), 0, 0}, 1};
+    else
+      Escapes[b] = {{'%', static_cast<unsigned char>(Hex[b >> 4]), static_cast<unsigned char>(Hex[b & 0xF])}, 3};
+  }
+  return Escapes;
+}
+
+constexpr std::array<TEscape, 256> Escapes = MakeEscapes();
+
+} // namespace
+
+std::size_t CheckedStoreSize(std::size_t n, std::size_t PerByte, std::size_t Extra)
+{
+  constexpr std::size_t Max = std::numeric_limits<std::size_t>::max();
+  if (PerByte != 0 && n > (Max - Extra) / PerByte)
+    throw std::length_error("text too large to convert");
+  return n * PerByte + Extra;
+}
+
+void ReadSjisChar(const unsigned char*& Cursor, TSjisCharKind& Kind, unsigned char& First,
+                  unsigned char& Second)
+{
+  ReadChar(Cursor, Kind, First, Second);
+}
+
+void WriteJisChar(unsigned char*& OutPos, const TSjisCharKind& Kind, TSjisCharKind& LastKind,
+                  unsigned char First, unsigned char Second)
+{
+  WriteJis(OutPos, Kind, LastKind, First, Second);
+}
+
+void WriteEucChar(unsigned char*& OutPos, const TSjisCharKind& Kind, TSjisCharKind& LastKind,
+                  unsigned char First, unsigned char Second)
+{
+  WriteEuc(OutPos, Kind, LastKind, First, Second);
+}
+
+void ConvertSjis(std::string Src, TSjisCharReader Reader, TSjisCharWriter Writer, std::string& Dest)
+{
+  if (Reader == &ReadSjisChar && Writer == &WriteJisChar)
+    ConvertWith(Src, InlineReader, InlineJisWriter, Dest);
+  else if (Reader == &ReadSjisChar && Writer == &WriteEucChar)
+    ConvertWith(Src, InlineReader, InlineEucWriter, Dest);
+  else
+    ConvertWith(Src, Reader, Writer, Dest);
+}
+
+void SjisToJis(std::string Src, std::string& Dest)
+{
+  ConvertSjis(std::move(Src), ReadSjisChar, WriteJisChar, Dest);
+}
+
+void SjisToEuc(std::string Src, std::string& Dest)
+{
+  ConvertSjis(std::move(Src), ReadSjisChar, WriteEucChar, Dest);
+}
+
+unsigned char* Utf16ToUtf8(const char16_t* Src, unsigned char* Out) noexcept
+{
+  for (;;) {
+    const std::uint32_t Unit = *Src++;
+    if (Unit < 0x80) {
+      if (Unit == 0)
+        break;
+      *Out++ = static_cast<unsigned char>(Unit);
+    } else if (Unit < 0x800) {
+      Out[0] = static_cast<unsigned char>(0xC0 | Unit >> 6);
+      Out[1] = static_cast<unsigned char>(0x80 | (Unit & 0x3F));
+      Out += 2;
+    } else if (Unit - 0xD800 < 0x800) {
+      // A surrogate: a high one followed by a low one is one code point
+      // (4 bytes for 2 units); any other is replaced by U+FFFD (3 bytes).
+      const std::uint32_t Low = *Src;
+      if (Unit < 0xDC00 && Low - 0xDC00 < 0x400) {
+        ++Src;
+        const std::uint32_t Point = 0x10000 + ((Unit - 0xD800) << 10) + (Low - 0xDC00);
+        Out[0] = static_cast<unsigned char>(0xF0 | Point >> 18);
+        Out[1] = static_cast<unsigned char>(0x80 | (Point >> 12 & 0x3F));
+        Out[2] = static_cast<unsigned char>(0x80 | (Point >> 6 & 0x3F));
+        Out[3] = static_cast<unsigned char>(0x80 | (Point & 0x3F));
+        Out += 4;
+      } else {
+        Out[0] = 0xEF;
+        Out[1] = 0xBF;
+        Out[2] = 0xBD;
+        Out += 3;
+      }
+    } else {
+      Out[0] = static_cast<unsigned char>(0xE0 | Unit >> 12);
+      Out[1] = static_cast<unsigned char>(0x80 | (Unit >> 6 & 0x3F));
+      Out[2] = static_cast<unsigned char>(0x80 | (Unit & 0x3F));
+      Out += 3;
+    }
+  }
+  return Out;
+}
+
+void AnsiToUtf8(const TPlatform& Platform, std::string Src, std::string& Dest)
+{
+  Dest.clear();
+  const std::size_t n = Src.size();
+  const std::size_t WideUnits = CheckedStoreSize(n, 2, 2);
+  CheckedStoreSize(WideUnits, sizeof(char16_t), 0);
+  const std::size_t Utf8Size = CheckedStoreSize(n, 3, 3);
+
+  // Declared in this order, the UTF-8 buffer is released before the UTF-16 one.
+  const TStore<char16_t> Wide = AllocateZeroedStore<char16_t>(WideUnits);
+  const TStore<unsigned char> Utf8 = AllocateZeroedStore<unsigned char>(Utf8Size);
+
+  std::size_t Written = Platform.AnsiToWide(reinterpret_cast<const unsigned char*>(Src.data()), n,
+                                            Wide.get(), WideUnits - 1);
+  // A code page decodes every character into no more code units than it has
+  // bytes. Holding a platform to that keeps the encoding loop, which writes
+  // up to 3 bytes per unit, inside its 3n+3 bytes.
+  if (Written > n)
+    Written = n;
+  Wide[Written] = 0;
+
+  const unsigned char* const End = Utf16ToUtf8(Wide.get(), Utf8.get());
+  Dest.assign(reinterpret_cast<const char*>(Utf8.get()),
+              static_cast<std::size_t>(End - Utf8.get()));
+}
+
+void PercentEncode(std::string Src, std::string& Dest)
+{
+  const std::size_t n = Src.size();
+  std::string Out;
+  Out.resize(CheckedStoreSize(n, 3, 0));
+  unsigned char* const Start = reinterpret_cast<unsigned char*>(&Out[0]);
+  unsigned char* Pos = Start;
+  const unsigned char* In = reinterpret_cast<const unsigned char*>(Src.data());
+  for (std::size_t i = 0; i < n; ++i) {
+    // Three bytes are always written and the position moves by the escape's
+    // length: byte i's escape starts at most at 3i, so it stays inside 3n.
+    const TEscape& Escape = Escapes[In[i]];
+    Pos[0] = Escape.Bytes[0];
+    Pos[1] = Escape.Bytes[1];
+    Pos[2] = Escape.Bytes[2];
+    Pos += Escape.Length;
+  }
+  Out.resize(static_cast<std::size_t>(Pos - Start));
+  Dest = std::move(Out);
+}
+
+} // namespace kestrova

@@ -1,0 +1,42 @@
+// Byte strings written as the hex they are about: "41 B1 00" and back.
+#pragma once
+
+#include <cstddef>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+namespace kestrova::test {
+
+// "41 B1" to the bytes 0x41 0xB1; blanks between the pairs are optional.
+inline std::string FromHex(std::string_view Hex)
+{
+  std::string Bytes;
+  for (std::size_t i = 0; i < Hex.size();) {
+    if (Hex[i] == ' ') {
+      ++i;
+      continue;
+    }
+    const std::string Pair(Hex.substr(i, 2));
+    Bytes.push_back(static_cast<char>(std::strtoul(Pair.c_str(), nullptr, 16)));
+    i += 2;
+  }
+  return Bytes;
+}
+
+// The bytes as upper-case hex pairs separated by blanks.
+inline std::string ToHex(std::string_view Bytes)
+{
+  static constexpr char Digits[] = "0123456789ABCDEF";
+  std::string Hex;
+  for (const char c : Bytes) {
+    const unsigned char b = static_cast<unsigned char>(c);
+    if (!Hex.empty())
+      Hex.push_back(' ');
+    Hex.push_back(Digits[b >> 4]);
+    Hex.push_back(Digits[b & 0xF]);
+  }
+  return Hex;
+}
+
+} // namespace kestrova::test
