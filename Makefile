@@ -11,7 +11,8 @@ export WINEPREFIX := $(BUILD)/wineprefix
 export WINEDEBUG := -all
 export WINEDLLOVERRIDES := mscoree,mshtml=
 
-.PHONY: all build setup win32 win64 native demo test dist clean
+.PHONY: all build setup win32 win64 native demo test dist clean \
+  sanitize test-sanitize test-tsan fuzz
 
 all: build
 
@@ -38,8 +39,46 @@ native: win32 win64
 demo: setup build
 	bash scripts/demo "$(BUILD)"
 
-test: setup build
+# The sanitizer and ThreadSanitizer runs come first, so that the last lines
+# of `make test` are the summary of the main native tests (which include
+# valgrind over the unit tests).
+test: setup build test-sanitize test-tsan
 	cd $(BUILD)/native && ctest --output-on-failure -j $(JOBS)
+
+# Clang builds of the portable core for robustness. build/sanitize: address
+# and undefined-behaviour sanitizers, with libFuzzer's coverage everywhere so
+# that the fuzz targets link there too; it runs the unit tests, the robust
+# tests (LeakSanitizer covers every fault point) and each fuzz target for
+# FUZZ_SMOKE_SECONDS. build/tsan: ThreadSanitizer on the concurrency test.
+# `make fuzz` runs every fuzz target for FUZZ_SECONDS each, in parallel; its
+# findings and growing corpora stay in build/sanitize/fuzz/<target>/.
+FUZZ_SECONDS ?= 60
+FUZZ_SMOKE_SECONDS ?= 5
+SAN_FLAGS := -O1 -g -fno-omit-frame-pointer -fsanitize=address,undefined \
+  -fno-sanitize-recover=all -fsanitize=fuzzer-no-link
+SAN_ENV := ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1 \
+  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+
+sanitize: setup
+	cmake -S . -B $(BUILD)/sanitize $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug \
+	  -DCMAKE_CXX_COMPILER=clang++ "-DCMAKE_CXX_FLAGS=$(SAN_FLAGS)"
+	cmake --build $(BUILD)/sanitize -j $(JOBS)
+
+test-sanitize: sanitize
+	cd $(BUILD)/sanitize && $(SAN_ENV) KESTROVA_FUZZ_SECONDS=$(FUZZ_SMOKE_SECONDS) \
+	  ctest --output-on-failure -j $(JOBS)
+
+test-tsan: setup
+	cmake -S . -B $(BUILD)/tsan $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug \
+	  -DCMAKE_CXX_COMPILER=clang++ "-DCMAKE_CXX_FLAGS=-O1 -g -fsanitize=thread"
+	cmake --build $(BUILD)/tsan -j $(JOBS) --target robust_concurrency
+	TSAN_OPTIONS=halt_on_error=1 $(BUILD)/tsan/tests/robust/robust_concurrency --gtest_brief=1
+
+fuzz: sanitize
+	cd $(BUILD)/sanitize && status=0; \
+	  $(SAN_ENV) KESTROVA_FUZZ_SECONDS=$(FUZZ_SECONDS) ctest -R '^fuzz\.' -j $(JOBS) \
+	    --timeout $$(($(FUZZ_SECONDS) + 600)) --output-on-failure || status=$$?; \
+	  cat fuzz/*/summary.txt; exit $$status
 
 dist: setup win32 win64
 	bash scripts/dist "$(BUILD)"

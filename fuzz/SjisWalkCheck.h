@@ -1,0 +1,115 @@
+// The Shift_JIS driver run with a checking reader and a checking writer
+// around the plug-in's own: each character read is held against the byte
+// classes, each character written against its kind and the writer's byte
+// budget (4 per input byte, 4 in the closing call), and the driver's result
+// against exactly what the writer wrote. The plug-in's conversion must give
+// the same bytes as the checked walk.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "FuzzCheck.h"
+#include "uRyKnjUtils.h"
+
+namespace kestrova::fuzz {
+
+// One walk's record; the fuzz targets run one input at a time.
+struct TWalkRecord {
+  std::string Written;           // every byte written, the closing 0x00 left out
+  std::size_t BytesRead = 0;     // input bytes taken by the reader
+  TSjisCharKind LastWalkKind = ckSingle;
+  bool Closed = false;           // the closing call came
+};
+inline TWalkRecord Walk;
+
+inline bool IsLeadByte(unsigned b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+inline bool IsTrailByte(unsigned b) { return b >= 0x40 && b <= 0xFC && b != 0x7F; }
+inline bool IsKanaByte(unsigned b) { return b >= 0xA1 && b <= 0xDF; }
+
+// JIS X 0208 row and cell back to the Shift_JIS pair: the inverse of the
+// writers' arithmetic, used to show that a pair survives the trip.
+inline void JisToSjis(unsigned Row, unsigned Cell, unsigned& Lead, unsigned& Trail)
+{
+  Lead = ((Row + 1) >> 1) + (Row <= 0x5E ? 0x70 : 0xB0);
+  Trail = (Row & 1) ? Cell + (Cell >= 0x60 ? 0x20 : 0x1F) : Cell + 0x7E;
+}
+
+inline void CheckedReader(const unsigned char*& Cursor, TSjisCharKind& Kind, unsigned char& First,
+                          unsigned char& Second)
+{
+  const unsigned char* const At = Cursor;
+  FUZZ_CHECK(At[0] != 0);
+  const unsigned char SecondBefore = Second;
+  ReadSjisChar(Cursor, Kind, First, Second);
+  const std::size_t Taken = static_cast<std::size_t>(Cursor - At);
+  FUZZ_CHECK(First == At[0]);
+  if (IsLeadByte(First)) {
+    FUZZ_CHECK(Second == At[1]);
+    if (IsTrailByte(At[1]))
+      FUZZ_CHECK(Kind == ckDouble && Taken == 2);
+    else
+      FUZZ_CHECK(Kind == ckSingle && Taken == 1);
+  } else {
+    FUZZ_CHECK(Second == SecondBefore && Taken == 1);
+    FUZZ_CHECK(Kind == (IsKanaByte(First) ? ckKana : ckSingle));
+  }
+  Walk.BytesRead += Taken;
+}
+
+// Checks what one writer call wrote (Out) for its character.
+using TCharCheck = void (*)(std::string_view Out, TSjisCharKind Kind, TSjisCharKind Before,
+                            unsigned char First, unsigned char Second);
+
+template <TSjisCharWriter Writer, TCharCheck CheckChar>
+void CheckedWriter(unsigned char*& OutPos, const TSjisCharKind& Kind, TSjisCharKind& LastKind,
+                   unsigned char First, unsigned char Second)
+{
+  FUZZ_CHECK(!Walk.Closed);
+  unsigned char* const Begin = OutPos;
+  const TSjisCharKind Before = LastKind;
+  Writer(OutPos, Kind, LastKind, First, Second);
+  FUZZ_CHECK(OutPos >= Begin);
+  const std::string_view Out(reinterpret_cast<const char*>(Begin),
+                             static_cast<std::size_t>(OutPos - Begin));
+  FUZZ_CHECK(LastKind == Kind);
+  if (First == 0) {
+    // The closing call: only after a character of another kind, and its
+    // last byte, the one 0x00 it writes, ends the result.
+    FUZZ_CHECK(Kind == ckSingle && Before != ckSingle);
+    FUZZ_CHECK(!Out.empty() && Out.size() <= 4 && Out.find('\0') == Out.size() - 1);
+    Walk.Closed = true;
+    Walk.Written.append(Out.substr(0, Out.size() - 1));
+  } else {
+    FUZZ_CHECK(Out.size() <= 4 * (Kind == ckDouble ? 2u : 1u));
+    FUZZ_CHECK(Out.find('\0') == Out.npos);
+    Walk.Written.append(Out);
+    Walk.LastWalkKind = Kind;
+  }
+  CheckChar(Out, Kind, Before, First, Second);
+}
+
+// The whole walk over Src: Convert is the plug-in's conversion, Checked the
+// checking writer around its writer; the result holds at most
+// PerByte * n + Extra bytes for n input bytes. Returns the result.
+inline std::string CheckWalk(const std::string& Src, TSjisCharWriter Checked,
+                             void (*Convert)(std::string, std::string&), std::size_t PerByte,
+                             std::size_t Extra)
+{
+  Walk = TWalkRecord();
+  std::string Dest = "stale";
+  ConvertSjis(Src, CheckedReader, Checked, Dest);
+  FUZZ_CHECK(Walk.BytesRead == UpToZero(Src).size());
+  FUZZ_CHECK(Walk.Closed == (Walk.LastWalkKind != ckSingle));
+  FUZZ_CHECK(Dest == Walk.Written);
+  FUZZ_CHECK(Dest.size() <= PerByte * Src.size() + Extra);
+
+  std::string Direct = "stale";
+  Convert(Src, Direct);
+  FUZZ_CHECK(Direct == Dest);
+  return Dest;
+}
+
+} // namespace kestrova::fuzz

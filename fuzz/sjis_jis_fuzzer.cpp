@@ -1,0 +1,86 @@
+// Shift_JIS to JIS on arbitrary bytes: escape sequences exactly where the
+// kind changes, each character in its set, pairs that map back to the input,
+// at most 4n+4 bytes of store used, and the text always left in one-byte
+// mode (JIS X 0201 Roman) at its end.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "SjisWalkCheck.h"
+
+using namespace kestrova;
+using namespace kestrova::fuzz;
+
+namespace {
+
+std::string_view EscapeOf(TSjisCharKind Kind)
+{
+  switch (Kind) {
+  case ckDouble:
+    return "\x1B$B";
+  case ckKana:
+    return "\x1B(I";
+  default:
+    return "\x1B(J";
+  }
+}
+
+void CheckJisChar(std::string_view Out, TSjisCharKind Kind, TSjisCharKind Before,
+                  unsigned char First, unsigned char Second)
+{
+  std::string_view Body = Out;
+  if (Kind != Before) {
+    FUZZ_CHECK(Body.substr(0, 3) == EscapeOf(Kind));
+    Body.remove_prefix(3);
+  }
+  switch (Kind) {
+  case ckSingle:
+    FUZZ_CHECK(Body.size() == 1 && static_cast<unsigned char>(Body[0]) == First);
+    break;
+  case ckKana:
+    FUZZ_CHECK(IsKanaByte(First));
+    FUZZ_CHECK(Body.size() == 1 && static_cast<unsigned char>(Body[0]) == (First & 0x7F));
+    break;
+  case ckDouble: {
+    FUZZ_CHECK(Body.size() == 2);
+    const unsigned Row = static_cast<unsigned char>(Body[0]);
+    const unsigned Cell = static_cast<unsigned char>(Body[1]);
+    FUZZ_CHECK(Row >= 0x21 && Row <= 0x7E && Cell >= 0x21 && Cell <= 0x7E);
+    // Lead bytes 0xF0 and above have no row of their own; every other pair
+    // must come back from its row and cell.
+    if (First <= 0xEF) {
+      unsigned Lead, Trail;
+      JisToSjis(Row, Cell, Lead, Trail);
+      FUZZ_CHECK(Lead == First && Trail == Second);
+    }
+    break;
+  }
+  default:
+    FUZZ_CHECK(false && "unknown kind");
+  }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size)
+{
+  const std::string Src(reinterpret_cast<const char*>(Data), Size);
+  const std::string Jis =
+      CheckWalk(Src, CheckedWriter<WriteJisChar, CheckJisChar>, SjisToJis, 4, 3);
+
+  // Seen from the bytes alone: when the input itself holds no ESC byte, every
+  // ESC in the result is one of the three sequences, and the last one returns
+  // to JIS X 0201 Roman.
+  if (UpToZero(Src).find('\x1B') == std::string_view::npos) {
+    std::size_t LastEscape = std::string::npos;
+    for (std::size_t i = Jis.find('\x1B'); i != std::string::npos; i = Jis.find('\x1B', i + 1)) {
+      const std::string_view Sequence = std::string_view(Jis).substr(i, 3);
+      FUZZ_CHECK(Sequence == "\x1B$B" || Sequence == "\x1B(I" || Sequence == "\x1B(J");
+      LastEscape = i;
+    }
+    if (LastEscape != std::string::npos)
+      FUZZ_CHECK(Jis.compare(LastEscape, 3, "\x1B(J") == 0);
+  }
+  return 0;
+}

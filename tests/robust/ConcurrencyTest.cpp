@@ -1,0 +1,124 @@
+// The search command from 8 threads at once, many times over, each search
+// checked against the URL the same search gives on one thread. Built with
+// ThreadSanitizer as well, where any data race fails the run.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstddef>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "HmFilter.h"
+#include "PlatformPosix.h"
+#include "RecordingPlatform.h"
+
+using namespace kestrova;
+using kestrova::test::TRecordingPlatform;
+
+namespace {
+
+constexpr int ThreadCount = 8;
+constexpr int SearchesPerThread = 250;
+
+struct TCase {
+  const char* Settings; // null: no settings file
+  const char16_t* Text;
+};
+
+const TCase Cases[] = {
+    {nullptr, u"東京 駅"},
+    {"[General]\nPrefix=P:\nSuffix=:S\nEncode=SJIS\n", u"東京 駅ｱｲｳ abc"},
+    {"[General]\nPrefix=P:\nSuffix=:S\nEncode=JIS\n", u"東京 駅ｱｲｳ abc①"},
+    {"[General]\nPrefix=P:\nSuffix=:S\nEncode=EUC\n", u"ﾃｽﾄ漢字"},
+    {"[General]\nPrefix=P:\nSuffix=:S\nEncode=UTF8\n", u"가\U0001F600 x"},
+    {"[General]\nPrefix=\n", u"never read"},
+    {"[General]\nprefix = A=B\r\n[Other]\rSuffix=S2\n", nullptr},
+};
+constexpr std::size_t CaseCount = sizeof Cases / sizeof Cases[0];
+
+// What a search opened, each on a platform of its own, as the exported
+// filter makes one per call.
+std::vector<std::string> SearchWithOwnPlatform(const TCase& Case)
+{
+  TRecordingPlatform Platform;
+  if (Case.Settings)
+    Platform.AddSettings(Case.Settings);
+  SearchCommand(Platform, Case.Text);
+  return Platform.OpenedUrls;
+}
+
+// One platform object for all threads: settings from memory, conversions by
+// the POSIX stand-in, and what is opened kept per thread.
+class TSharedPlatform final : public TPlatform {
+public:
+  std::string WideToAnsi(const char16_t* Text, std::size_t Length) const override
+  {
+    return Real.WideToAnsi(Text, Length);
+  }
+  std::size_t AnsiToWide(const unsigned char* Src, std::size_t Length, char16_t* Dest,
+                         std::size_t Capacity) const override
+  {
+    return Real.AnsiToWide(Src, Length, Dest, Capacity);
+  }
+  TPath HostDirectory() const override { return "/host/"; }
+  bool IsRegularFile(const TPath&) const override { return CurrentCase->Settings != nullptr; }
+  std::string ReadWholeFile(const TPath&) const override { return CurrentCase->Settings; }
+  void UpperCase(char* Name, std::size_t Length) const override { Real.UpperCase(Name, Length); }
+  void OpenUrl(const std::string& Url) const override { Opened.push_back(Url); }
+
+  static thread_local const TCase* CurrentCase;
+  static thread_local std::vector<std::string> Opened;
+
+private:
+  TPosixPlatform Real;
+};
+thread_local const TCase* TSharedPlatform::CurrentCase = nullptr;
+thread_local std::vector<std::string> TSharedPlatform::Opened;
+
+// Runs Search over the cases on 8 threads released together; returns how
+// many searches disagreed with the one-thread result.
+template <class TSearch>
+int RunOnEightThreads(TSearch Search)
+{
+  std::vector<std::vector<std::string>> Expected;
+  for (const TCase& Case : Cases)
+    Expected.push_back(SearchWithOwnPlatform(Case));
+
+  std::atomic<int> Ready{0};
+  std::atomic<int> Mismatches{0};
+  std::vector<std::thread> Threads;
+  for (int t = 0; t < ThreadCount; ++t)
+    Threads.emplace_back([&, t] {
+      ++Ready;
+      while (Ready.load() < ThreadCount)
+        std::this_thread::yield();
+      for (int Round = 0; Round < SearchesPerThread; ++Round) {
+        const std::size_t c = static_cast<std::size_t>(t + Round) % CaseCount;
+        if (Search(Cases[c]) != Expected[c])
+          ++Mismatches;
+      }
+    });
+  for (std::thread& Thread : Threads)
+    Thread.join();
+  return Mismatches.load();
+}
+
+} // namespace
+
+TEST(Concurrency, SearchesOnEightThreadsEachWithItsOwnPlatformAgreeWithOneThread)
+{
+  EXPECT_EQ(RunOnEightThreads(SearchWithOwnPlatform), 0);
+}
+
+TEST(Concurrency, SearchesOnEightThreadsSharingOnePlatformAgreeWithOneThread)
+{
+  static const TSharedPlatform Shared;
+  EXPECT_EQ(RunOnEightThreads([](const TCase& Case) {
+              TSharedPlatform::CurrentCase = &Case;
+              TSharedPlatform::Opened.clear();
+              SearchCommand(Shared, Case.Text);
+              return TSharedPlatform::Opened;
+            }),
+            0);
+}

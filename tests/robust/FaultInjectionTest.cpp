@@ -1,0 +1,335 @@
+// Every way a search can fail part-way: each platform call failing in turn,
+// each allocation failing in turn (operator new and the conversions' calloc
+// stores alike). For every failure point the command must end by exception,
+// with nothing opened and every block it allocated released; the exported
+// filter must return 0 with nothing escaping. Platform answers at the edge
+// of their contract (a failed conversion, a decoder using all its room) still
+// give one search. In the sanitizer build, LeakSanitizer and AddressSanitizer
+// check the same paths, and valgrind does in the main build.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <new>
+#include <string>
+#include <string_view>
+
+#include "AllocationFaults.h"
+#include "HmFilter.h"
+#include "PlatformPosix.h"
+#include "uRyKnjUtils.h"
+
+using namespace kestrova;
+namespace faults = kestrova::test::faults;
+
+namespace {
+
+// The text of every search here: kanji, a space, half-width katakana, ASCII,
+// a character of the code page's extension rows and one it cannot hold (a
+// surrogate pair), so that every kind of character passes every step.
+const char16_t MixedText[] = u"東京 駅ｱｲｳ abc①\U0001F600";
+
+struct TScenario {
+  const char* Name;
+  enum { NoFile, File, Directory } Settings;
+  const char* FileBytes;
+  const char16_t* Text;
+  bool Opens;
+};
+
+// Prefix and Suffix long enough to live on the heap, as real ones do.
+#define SETTINGS(Encode) \
+  "[General]\r\nPrefix=https://search.example/find?q=\r\nSuffix=&lang=ja&from=editor\r\nEncode=" Encode "\r\n"
+
+const TScenario Scenarios[] = {
+    {"defaults", TScenario::NoFile, "", MixedText, true},
+    {"SJIS", TScenario::File, SETTINGS("SJIS"), MixedText, true},
+    {"JIS", TScenario::File, SETTINGS("JIS"), MixedText, true},
+    {"EUC", TScenario::File, SETTINGS("EUC"), MixedText, true},
+    {"UTF8", TScenario::File, SETTINGS("UTF8"), MixedText, true},
+    {"empty prefix", TScenario::File, "[General]\nPrefix=\nEncode=JIS\n", MixedText, false},
+    {"directory", TScenario::Directory, "", MixedText, true},
+    {"null text", TScenario::File, SETTINGS("JIS"), nullptr, true},
+};
+
+// A platform whose FailAt-th call throws, as a failing system call would
+// surface; it serves the scenario's settings from memory and records what it
+// is asked to open without allocating.
+class TFaultPlatform final : public TPlatform {
+public:
+  explicit TFaultPlatform(const TScenario& Scenario) : Scenario(Scenario) { LastUrl.reserve(4096); }
+
+  std::size_t FailAt = 0;
+  // Answers at the edge of the platform's contract, without an exception.
+  enum { Normal, WideToAnsiFails, AnsiToWideFails, AnsiToWideFillsCapacity, NoHostDirectory } Answer =
+      Normal;
+  mutable std::size_t CallCount = 0;
+  mutable int Opened = 0;
+  mutable std::string LastUrl;
+
+  std::string WideToAnsi(const char16_t* Text, std::size_t Length) const override
+  {
+    Enter();
+    if (Answer == WideToAnsiFails)
+      return {};
+    return Real.WideToAnsi(Text, Length);
+  }
+  std::size_t AnsiToWide(const unsigned char* Src, std::size_t Length, char16_t* Dest,
+                         std::size_t Capacity) const override
+  {
+    Enter();
+    if (Answer == AnsiToWideFails)
+      return 0;
+    if (Answer == AnsiToWideFillsCapacity) {
+      // Every unit it may write, each one that takes 3 bytes in UTF-8.
+      for (std::size_t i = 0; i < Capacity; ++i)
+        Dest[i] = u'\uFFFF';
+      return Capacity;
+    }
+    return Real.AnsiToWide(Src, Length, Dest, Capacity);
+  }
+  TPath HostDirectory() const override
+  {
+    Enter();
+    return Answer == NoHostDirectory ? "" : "/host/";
+  }
+  bool IsRegularFile(const TPath& Path) const override
+  {
+    Enter();
+    return Path == "/host/Kestrova.ini" && Scenario.Settings == TScenario::File;
+  }
+  std::string ReadWholeFile(const TPath& Path) const override
+  {
+    Enter();
+    if (Path != "/host/Kestrova.ini" || Scenario.Settings != TScenario::File)
+      throw EPlatformError("no such file");
+    return Scenario.FileBytes;
+  }
+  void UpperCase(char* Name, std::size_t Length) const override
+  {
+    Enter();
+    Real.UpperCase(Name, Length);
+  }
+  void OpenUrl(const std::string& Url) const override
+  {
+    Enter();
+    ++Opened;
+    LastUrl.assign(Url);
+  }
+
+private:
+  void Enter() const
+  {
+    if (++CallCount == FailAt)
+      throw EPlatformError("injected platform failure");
+  }
+
+  const TScenario& Scenario;
+  TPosixPlatform Real;
+};
+
+struct TOutcome {
+  enum { Returned, PlatformError, BadAlloc, Other } Ending;
+  int Opened;
+  long long Leaked; // blocks allocated during the call and still held after it
+  std::size_t Allocations;
+  std::size_t PlatformCalls;
+  std::string Url;
+};
+
+// One search, with the PlatformFailAt-th platform call and the AllocFailAt-th
+// allocation failing (0: none).
+TOutcome Search(const TScenario& Scenario, std::size_t PlatformFailAt, std::size_t AllocFailAt)
+{
+  TFaultPlatform Platform(Scenario);
+  Platform.FailAt = PlatformFailAt;
+  TOutcome Outcome{TOutcome::Returned, 0, 0, 0, 0, {}};
+  const long long Before = faults::LiveBlocks();
+  faults::Arm(AllocFailAt);
+  try {
+    SearchCommand(Platform, Scenario.Text);
+  } catch (const EPlatformError&) {
+    Outcome.Ending = TOutcome::PlatformError;
+  } catch (const std::bad_alloc&) {
+    Outcome.Ending = TOutcome::BadAlloc;
+  } catch (...) {
+    Outcome.Ending = TOutcome::Other;
+  }
+  Outcome.Allocations = faults::Disarm();
+  Outcome.Leaked = faults::LiveBlocks() - Before;
+  Outcome.Opened = Platform.Opened;
+  Outcome.PlatformCalls = Platform.CallCount;
+  Outcome.Url = Platform.LastUrl;
+  return Outcome;
+}
+
+// The undisturbed search: it succeeds, releases everything, and shows how
+// many platform calls and allocations there are to fail.
+TOutcome CleanSearch(const TScenario& Scenario)
+{
+  Search(Scenario, 0, 0); // first use of iconv and the locale out of the way
+  const TOutcome Clean = Search(Scenario, 0, 0);
+  EXPECT_EQ(Clean.Ending, TOutcome::Returned) << Scenario.Name;
+  EXPECT_EQ(Clean.Opened, Scenario.Opens ? 1 : 0) << Scenario.Name;
+  EXPECT_EQ(Clean.Leaked, 0) << Scenario.Name;
+  return Clean;
+}
+
+} // namespace
+
+TEST(FaultInjection, EachFailingPlatformCallEndsTheSearchWithNothingOpenedOrLeaked)
+{
+  for (const TScenario& Scenario : Scenarios) {
+    const TOutcome Clean = CleanSearch(Scenario);
+    ASSERT_GE(Clean.PlatformCalls, 2u) << Scenario.Name;
+    for (std::size_t k = 1; k <= Clean.PlatformCalls; ++k) {
+      const TOutcome Failed = Search(Scenario, k, 0);
+      EXPECT_EQ(Failed.Ending, TOutcome::PlatformError) << Scenario.Name << ", call " << k;
+      EXPECT_EQ(Failed.Opened, 0) << Scenario.Name << ", call " << k;
+      EXPECT_EQ(Failed.Leaked, 0) << Scenario.Name << ", call " << k;
+    }
+  }
+}
+
+TEST(FaultInjection, EachFailingAllocationEndsTheSearchWithNothingOpenedOrLeaked)
+{
+  for (const TScenario& Scenario : Scenarios) {
+    const TOutcome Clean = CleanSearch(Scenario);
+    ASSERT_GE(Clean.Allocations, 1u) << Scenario.Name;
+    for (std::size_t k = 1; k <= Clean.Allocations; ++k) {
+      const TOutcome Failed = Search(Scenario, 0, k);
+      EXPECT_EQ(Failed.Ending, TOutcome::BadAlloc) << Scenario.Name << ", allocation " << k;
+      EXPECT_EQ(Failed.Opened, 0) << Scenario.Name << ", allocation " << k;
+      EXPECT_EQ(Failed.Leaked, 0) << Scenario.Name << ", allocation " << k;
+    }
+  }
+}
+
+TEST(FaultInjection, EachConversionFailsCleanlyWhenItsStoreCannotBeHad)
+{
+  // The conversions alone, each allocation failing in turn, the output store
+  // first of all: it is obtained before anything is written, so the
+  // conversion then leaves by std::bad_alloc with Dest as it was (the SJIS
+  // drivers) or emptied (AnsiToUtf8, which empties it on entry).
+  const std::string Sjis = "\x93\x8C\x8B\x9E \xB1"; // short enough to be copied without allocating
+  const struct {
+    const char* Name;
+    void (*Convert)(const std::string&, std::string&);
+    const char* DestAfterStoreFailure;
+  } Conversions[] = {
+      {"SjisToJis", [](const std::string& s, std::string& d) { SjisToJis(s, d); }, "untouched"},
+      {"SjisToEuc", [](const std::string& s, std::string& d) { SjisToEuc(s, d); }, "untouched"},
+      {"AnsiToUtf8",
+       [](const std::string& s, std::string& d) {
+         static const TPosixPlatform Platform;
+         AnsiToUtf8(Platform, s, d);
+       },
+       ""},
+  };
+  for (const auto& Conversion : Conversions) {
+    std::string Dest;
+    Conversion.Convert(Sjis, Dest); // warm-up
+    faults::Arm(0);
+    Conversion.Convert(Sjis, Dest);
+    faults::Disarm();
+    // The stores come from calloc; the seam must see them, or their failure
+    // would go untested.
+    EXPECT_GE(faults::CallocCalls(), 1u) << Conversion.Name << ": calloc not seen by the seam";
+
+    for (std::size_t k = 1;; ++k) {
+      Dest = "untouched";
+      const long long Before = faults::LiveBlocks();
+      faults::Arm(k);
+      bool Threw = false;
+      try {
+        Conversion.Convert(Sjis, Dest);
+      } catch (const std::bad_alloc&) {
+        Threw = true;
+      }
+      faults::Disarm();
+      EXPECT_EQ(faults::LiveBlocks(), Before) << Conversion.Name << ", allocation " << k;
+      if (!faults::Fired()) {
+        EXPECT_FALSE(Threw) << Conversion.Name;
+        break;
+      }
+      EXPECT_TRUE(Threw) << Conversion.Name << ", allocation " << k;
+      if (k == 1) {
+        EXPECT_EQ(Dest, Conversion.DestAfterStoreFailure) << Conversion.Name;
+      }
+    }
+  }
+}
+
+TEST(FaultInjection, TheExportedFilterReturnsZeroWhateverFails)
+{
+  // The exported filter reads the settings file next to this test program,
+  // which the build writes with an empty Prefix: the filter reads its
+  // settings and opens nothing. Without that file it would open a browser.
+  const TPosixPlatform Posix;
+  const TPath Settings = Posix.HostDirectory() + SettingsFileName;
+  if (!Posix.IsRegularFile(Settings) || Posix.ReadWholeFile(Settings).find("Prefix=\n") == std::string::npos)
+    GTEST_SKIP() << "no settings file with an empty Prefix at " << Settings;
+
+  EXPECT_EQ(Kestrova(0, MixedText), 0); // warm-up
+  for (std::size_t k = 1;; ++k) {
+    const long long Before = faults::LiveBlocks();
+    faults::Arm(k);
+    std::intptr_t Result = -1;
+    bool Escaped = false;
+    try {
+      Result = Kestrova(0, MixedText);
+    } catch (...) {
+      Escaped = true;
+    }
+    faults::Disarm();
+    EXPECT_FALSE(Escaped) << "allocation " << k;
+    EXPECT_EQ(Result, 0) << "allocation " << k;
+    EXPECT_EQ(faults::LiveBlocks(), Before) << "allocation " << k;
+    if (!faults::Fired()) {
+      EXPECT_GE(k, 2u);
+      break;
+    }
+  }
+}
+
+TEST(FaultInjection, PlatformAnswersAtTheEdgeOfTheirContractStillGiveOneSearch)
+{
+  // A failed code-page conversion gives an empty text, a host path without a
+  // directory finds no settings file, and a decoder that uses all the room it
+  // is given must not push the UTF-8 loop past its store.
+  const TScenario& Utf8 = Scenarios[4];
+  ASSERT_STREQ(Utf8.Name, "UTF8");
+  const TScenario NoFile{"no file", TScenario::NoFile, "", u"abc", true};
+  const std::string Prefix = "https://search.example/find?q=", Suffix = "&lang=ja&from=editor";
+  const struct {
+    const TScenario& Scenario;
+    decltype(TFaultPlatform::Answer) Answer;
+    std::string Url; // empty: check the query's shape instead
+  } Cases[] = {
+      {Utf8, TFaultPlatform::WideToAnsiFails, Prefix + Suffix},
+      {Utf8, TFaultPlatform::AnsiToWideFails, Prefix + Suffix},
+      {NoFile, TFaultPlatform::NoHostDirectory, std::string(DefaultPrefix) + "abc" + DefaultSuffix},
+      {Utf8, TFaultPlatform::AnsiToWideFillsCapacity, ""},
+  };
+  for (const auto& Case : Cases) {
+    TFaultPlatform Platform(Case.Scenario);
+    Platform.Answer = Case.Answer;
+    const long long Before = faults::LiveBlocks();
+    SearchCommand(Platform, Case.Scenario.Text);
+    EXPECT_EQ(faults::LiveBlocks(), Before) << Case.Answer;
+    ASSERT_EQ(Platform.Opened, 1) << Case.Answer;
+    if (!Case.Url.empty()) {
+      EXPECT_EQ(Platform.LastUrl, Case.Url) << Case.Answer;
+      continue;
+    }
+    // Only whole %EF%BF%BF escapes (U+FFFF), at most one per byte of the
+    // text's code-page form.
+    const std::string Ansi = TPosixPlatform().WideToAnsi(MixedText, std::char_traits<char16_t>::length(MixedText));
+    ASSERT_GE(Platform.LastUrl.size(), Prefix.size() + Suffix.size());
+    const std::string Query =
+        Platform.LastUrl.substr(Prefix.size(), Platform.LastUrl.size() - Prefix.size() - Suffix.size());
+    EXPECT_EQ(Query.size() % 9, 0u);
+    EXPECT_LE(Query.size() / 9, Ansi.size());
+    for (std::size_t i = 0; i < Query.size(); i += 9)
+      EXPECT_EQ(Query.compare(i, 9, "%EF%BF%BF"), 0) << Query;
+  }
+}
