@@ -1,0 +1,171 @@
+#include "PlatformWin32.h"
+
+#include <windows.h>
+#include <shellapi.h>
+
+#include <climits>
+#include <vector>
+
+namespace kestrova {
+
+static_assert(sizeof(wchar_t) == sizeof(char16_t), "Windows wide text is UTF-16");
+
+namespace {
+
+// The Win32 conversion functions count in int.
+int CheckedInt(std::size_t n, const char* What)
+{
+  if (n > static_cast<std::size_t>(INT_MAX))
+    throw std::length_error(What);
+  return static_cast<int>(n);
+}
+
+// UTF-16 to bytes in code page Page, flags 0; empty when the system refuses.
+std::string WideToBytes(UINT Page, const wchar_t* Text, std::size_t Length)
+{
+  if (Length == 0)
+    return {};
+  const int n = CheckedInt(Length, "text too long to convert");
+  const int Size = WideCharToMultiByte(Page, 0, Text, n, nullptr, 0, nullptr, nullptr);
+  if (Size <= 0)
+    return {};
+  std::string Result(static_cast<std::size_t>(Size), '\0');
+  const int Written = WideCharToMultiByte(Page, 0, Text, n, &Result[0], Size, nullptr, nullptr);
+  if (Written <= 0)
+    return {};
+  Result.resize(static_cast<std::size_t>(Written));
+  return Result;
+}
+
+// The system's own text for an error code, in UTF-8, without its line end.
+std::string SystemMessage(DWORD Code)
+{
+  wchar_t Buffer[512];
+  DWORD n = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                           Code, 0, Buffer, static_cast<DWORD>(sizeof Buffer / sizeof Buffer[0]),
+                           nullptr);
+  while (n > 0 && (Buffer[n - 1] == L'\r' || Buffer[n - 1] == L'\n' || Buffer[n - 1] == L' '))
+    --n;
+  if (n == 0)
+    return "system error " + std::to_string(Code);
+  return WideToBytes(CP_UTF8, Buffer, n);
+}
+
+[[noreturn]] void ThrowFileError(const TPath& Path, DWORD Code)
+{
+  throw EPlatformError("cannot read file " + PathForMessage(Path) + ": " + SystemMessage(Code));
+}
+
+// Closes a file handle on every way out.
+class THandle {
+public:
+  explicit THandle(HANDLE h) : Handle(h) {}
+  ~THandle()
+  {
+    if (Handle != INVALID_HANDLE_VALUE)
+      CloseHandle(Handle);
+  }
+  THandle(const THandle&) = delete;
+  THandle& operator=(const THandle&) = delete;
+  HANDLE Get() const { return Handle; }
+
+private:
+  HANDLE Handle;
+};
+
+} // namespace
+
+std::string PathForMessage(const TPath& Path)
+{
+  return WideToBytes(CP_UTF8, Path.data(), Path.size());
+}
+
+std::string TWin32Platform::WideToAnsi(const char16_t* Text, std::size_t Length) const
+{
+  return WideToBytes(CP_THREAD_ACP, reinterpret_cast<const wchar_t*>(Text), Length);
+}
+
+std::size_t TWin32Platform::AnsiToWide(const unsigned char* Src, std::size_t Length,
+                                       char16_t* Dest, std::size_t Capacity) const
+{
+  if (Length == 0)
+    return 0;
+  const int n = CheckedInt(Length, "text too long to convert");
+  // n bytes never decode to more than n code units, so a larger store is
+  // only offered up to what an int can say.
+  const int Room = Capacity > static_cast<std::size_t>(INT_MAX) ? INT_MAX
+                                                                 : static_cast<int>(Capacity);
+  const int Written = MultiByteToWideChar(CP_THREAD_ACP, 0, reinterpret_cast<const char*>(Src),
+                                          n, reinterpret_cast<wchar_t*>(Dest), Room);
+  return Written > 0 ? static_cast<std::size_t>(Written) : 0;
+}
+
+TPath TWin32Platform::HostDirectory() const
+{
+  // Paths may be longer than MAX_PATH: grow the buffer until the path and its
+  // terminator fit (a filled buffer means the path was cut).
+  std::vector<wchar_t> Buffer(MAX_PATH + 1);
+  for (;;) {
+    const DWORD Size = static_cast<DWORD>(Buffer.size());
+    const DWORD n = GetModuleFileNameW(nullptr, Buffer.data(), Size);
+    if (n == 0)
+      throw EPlatformError("cannot find the host executable: " + SystemMessage(GetLastError()));
+    if (n < Size)
+      return DirectoryPart<wchar_t>(std::wstring_view(Buffer.data(), n), L"\\:");
+    if (Size > MAXDWORD / 2)
+      throw std::length_error("host executable path too long");
+    Buffer.resize(static_cast<std::size_t>(Size) * 2);
+  }
+}
+
+bool TWin32Platform::IsRegularFile(const TPath& Path) const
+{
+  const DWORD Attributes = GetFileAttributesW(Path.c_str());
+  return Attributes != INVALID_FILE_ATTRIBUTES && !(Attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+std::string TWin32Platform::ReadWholeFile(const TPath& Path) const
+{
+  // Read sharing only: a writer already holding the file makes the open fail,
+  // and none can start while it is read.
+  const THandle File(CreateFileW(Path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (File.Get() == INVALID_HANDLE_VALUE)
+    ThrowFileError(Path, GetLastError());
+
+  LARGE_INTEGER Size;
+  if (!GetFileSizeEx(File.Get(), &Size))
+    ThrowFileError(Path, GetLastError());
+  // One ReadFile call takes a DWORD count.
+  if (Size.QuadPart < 0 || static_cast<unsigned long long>(Size.QuadPart) > MAXDWORD ||
+      static_cast<unsigned long long>(Size.QuadPart) > std::string().max_size())
+    ThrowFileError(Path, ERROR_FILE_TOO_LARGE);
+
+  const DWORD Wanted = static_cast<DWORD>(Size.QuadPart);
+  std::string Content(Wanted, '\0');
+  if (Wanted == 0)
+    return Content;
+  DWORD Read = 0;
+  if (!ReadFile(File.Get(), &Content[0], Wanted, &Read, nullptr))
+    ThrowFileError(Path, GetLastError());
+  if (Read != Wanted)
+    ThrowFileError(Path, ERROR_HANDLE_EOF);
+  return Content;
+}
+
+void TWin32Platform::UpperCase(char* Name, std::size_t Length) const
+{
+  while (Length > 0) {
+    const DWORD Chunk = Length > MAXDWORD ? MAXDWORD : static_cast<DWORD>(Length);
+    CharUpperBuffA(Name, Chunk);
+    Name += Chunk;
+    Length -= Chunk;
+  }
+}
+
+void TWin32Platform::OpenUrl(const std::string& Url) const
+{
+  ShellExecuteA(nullptr, nullptr, Url.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+}
+
+} // namespace kestrova

@@ -1,0 +1,339 @@
+"""End-to-end tests of the real 64-bit plug-in under Wine, through the filter
+host. Each case copies the host into a folder of its own, writes the settings
+file next to it (where the plug-in looks) and reads what the plug-in asked the
+shell to open.
+
+usage: filter_host_test.py --list
+       filter_host_test.py WINE HOST PLUGIN CASE
+"""
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+DEFAULT_PREFIX = b"https://www.google.co.jp/search?hl=ja&q="
+DEFAULT_SUFFIX = b"&lr=lang_ja"
+TEST_PREFIX = b"https://search.test/?q="
+# Guards against a hung Wine process only; no case depends on timing.
+HANG_GUARD = 120
+
+CASES = {}
+
+
+def case(function):
+    CASES[function.__name__] = function
+    return function
+
+
+class Failure(Exception):
+    pass
+
+
+def windows_path(path):
+    """The path as Wine's drive Z: (the Unix root) shows it."""
+    return "Z:" + os.path.abspath(path).replace("/", "\\")
+
+
+def settings(prefix=TEST_PREFIX, suffix=None, encode=None):
+    """A settings file's bytes; None leaves a key out."""
+    lines = [b"[General]"]
+    for key, value in ((b"Prefix", prefix), (b"Suffix", suffix), (b"Encode", encode)):
+        if value is not None:
+            lines.append(key + b"=" + value)
+    return b"\r\n".join(lines) + b"\r\n"
+
+
+class Run:
+    """What the host printed: per call, the shell requests and the result."""
+
+    def __init__(self, output, log=""):
+        self.output = output
+        self.log = log
+        self.shell = {}
+        self.results = {}
+        self.fields = {}
+        for line in output.split(b"\n"):
+            line = line.rstrip(b"\r")
+            words = line.split(b" ")
+            if words[0] == b"shell":
+                head, url = line.split(b" url=", 1)
+                fields = dict(w.split(b"=", 1) for w in head.split(b" ")[2:])
+                self.shell.setdefault(int(words[1]), []).append((fields[b"exact"] == b"yes", url))
+            elif words[0] == b"result":
+                self.results[int(words[1])] = int(words[2])
+            elif words[0] in (b"table", b"record", b"version"):
+                key = b" ".join(words[:2]) if words[0] == b"record" else words[0]
+                rest = words[2:] if words[0] == b"record" else words[1:]
+                self.fields[key] = dict(w.split(b"=", 1) if b"=" in w else (b"value", w) for w in rest)
+
+    def fail(self, message):
+        raise Failure("%s\n--- host output ---\n%s%s" % (
+            message, self.output.decode("utf-8", "replace"), self.log))
+
+    def expect_call(self, call, url):
+        """Call `call` returned 0 and opened `url` (None: opened nothing), with
+        exactly the shell arguments the plug-in must pass."""
+        if self.results.get(call) != 0:
+            self.fail("call %d: result %r, expected 0" % (call, self.results.get(call)))
+        opened = self.shell.get(call, [])
+        wanted = [] if url is None else [(True, url)]
+        if opened != wanted:
+            self.fail("call %d: shell requests %r, expected %r" % (call, opened, wanted))
+
+
+class Sandbox:
+    """A temporary folder holding a copy of the host (under a name and in a
+    subfolder of the case's choosing) and, if written, its settings file."""
+
+    def __init__(self, wine, host, plugin, folder="host", exe="filterhost.exe"):
+        self.wine, self.plugin = wine, windows_path(plugin)
+        self.root = tempfile.mkdtemp(prefix="kestrova-")
+        self.folder = os.path.join(self.root, folder)
+        os.makedirs(self.folder)
+        self.host = os.path.join(self.folder, exe)
+        shutil.copy(host, self.host)
+        self.settings_path = os.path.join(self.folder, "Kestrova.ini")
+
+    def remove(self):
+        shutil.rmtree(self.root, ignore_errors=True)
+
+    def write_settings(self, content):
+        with open(self.settings_path, "wb") as f:
+            f.write(content)
+
+    def command(self, *args):
+        return [self.wine, self.host, *args, self.plugin]
+
+    def run(self, *args):
+        return Host(self.command(*args)).finish()
+
+    def two_calls(self, text, between):
+        """Applies the filter twice in one host process, running `between`
+        while the host waits after the first call."""
+        host = Host(self.command("--text", text, "--calls", "2", "--pause"))
+        host.read_until(b"pause")
+        between()
+        host.send_line()
+        return host.finish()
+
+
+class Host:
+    """A Wine program whose output is read line by line. Only its lines and its
+    exit are waited for, never the end of its output stream, which a Wine
+    process it started (such as the server) may hold open."""
+
+    def __init__(self, args):
+        self.errors = tempfile.TemporaryFile()
+        self.process = subprocess.Popen(args, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                        stderr=self.errors)
+        self.output = b""
+
+    def result(self):
+        self.errors.seek(0)
+        return Run(self.output, self.errors.read().decode("utf-8", "replace"))
+
+    def read_until(self, word):
+        while True:
+            line = self.process.stdout.readline()
+            self.output += line
+            if line.rstrip() == word:
+                return
+            if not line:
+                self.process.kill()
+                self.result().fail("ended before printing %r" % word)
+
+    def send_line(self):
+        self.process.stdin.write(b"\n")
+        self.process.stdin.flush()
+
+    def finish(self):
+        """Reads up to the closing line and waits for the exit."""
+        self.read_until(b"done")
+        code = self.process.wait(timeout=HANG_GUARD)
+        if code != 0:
+            self.result().fail("host exited with %d" % code)
+        return self.result()
+
+
+def check_rows(rows, check):
+    """Runs `check` on every row and reports all failing rows together."""
+    failures = []
+    for row in rows:
+        try:
+            check(*row)
+        except Failure as failure:
+            failures.append("row %r: %s" % (row[0], failure))
+    if failures:
+        raise Failure("\n\n".join(failures))
+
+
+@case
+def table_and_version(sandbox):
+    box = sandbox()
+    run = box.run("--table")
+    expected = {
+        b"table": {b"stable": b"yes", b"readonly": b"yes", b"in-image": b"yes"},
+        b"version": {b"value": b"00010001"},
+        b"record 1": {b"size": b"40", b"function": b"Kestrova",
+                      b"japanese": "ケストロバ".encode("cp932").hex().upper().encode(),
+                      b"english": b"Kestrova", b"shared-name": b"yes", b"letter": b"57",
+                      b"fill": b"000000", b"in-image": b"yes"},
+        b"record 2": {b"size": b"0", b"raw": b"00" * 40},
+    }
+    for key, values in expected.items():
+        actual = run.fields.get(key, {})
+        for name, value in values.items():
+            if actual.get(name) != value:
+                run.fail("%s %s=%r, expected %r" % (key, name, actual.get(name), value))
+    if b"record 3" in run.fields:
+        run.fail("the table goes on past its closing record")
+
+
+@case
+def default_settings(sandbox):
+    box = sandbox()
+    box.run("--text", "東京 駅").expect_call(
+        1, DEFAULT_PREFIX + b"%E6%9D%B1%E4%BA%AC%20%E9%A7%85" + DEFAULT_SUFFIX)
+
+
+@case
+def encodings(sandbox):
+    box = sandbox()
+    # Encode value, text, query. 한 is outside code page 932: it becomes its
+    # default character "?" before any conversion.
+    rows = [
+        (b"SJIS", "東京 駅", b"%93%8C%8B%9E%20%89w"),
+        (b"SJIS", "東京", b"%93%8C%8B%9E"),
+        (b"JIS", "東京", b"%1B%24BEl5%7E%1B%28J"),
+        (b"EUC", "東京", b"%C5%EC%B5%FE"),
+        (b"UTF8", "東京", b"%E6%9D%B1%E4%BA%AC"),
+        (b"SJIS", "한", b"%3F"),
+        (b"JIS", "한", b"%3F"),
+        (b"EUC", "한", b"%3F"),
+        (b"UTF8", "한", b"%3F"),
+    ]
+
+    def check(encode, text, query):
+        box.write_settings(settings(suffix=b"&s", encode=encode))
+        box.run("--text", text).expect_call(1, TEST_PREFIX + query + b"&s")
+
+    check_rows(rows, check)
+
+
+@case
+def prefix_and_suffix_bytes(sandbox):
+    box = sandbox()
+    # Spaces and Shift_JIS bytes in the settings reach the shell unchanged.
+    prefix = "https://検索.test/a b?q=".encode("cp932")
+    suffix = "&lr=日 本".encode("cp932")
+    box.write_settings(settings(prefix=prefix, suffix=suffix, encode=b"SJIS"))
+    box.run("--text", "a").expect_call(1, prefix + b"a" + suffix)
+
+
+@case
+def settings_names_ignore_case(sandbox):
+    # Names are compared after the system's upper-casing.
+    box = sandbox()
+    box.write_settings(b"[gENERAL]\r\npREFIX=" + TEST_PREFIX + b"\r\nencode=SJIS\r\n")
+    box.run("--text", "駅").expect_call(1, TEST_PREFIX + b"%89w" + DEFAULT_SUFFIX)
+
+
+@case
+def empty_prefix(sandbox):
+    box = sandbox()
+    box.write_settings(settings(prefix=b""))
+    box.run("--text", "東京").expect_call(1, None)
+
+
+@case
+def empty_texts(sandbox):
+    box = sandbox()
+    rows = [("null text", "--null-text"), ("empty text", "--text", "")]
+
+    def check(_, *args):
+        box.run(*args).expect_call(1, DEFAULT_PREFIX + DEFAULT_SUFFIX)
+
+    check_rows(rows, check)
+
+
+@case
+def settings_held_for_writing(sandbox):
+    box = sandbox()
+    # While another program holds the file open for writing, the search fails
+    # with nothing opened (the defaults are not used); the host goes on, and
+    # once the file is free the next call reads it.
+    box.write_settings(settings())
+    holder = Host([box.wine, box.host, "--hold", windows_path(box.settings_path)])
+    holder.read_until(b"held")
+
+    def release():
+        holder.send_line()
+        holder.read_until(b"released")
+
+    run = box.two_calls("x", release)
+    run.expect_call(1, None)
+    run.expect_call(2, TEST_PREFIX + b"x" + DEFAULT_SUFFIX)
+
+
+@case
+def settings_change_between_calls(sandbox):
+    box = sandbox()
+    box.write_settings(settings(prefix=b"https://first.test/?q="))
+    run = box.two_calls("x", lambda: box.write_settings(settings(prefix=b"https://second.test/?q=")))
+    run.expect_call(1, b"https://first.test/?q=x" + DEFAULT_SUFFIX)
+    run.expect_call(2, b"https://second.test/?q=x" + DEFAULT_SUFFIX)
+
+
+@case
+def settings_location(sandbox):
+    # Folder, executable name: the settings next to the host are found
+    # wherever it lies.
+    rows = [
+        ("설정 🙂", "filterhost.exe"),  # outside code page 932
+        ("Tools", "表.exe"),  # 表 is 95 5C in Shift_JIS
+        ("/".join(["d" * 60] * 5), "filterhost.exe"),  # longer than MAX_PATH
+    ]
+
+    def check(folder, exe):
+        box = sandbox(folder, exe)
+        box.write_settings(settings())
+        box.run("--text", "x").expect_call(1, TEST_PREFIX + b"x" + DEFAULT_SUFFIX)
+
+    check_rows(rows, check)
+
+
+@case
+def settings_directory(sandbox):
+    box = sandbox()
+    os.mkdir(box.settings_path)
+    box.run("--text", "x").expect_call(1, DEFAULT_PREFIX + b"x" + DEFAULT_SUFFIX)
+
+
+def main(argv):
+    if argv[1:] == ["--list"]:
+        print(";".join(CASES))
+        return 0
+    if len(argv) != 5 or argv[4] not in CASES:
+        sys.exit(__doc__)
+    wine, host, plugin, name = argv[1:]
+    boxes = []
+
+    def sandbox(*args):
+        boxes.append(Sandbox(wine, host, plugin, *args))
+        return boxes[-1]
+
+    try:
+        CASES[name](sandbox)
+    except Failure as failure:
+        print("FAIL:", failure)
+        return 1
+    finally:
+        for box in boxes:
+            box.remove()
+    print("ok:", name)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))

@@ -1,0 +1,432 @@
+// The filter host: loads a filter plug-in the way the editor does (the three
+// exports by name, the table through EnumHidemaruFilter, the filter found by
+// the table's function name) and applies the filter to a text. By default it
+// records what the plug-in asks the shell to open instead of opening it.
+//
+//   filterhost [options] PLUGIN
+//     --table            print the filter table and the interface version
+//     --text TEXT        apply the filter to TEXT
+//     --text-file FILE   apply the filter to the UTF-8 content of FILE
+//     --null-text        apply the filter to a null text pointer
+//     --calls N          apply it N times (default 1)
+//     --pause            before each further call, print "pause" and wait for
+//                        a line on standard input
+//     --open             let the plug-in's ShellExecuteA through (still printed)
+//   filterhost --hold FILE
+//     opens FILE for writing, prints "held", waits for a line (or the end) on
+//     standard input, then closes it and prints "released"
+//
+// Output, one fact a line, for scripts to read:
+//   table stable=yes|no readonly=yes|no in-image=yes|no
+//   record I size=N function=T japanese=HEX english=T shared-name=yes|no
+//          letter=HEX fill=HEX in-image=yes|no raw=HEX        (on one line)
+//   version HEX8
+//   call I
+//   shell I exact=yes|no window=P verb=T params=T dir=T show=N url=BYTES
+//   result I N
+//   done
+// T is printable ASCII with other bytes as \xNN, or null. The URL is written
+// as raw bytes up to the end of the line.
+#include <windows.h>
+#include <shellapi.h>
+
+#include <fcntl.h>
+#include <io.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+// One record of the filter table, as the editor reads it on this target.
+// Declared here rather than taken from the plug-in's header, so that the host
+// reads the table from the editor's side of the interface.
+struct TFilterRecord {
+  std::uint32_t RecordSize;
+  const char* FunctionName;
+  const char* JapaneseName;
+  const char* EnglishName;
+  std::uint8_t Letter;
+  std::uint8_t ZeroFill[3];
+};
+
+using TEnumFunc = const TFilterRecord*(__cdecl*)();
+using TVersionFunc = DWORD(__cdecl*)();
+// The window, the text, and two more values such as a host may pass.
+using TFilterFunc = INT_PTR(__cdecl*)(HWND, const wchar_t*, INT_PTR, INT_PTR);
+using TShellExecuteA = HINSTANCE(WINAPI*)(HWND, LPCSTR, LPCSTR, LPCSTR, LPCSTR, INT);
+
+const int MaxRecords = 16;
+
+void Emit(const std::string& Line)
+{
+  std::fwrite(Line.data(), 1, Line.size(), stdout);
+  std::fputc('\n', stdout);
+  std::fflush(stdout);
+}
+
+[[noreturn]] void Fail(const std::string& Message, int Code = 3)
+{
+  std::fprintf(stderr, "filterhost: %s\n", Message.c_str());
+  std::exit(Code);
+}
+
+std::string Hex(const void* Data, std::size_t Size)
+{
+  static const char Digits[] = "0123456789ABCDEF";
+  std::string Result;
+  for (std::size_t i = 0; i < Size; ++i) {
+    const unsigned char b = static_cast<const unsigned char*>(Data)[i];
+    Result += Digits[b >> 4];
+    Result += Digits[b & 15];
+  }
+  return Result;
+}
+
+std::string Text(const char* s)
+{
+  if (!s)
+    return "null";
+  std::string Result;
+  for (; *s; ++s) {
+    const unsigned char b = static_cast<unsigned char>(*s);
+    if (b > 0x20 && b < 0x7F)
+      Result += *s;
+    else
+      Result += "\\x" + Hex(s, 1);
+  }
+  return Result;
+}
+
+std::string YesNo(bool b)
+{
+  return b ? "yes" : "no";
+}
+
+std::wstring FromUtf8(const std::string& Bytes)
+{
+  if (Bytes.empty())
+    return {};
+  const int n = MultiByteToWideChar(CP_UTF8, 0, Bytes.data(), static_cast<int>(Bytes.size()),
+                                    nullptr, 0);
+  std::wstring Result(static_cast<std::size_t>(n), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, Bytes.data(), static_cast<int>(Bytes.size()), &Result[0], n);
+  return Result;
+}
+
+std::string ReadFileBytes(const std::wstring& Path)
+{
+  std::FILE* f = _wfopen(Path.c_str(), L"rb");
+  if (!f)
+    Fail("cannot read the text file");
+  std::string Bytes;
+  char Buffer[4096];
+  std::size_t n;
+  while ((n = std::fread(Buffer, 1, sizeof Buffer, f)) > 0)
+    Bytes.append(Buffer, n);
+  std::fclose(f);
+  return Bytes;
+}
+
+void WaitForLine()
+{
+  int c;
+  while ((c = std::getchar()) != EOF && c != '\n') {
+  }
+}
+
+// --- The loaded plug-in's image -------------------------------------------
+
+class TImage {
+public:
+  explicit TImage(HMODULE Module)
+      : Base(reinterpret_cast<BYTE*>(Module)),
+        Nt(reinterpret_cast<IMAGE_NT_HEADERS*>(
+            Base + reinterpret_cast<IMAGE_DOS_HEADER*>(Base)->e_lfanew))
+  {
+  }
+
+  bool Contains(const void* p) const
+  {
+    const BYTE* b = static_cast<const BYTE*>(p);
+    return b >= Base && b < Base + Nt->OptionalHeader.SizeOfImage;
+  }
+
+  // Points every import slot of Dll!Name at Replacement. Returns how many
+  // slots were changed and their former target in Original.
+  int PatchImport(const char* Dll, const char* Name, void* Replacement, void*& Original) const
+  {
+    const IMAGE_DATA_DIRECTORY& Dir =
+        Nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+    if (Dir.VirtualAddress == 0)
+      return 0;
+    int Patched = 0;
+    auto* Desc = reinterpret_cast<IMAGE_IMPORT_DESCRIPTOR*>(Base + Dir.VirtualAddress);
+    for (; Desc->Name != 0; ++Desc) {
+      if (_stricmp(reinterpret_cast<const char*>(Base + Desc->Name), Dll) != 0 ||
+          Desc->OriginalFirstThunk == 0)
+        continue;
+      auto* Names = reinterpret_cast<IMAGE_THUNK_DATA*>(Base + Desc->OriginalFirstThunk);
+      auto* Slots = reinterpret_cast<IMAGE_THUNK_DATA*>(Base + Desc->FirstThunk);
+      for (; Names->u1.AddressOfData != 0; ++Names, ++Slots) {
+        if (IMAGE_SNAP_BY_ORDINAL(Names->u1.Ordinal))
+          continue;
+        auto* ByName = reinterpret_cast<IMAGE_IMPORT_BY_NAME*>(Base + Names->u1.AddressOfData);
+        if (std::strcmp(reinterpret_cast<const char*>(ByName->Name), Name) != 0)
+          continue;
+        DWORD Old;
+        if (!VirtualProtect(&Slots->u1.Function, sizeof Slots->u1.Function, PAGE_READWRITE, &Old))
+          Fail("cannot unprotect the import table");
+        Original = reinterpret_cast<void*>(Slots->u1.Function);
+        Slots->u1.Function = reinterpret_cast<ULONG_PTR>(Replacement);
+        VirtualProtect(&Slots->u1.Function, sizeof Slots->u1.Function, Old, &Old);
+        ++Patched;
+      }
+    }
+    return Patched;
+  }
+
+private:
+  BYTE* Base;
+  IMAGE_NT_HEADERS* Nt;
+};
+
+bool ReadOnly(const void* p)
+{
+  MEMORY_BASIC_INFORMATION Info;
+  if (VirtualQuery(p, &Info, sizeof Info) == 0)
+    return false;
+  const DWORD Protect = Info.Protect & 0xFF;
+  return Protect == PAGE_READONLY || Protect == PAGE_EXECUTE_READ;
+}
+
+// --- The shell recorder ----------------------------------------------------
+
+struct TRecorder {
+  int Call = 0;
+  bool PassThrough = false;
+  TShellExecuteA Real = nullptr;
+} Recorder;
+
+HINSTANCE WINAPI RecordShellExecute(HWND Window, LPCSTR Verb, LPCSTR File, LPCSTR Params,
+                                    LPCSTR Directory, INT Show)
+{
+  const bool Exact = !Window && !Verb && !Params && !Directory && Show == SW_SHOWNORMAL;
+  std::string Line = "shell " + std::to_string(Recorder.Call) + " exact=" + YesNo(Exact) +
+                     " window=" + Hex(&Window, sizeof Window) + " verb=" + Text(Verb) +
+                     " params=" + Text(Params) + " dir=" + Text(Directory) +
+                     " show=" + std::to_string(Show) + " url=";
+  if (File)
+    Line += File;
+  Emit(Line);
+  if (Recorder.PassThrough)
+    return Recorder.Real(Window, Verb, File, Params, Directory, Show);
+  return reinterpret_cast<HINSTANCE>(static_cast<INT_PTR>(33)); // above 32: success
+}
+
+// --- Memory that faults when touched ----------------------------------------
+
+DWORD PageSize()
+{
+  SYSTEM_INFO Info;
+  GetSystemInfo(&Info);
+  return Info.dwPageSize;
+}
+
+// The text as NUL-terminated UTF-16, ending right before a page that cannot
+// be touched, so a plug-in that reads past the terminator faults.
+class TGuardedText {
+public:
+  explicit TGuardedText(const std::wstring& Source)
+  {
+    const std::size_t Page = PageSize();
+    const std::size_t Bytes = (Source.size() + 1) * sizeof(wchar_t);
+    const std::size_t DataPages = (Bytes + Page - 1) / Page;
+    Block = static_cast<BYTE*>(
+        VirtualAlloc(nullptr, (DataPages + 1) * Page, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
+    if (!Block)
+      Fail("out of memory");
+    DWORD Old;
+    VirtualProtect(Block + DataPages * Page, Page, PAGE_NOACCESS, &Old);
+    Start = reinterpret_cast<wchar_t*>(Block + DataPages * Page - Bytes);
+    std::memcpy(Start, Source.c_str(), Bytes);
+  }
+  ~TGuardedText() { VirtualFree(Block, 0, MEM_RELEASE); }
+  TGuardedText(const TGuardedText&) = delete;
+  TGuardedText& operator=(const TGuardedText&) = delete;
+  const wchar_t* Get() const { return Start; }
+
+private:
+  BYTE* Block = nullptr;
+  wchar_t* Start = nullptr;
+};
+
+// --- Options -----------------------------------------------------------------
+
+struct TOptions {
+  std::wstring Plugin;
+  std::wstring HoldFile;
+  bool Table = false;
+  bool HasText = false;
+  bool NullText = false;
+  std::wstring TextValue;
+  int Calls = 1;
+  bool Pause = false;
+  bool Open = false;
+};
+
+[[noreturn]] void Usage()
+{
+  Fail("usage: filterhost [--table] [--text TEXT | --text-file FILE | --null-text] "
+       "[--calls N] [--pause] [--open] PLUGIN | --hold FILE",
+       2);
+}
+
+TOptions ParseOptions(int Argc, wchar_t** Argv)
+{
+  TOptions Options;
+  for (int i = 1; i < Argc; ++i) {
+    const std::wstring Arg = Argv[i];
+    const bool HasValue = i + 1 < Argc;
+    if (Arg == L"--table")
+      Options.Table = true;
+    else if (Arg == L"--pause")
+      Options.Pause = true;
+    else if (Arg == L"--open")
+      Options.Open = true;
+    else if (Arg == L"--null-text")
+      Options.HasText = Options.NullText = true;
+    else if (Arg == L"--text" && HasValue) {
+      Options.HasText = true;
+      Options.TextValue = Argv[++i];
+    } else if (Arg == L"--text-file" && HasValue) {
+      Options.HasText = true;
+      Options.TextValue = FromUtf8(ReadFileBytes(Argv[++i]));
+    } else if (Arg == L"--calls" && HasValue) {
+      Options.Calls = _wtoi(Argv[++i]);
+    } else if (Arg == L"--hold" && HasValue)
+      Options.HoldFile = Argv[++i];
+    else if (Arg.rfind(L"--", 0) != 0 && Options.Plugin.empty())
+      Options.Plugin = Arg;
+    else
+      Usage();
+  }
+  if (Options.HoldFile.empty() == Options.Plugin.empty() || Options.Calls < 1)
+    Usage();
+  return Options;
+}
+
+// --- What the host does --------------------------------------------------------
+
+int Hold(const std::wstring& Path)
+{
+  const HANDLE File = CreateFileW(Path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (File == INVALID_HANDLE_VALUE)
+    Fail("cannot open the file to hold");
+  Emit("held");
+  WaitForLine();
+  CloseHandle(File);
+  Emit("released");
+  return 0;
+}
+
+void PrintTable(const TImage& Image, TEnumFunc Enum, TVersionFunc Version)
+{
+  const TFilterRecord* Table = Enum();
+  Emit("table stable=" + YesNo(Table && Enum() == Table) + " readonly=" + YesNo(ReadOnly(Table)) +
+       " in-image=" + YesNo(Image.Contains(Table)));
+  for (int i = 0; Table && i < MaxRecords; ++i) {
+    const TFilterRecord& r = Table[i];
+    const char* Names[] = {r.FunctionName, r.JapaneseName, r.EnglishName};
+    bool InImage = true;
+    for (const char* Name : Names)
+      InImage = InImage && (!Name || Image.Contains(Name));
+    Emit("record " + std::to_string(i + 1) + " size=" + std::to_string(r.RecordSize) +
+         " function=" + Text(r.FunctionName) + " japanese=" +
+         (r.JapaneseName ? Hex(r.JapaneseName, std::strlen(r.JapaneseName)) : "null") +
+         " english=" + Text(r.EnglishName) +
+         " shared-name=" + YesNo(r.FunctionName && r.FunctionName == r.EnglishName) +
+         " letter=" + Hex(&r.Letter, 1) + " fill=" + Hex(r.ZeroFill, sizeof r.ZeroFill) +
+         " in-image=" + YesNo(InImage) + " raw=" + Hex(&r, sizeof r));
+    if (r.RecordSize == 0)
+      break;
+  }
+  char Line[32];
+  std::snprintf(Line, sizeof Line, "version %08lX", static_cast<unsigned long>(Version()));
+  Emit(Line);
+}
+
+template <class TFunc>
+TFunc Export(HMODULE Module, const char* Name)
+{
+  const FARPROC Address = GetProcAddress(Module, Name);
+  if (!Address)
+    Fail(std::string("the plug-in does not export ") + Name);
+  return reinterpret_cast<TFunc>(reinterpret_cast<void*>(Address));
+}
+
+int Run(const TOptions& Options)
+{
+  const HMODULE Module = LoadLibraryW(Options.Plugin.c_str());
+  if (!Module)
+    Fail("cannot load the plug-in (error " + std::to_string(GetLastError()) + ")");
+  const TImage Image(Module);
+  const auto Enum = Export<TEnumFunc>(Module, "EnumHidemaruFilter");
+  const auto Version = Export<TVersionFunc>(Module, "HidemaruFilterGetVersion");
+  if (Options.Table)
+    PrintTable(Image, Enum, Version);
+
+  if (Options.HasText) {
+    const TFilterRecord* Table = Enum();
+    if (!Table || !Table->FunctionName)
+      Fail("the filter table names no filter");
+    const auto Filter = Export<TFilterFunc>(Module, Table->FunctionName);
+
+    void* Real = nullptr;
+    if (Image.PatchImport("SHELL32.dll", "ShellExecuteA",
+                          reinterpret_cast<void*>(&RecordShellExecute), Real) == 0 &&
+        !Options.Open)
+      Fail("the plug-in does not import SHELL32!ShellExecuteA; not calling it");
+    Recorder.Real = reinterpret_cast<TShellExecuteA>(Real);
+    Recorder.PassThrough = Options.Open;
+
+    // The window handle and the further arguments point at memory that
+    // faults when read: the filter must not look at them.
+    void* Untouchable = VirtualAlloc(nullptr, PageSize(), MEM_RESERVE | MEM_COMMIT, PAGE_NOACCESS);
+    const TGuardedText Text(Options.TextValue);
+    for (int Call = 1; Call <= Options.Calls; ++Call) {
+      if (Call > 1 && Options.Pause) {
+        Emit("pause");
+        WaitForLine();
+      }
+      Recorder.Call = Call;
+      Emit("call " + std::to_string(Call));
+      const INT_PTR Result = Filter(static_cast<HWND>(Untouchable),
+                                    Options.NullText ? nullptr : Text.Get(),
+                                    reinterpret_cast<INT_PTR>(Untouchable),
+                                    reinterpret_cast<INT_PTR>(Untouchable));
+      Emit("result " + std::to_string(Call) + " " + std::to_string(Result));
+    }
+  }
+  FreeLibrary(Module);
+  Emit("done");
+  return 0;
+}
+
+} // namespace
+
+int main()
+{
+  _setmode(_fileno(stdout), _O_BINARY);
+  int Argc = 0;
+  wchar_t** Argv = CommandLineToArgvW(GetCommandLineW(), &Argc);
+  if (!Argv)
+    Fail("cannot read the command line");
+  const TOptions Options = ParseOptions(Argc, Argv);
+  return Options.HoldFile.empty() ? Run(Options) : Hold(Options.HoldFile);
+}
