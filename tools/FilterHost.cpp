@@ -7,11 +7,17 @@
 //     --table            print the filter table and the interface version
 //     --text TEXT        apply the filter to TEXT
 //     --text-file FILE   apply the filter to the UTF-8 content of FILE
+//     --text-utf16 FILE  apply the filter to the raw UTF-16LE content of FILE,
+//                        code units as they stand (lone surrogates included)
 //     --null-text        apply the filter to a null text pointer
 //     --calls N          apply it N times (default 1)
 //     --pause            before each further call, print "pause" and wait for
 //                        a line on standard input
 //     --open             let the plug-in's ShellExecuteA through (still printed)
+//     --url-file FILE    write each URL's bytes to FILE (replacing what it
+//                        held) instead of onto the shell line
+//     --memory           print the memory lines: one before the first call,
+//                        one after each call
 //   filterhost --hold FILE
 //     opens FILE for writing, prints "held", waits for a line (or the end) on
 //     standard input, then closes it and prints "released"
@@ -24,10 +30,18 @@
 //   call I
 //   shell I exact=yes|no window=P verb=T params=T dir=T show=N url=BYTES
 //   result I N
+//   memory I plugin-live=N plugin-peak=N working-set=N peak-working-set=N
 //   done
 // T is printable ASCII with other bytes as \xNN, or null. The URL is written
-// as raw bytes up to the end of the line.
+// as raw bytes up to the end of the line; with --url-file the shell line
+// carries length=N before an empty url= instead.
+// Memory, in bytes: plugin-live is what the plug-in holds from the C
+// run-time's heap (blocks it allocated after loading and has not freed),
+// plugin-peak the most it held at once since the previous memory line;
+// working-set and peak-working-set are the process's resident memory now and
+// at most over its life. (Wine reports no private bytes and no handle count.)
 #include <windows.h>
+#include <psapi.h>
 #include <shellapi.h>
 
 #include <fcntl.h>
@@ -37,7 +51,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -210,7 +226,27 @@ struct TRecorder {
   int Call = 0;
   bool PassThrough = false;
   TShellExecuteA Real = nullptr;
+  std::wstring UrlFile; // empty: the URL goes onto the shell line
 } Recorder;
+
+// Writes the bytes straight from the plug-in's buffer, so that a large URL
+// costs the host no copy of its own.
+void WriteUrlFile(const std::wstring& Path, const char* Url, std::size_t Size)
+{
+  const HANDLE File = CreateFileW(Path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (File == INVALID_HANDLE_VALUE)
+    Fail("cannot write the URL file");
+  while (Size > 0) {
+    const DWORD Chunk = Size > (1u << 30) ? (1u << 30) : static_cast<DWORD>(Size);
+    DWORD Written = 0;
+    if (!WriteFile(File, Url, Chunk, &Written, nullptr) || Written == 0)
+      Fail("cannot write the URL file");
+    Url += Written;
+    Size -= Written;
+  }
+  CloseHandle(File);
+}
 
 HINSTANCE WINAPI RecordShellExecute(HWND Window, LPCSTR Verb, LPCSTR File, LPCSTR Params,
                                     LPCSTR Directory, INT Show)
@@ -219,13 +255,143 @@ HINSTANCE WINAPI RecordShellExecute(HWND Window, LPCSTR Verb, LPCSTR File, LPCST
   std::string Line = "shell " + std::to_string(Recorder.Call) + " exact=" + YesNo(Exact) +
                      " window=" + Hex(&Window, sizeof Window) + " verb=" + Text(Verb) +
                      " params=" + Text(Params) + " dir=" + Text(Directory) +
-                     " show=" + std::to_string(Show) + " url=";
-  if (File)
-    Line += File;
+                     " show=" + std::to_string(Show);
+  if (!Recorder.UrlFile.empty()) {
+    const std::size_t Size = File ? std::strlen(File) : 0;
+    WriteUrlFile(Recorder.UrlFile, File ? File : "", Size);
+    Line += " length=" + std::to_string(Size) + " url=";
+  } else {
+    Line += " url=";
+    if (File)
+      Line += File;
+  }
   Emit(Line);
   if (Recorder.PassThrough)
     return Recorder.Real(Window, Verb, File, Params, Directory, Show);
   return reinterpret_cast<HINSTANCE>(static_cast<INT_PTR>(33)); // above 32: success
+}
+
+// --- The plug-in's heap --------------------------------------------------------
+
+// Stands in for the plug-in's imports of the C run-time's allocation
+// functions, so that what the plug-in holds can be counted exactly: the
+// process's own counters also move with Wine's and the host's memory. Only
+// blocks allocated through these hooks are counted; a block from before the
+// hooks went in is freed without being counted.
+struct THeapTracker {
+  using TMalloc = void*(__cdecl*)(std::size_t);
+  using TCalloc = void*(__cdecl*)(std::size_t, std::size_t);
+  using TRealloc = void*(__cdecl*)(void*, std::size_t);
+  using TFree = void(__cdecl*)(void*);
+  using TStrdup = char*(__cdecl*)(const char*);
+
+  TMalloc Malloc = nullptr;
+  TCalloc Calloc = nullptr;
+  TRealloc Realloc = nullptr;
+  TFree Free = nullptr;
+  TStrdup Strdup = nullptr;
+  // Block sizes, from the host's own heap, which the hooks do not count.
+  std::unordered_map<void*, std::size_t> Blocks;
+  std::size_t Live = 0;
+  std::size_t Peak = 0;
+
+  void Add(void* Block, std::size_t Size)
+  {
+    if (!Block)
+      return;
+    Blocks[Block] = Size;
+    Live += Size;
+    if (Live > Peak)
+      Peak = Live;
+  }
+
+  void Remove(void* Block)
+  {
+    const auto Found = Blocks.find(Block);
+    if (Found == Blocks.end())
+      return;
+    Live -= Found->second;
+    Blocks.erase(Found);
+  }
+} Heap;
+
+void* __cdecl TrackMalloc(std::size_t Size)
+{
+  void* const Block = Heap.Malloc(Size);
+  Heap.Add(Block, Size);
+  return Block;
+}
+
+void* __cdecl TrackCalloc(std::size_t Count, std::size_t Size)
+{
+  void* const Block = Heap.Calloc(Count, Size);
+  Heap.Add(Block, Count * Size); // calloc refuses a product that overflows
+  return Block;
+}
+
+void* __cdecl TrackRealloc(void* Old, std::size_t Size)
+{
+  void* const Block = Heap.Realloc(Old, Size);
+  // A failed realloc keeps the old block; realloc to 0 may free it.
+  if (Block || Size == 0) {
+    Heap.Remove(Old);
+    Heap.Add(Block, Size);
+  }
+  return Block;
+}
+
+void __cdecl TrackFree(void* Block)
+{
+  Heap.Remove(Block);
+  Heap.Free(Block);
+}
+
+char* __cdecl TrackStrdup(const char* Source)
+{
+  char* const Copy = Heap.Strdup(Source);
+  if (Copy)
+    Heap.Add(Copy, std::strlen(Copy) + 1);
+  return Copy;
+}
+
+void TrackPluginHeap(const TImage& Image)
+{
+  struct THook {
+    const char* Name;
+    void* Replacement;
+    void** Original;
+  };
+  const THook Hooks[] = {
+      {"malloc", reinterpret_cast<void*>(&TrackMalloc), reinterpret_cast<void**>(&Heap.Malloc)},
+      {"calloc", reinterpret_cast<void*>(&TrackCalloc), reinterpret_cast<void**>(&Heap.Calloc)},
+      {"realloc", reinterpret_cast<void*>(&TrackRealloc), reinterpret_cast<void**>(&Heap.Realloc)},
+      {"free", reinterpret_cast<void*>(&TrackFree), reinterpret_cast<void**>(&Heap.Free)},
+      {"_strdup", reinterpret_cast<void*>(&TrackStrdup), reinterpret_cast<void**>(&Heap.Strdup)},
+  };
+  // An allocation function that the plug-in does not import is one it never
+  // calls; but without malloc and free from one of these run-times it
+  // allocates somewhere the counts cannot see.
+  for (const char* Runtime : {"msvcrt.dll", "ucrtbase.dll", "api-ms-win-crt-heap-l1-1-0.dll"})
+    for (const THook& Hook : Hooks) {
+      void* Original = nullptr;
+      if (Image.PatchImport(Runtime, Hook.Name, Hook.Replacement, Original) > 0)
+        *Hook.Original = Original;
+    }
+  if (!Heap.Malloc || !Heap.Free)
+    Fail("the plug-in imports no malloc and free whose blocks could be counted");
+}
+
+void EmitMemory(int Call)
+{
+  PROCESS_MEMORY_COUNTERS Counters{};
+  Counters.cb = sizeof Counters;
+  if (!GetProcessMemoryInfo(GetCurrentProcess(), &Counters, sizeof Counters))
+    Fail("cannot read the process's memory counters");
+  Emit("memory " + std::to_string(Call) + " plugin-live=" + std::to_string(Heap.Live) +
+       " plugin-peak=" + std::to_string(Heap.Peak) +
+       " working-set=" + std::to_string(Counters.WorkingSetSize) +
+       " peak-working-set=" + std::to_string(Counters.PeakWorkingSetSize));
+  Heap.Peak = Heap.Live;
 }
 
 // --- Memory that faults when touched ----------------------------------------
@@ -238,13 +404,14 @@ DWORD PageSize()
 }
 
 // The text as NUL-terminated UTF-16, ending right before a page that cannot
-// be touched, so a plug-in that reads past the terminator faults.
+// be touched, so a plug-in that reads past the terminator faults. Made with
+// room for Units code units and the terminator; the caller fills the units.
 class TGuardedText {
 public:
-  explicit TGuardedText(const std::wstring& Source)
+  explicit TGuardedText(std::size_t Units)
   {
     const std::size_t Page = PageSize();
-    const std::size_t Bytes = (Source.size() + 1) * sizeof(wchar_t);
+    const std::size_t Bytes = (Units + 1) * sizeof(wchar_t);
     const std::size_t DataPages = (Bytes + Page - 1) / Page;
     Block = static_cast<BYTE*>(
         VirtualAlloc(nullptr, (DataPages + 1) * Page, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
@@ -253,12 +420,13 @@ public:
     DWORD Old;
     VirtualProtect(Block + DataPages * Page, Page, PAGE_NOACCESS, &Old);
     Start = reinterpret_cast<wchar_t*>(Block + DataPages * Page - Bytes);
-    std::memcpy(Start, Source.c_str(), Bytes);
+    Start[Units] = L'\0';
   }
   ~TGuardedText() { VirtualFree(Block, 0, MEM_RELEASE); }
   TGuardedText(const TGuardedText&) = delete;
   TGuardedText& operator=(const TGuardedText&) = delete;
   const wchar_t* Get() const { return Start; }
+  wchar_t* Units() { return Start; }
 
 private:
   BYTE* Block = nullptr;
@@ -274,15 +442,19 @@ struct TOptions {
   bool HasText = false;
   bool NullText = false;
   std::wstring TextValue;
+  std::wstring Utf16File; // when set, the text comes from here
+  std::wstring UrlFile;
   int Calls = 1;
   bool Pause = false;
   bool Open = false;
+  bool Memory = false;
 };
 
 [[noreturn]] void Usage()
 {
-  Fail("usage: filterhost [--table] [--text TEXT | --text-file FILE | --null-text] "
-       "[--calls N] [--pause] [--open] PLUGIN | --hold FILE",
+  Fail("usage: filterhost [--table] [--text TEXT | --text-file FILE | --text-utf16 FILE | "
+       "--null-text] [--calls N] [--pause] [--open] [--url-file FILE] [--memory] PLUGIN | "
+       "--hold FILE",
        2);
 }
 
@@ -298,6 +470,10 @@ TOptions ParseOptions(int Argc, wchar_t** Argv)
       Options.Pause = true;
     else if (Arg == L"--open")
       Options.Open = true;
+    else if (Arg == L"--memory")
+      Options.Memory = true;
+    else if (Arg == L"--url-file" && HasValue)
+      Options.UrlFile = Argv[++i];
     else if (Arg == L"--null-text")
       Options.HasText = Options.NullText = true;
     else if (Arg == L"--text" && HasValue) {
@@ -306,6 +482,9 @@ TOptions ParseOptions(int Argc, wchar_t** Argv)
     } else if (Arg == L"--text-file" && HasValue) {
       Options.HasText = true;
       Options.TextValue = FromUtf8(ReadFileBytes(Argv[++i]));
+    } else if (Arg == L"--text-utf16" && HasValue) {
+      Options.HasText = true;
+      Options.Utf16File = Argv[++i];
     } else if (Arg == L"--calls" && HasValue) {
       Options.Calls = _wtoi(Argv[++i]);
     } else if (Arg == L"--hold" && HasValue)
@@ -321,6 +500,38 @@ TOptions ParseOptions(int Argc, wchar_t** Argv)
 }
 
 // --- What the host does --------------------------------------------------------
+
+// The raw UTF-16LE content of a file, read straight into the guarded text so
+// that the host holds one copy of a large text, not three.
+std::unique_ptr<TGuardedText> ReadUtf16File(const std::wstring& Path)
+{
+  const HANDLE File = CreateFileW(Path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  LARGE_INTEGER Size;
+  if (File == INVALID_HANDLE_VALUE || !GetFileSizeEx(File, &Size) || Size.QuadPart % 2 != 0)
+    Fail("cannot read the UTF-16 text file (or its size is odd)");
+  auto Text = std::make_unique<TGuardedText>(static_cast<std::size_t>(Size.QuadPart) / 2);
+  BYTE* Out = reinterpret_cast<BYTE*>(Text->Units());
+  for (std::size_t Left = static_cast<std::size_t>(Size.QuadPart); Left > 0;) {
+    const DWORD Chunk = Left > (1u << 30) ? (1u << 30) : static_cast<DWORD>(Left);
+    DWORD Read = 0;
+    if (!ReadFile(File, Out, Chunk, &Read, nullptr) || Read == 0)
+      Fail("cannot read the UTF-16 text file");
+    Out += Read;
+    Left -= Read;
+  }
+  CloseHandle(File);
+  return Text;
+}
+
+std::unique_ptr<TGuardedText> LoadText(const TOptions& Options)
+{
+  if (!Options.Utf16File.empty())
+    return ReadUtf16File(Options.Utf16File);
+  auto Text = std::make_unique<TGuardedText>(Options.TextValue.size());
+  std::memcpy(Text->Units(), Options.TextValue.data(), Options.TextValue.size() * sizeof(wchar_t));
+  return Text;
+}
 
 int Hold(const std::wstring& Path)
 {
@@ -394,11 +605,16 @@ int Run(const TOptions& Options)
       Fail("the plug-in does not import SHELL32!ShellExecuteA; not calling it");
     Recorder.Real = reinterpret_cast<TShellExecuteA>(Real);
     Recorder.PassThrough = Options.Open;
+    Recorder.UrlFile = Options.UrlFile;
+    if (Options.Memory)
+      TrackPluginHeap(Image);
 
     // The window handle and the further arguments point at memory that
     // faults when read: the filter must not look at them.
     void* Untouchable = VirtualAlloc(nullptr, PageSize(), MEM_RESERVE | MEM_COMMIT, PAGE_NOACCESS);
-    const TGuardedText Text(Options.TextValue);
+    const std::unique_ptr<TGuardedText> Text = LoadText(Options);
+    if (Options.Memory)
+      EmitMemory(0);
     for (int Call = 1; Call <= Options.Calls; ++Call) {
       if (Call > 1 && Options.Pause) {
         Emit("pause");
@@ -407,10 +623,12 @@ int Run(const TOptions& Options)
       Recorder.Call = Call;
       Emit("call " + std::to_string(Call));
       const INT_PTR Result = Filter(static_cast<HWND>(Untouchable),
-                                    Options.NullText ? nullptr : Text.Get(),
+                                    Options.NullText ? nullptr : Text->Get(),
                                     reinterpret_cast<INT_PTR>(Untouchable),
                                     reinterpret_cast<INT_PTR>(Untouchable));
       Emit("result " + std::to_string(Call) + " " + std::to_string(Result));
+      if (Options.Memory)
+        EmitMemory(Call);
     }
   }
   FreeLibrary(Module);

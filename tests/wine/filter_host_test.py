@@ -310,12 +310,13 @@ def settings_directory(sandbox):
     box.run("--text", "x").expect_call(1, DEFAULT_PREFIX + b"x" + DEFAULT_SUFFIX)
 
 
-def main(argv):
+def main(argv, cases=CASES, usage=__doc__):
+    """Lists the cases, or runs one with sandboxes that it removes after."""
     if argv[1:] == ["--list"]:
-        print(";".join(CASES))
+        print(";".join(cases))
         return 0
-    if len(argv) != 5 or argv[4] not in CASES:
-        sys.exit(__doc__)
+    if len(argv) != 5 or argv[4] not in cases:
+        sys.exit(usage)
     wine, host, plugin, name = argv[1:]
     boxes = []
 
@@ -324,7 +325,7 @@ def main(argv):
         return boxes[-1]
 
     try:
-        CASES[name](sandbox)
+        cases[name](sandbox)
     except Failure as failure:
         print("FAIL:", failure)
         return 1

@@ -1,0 +1,539 @@
+"""Large and hostile input through the real 64-bit plug-in under Wine, through
+the filter host: a 64 MiB selection in every kind, with the memory that the
+call takes; a hundred calls in one process, with the memory after them; texts
+with every character of code page 932, control characters and lone
+surrogates; and settings files that are empty, huge, in other encodings, or
+deleted or replaced between two calls. In every case the host survives, every
+call returns 0, and either the right URL or nothing is opened.
+
+filter_host_test.py already has a settings directory (settings_directory), a
+settings file held open for writing (settings_held_for_writing) and one
+rewritten between calls (settings_change_between_calls); they are not repeated
+here.
+
+usage: hostile_input_test.py --list
+       hostile_input_test.py WINE HOST PLUGIN CASE
+"""
+import os
+import random
+import re
+import shutil
+import sys
+import time
+import urllib.parse
+
+import filter_host_test
+from filter_host_test import (DEFAULT_PREFIX, DEFAULT_SUFFIX, TEST_PREFIX, Host, check_rows,
+                              settings, windows_path)
+
+MIB = 1 << 20
+# How much of a large file the tests write or read at once.
+BLOCK_BYTES = 4 * MIB
+SUFFIX = b"&s"
+KINDS = (b"SJIS", b"JIS", b"EUC", b"UTF8")
+
+CASES = {}
+
+
+def case(function):
+    CASES[function.__name__] = function
+    return function
+
+
+# --- What the plug-in should make of the text's bytes ------------------------
+# An independent reference: Python's cp932 codec for the code page, and the
+# conversions written out from their definitions.
+
+ALNUM = frozenset(b"0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")
+ESCAPED = [bytes([b]) if b in ALNUM else b"%%%02X" % b for b in range(256)]
+LEADS = [*range(0x81, 0xA0), *range(0xE0, 0xFD)]
+TRAILS = [b for b in range(0x40, 0xFD) if b != 0x7F]
+# 〓, the geta mark, for a character that JIS X 0208 has no code for.
+GETA = (0x81, 0xAC)
+JIS_MODES = {"single": b"\x1b(J", "double": b"\x1b$B", "kana": b"\x1b(I"}
+
+
+def percent(data):
+    return b"".join(ESCAPED[b] for b in data)
+
+
+def sjis_chars(data):
+    """The text's characters as (kind, first byte, second byte)."""
+    i = 0
+    while i < len(data):
+        first = data[i]
+        if first in LEADS and i + 1 < len(data) and data[i + 1] in TRAILS:
+            yield "double", first, data[i + 1]
+            i += 2
+        else:
+            yield ("kana" if 0xA1 <= first <= 0xDF else "single"), first, 0
+            i += 1
+
+
+def lowest_codes():
+    """Each character of rows 1 to 94 (lead bytes up to 0xEF) by its lowest
+    code there."""
+    codes = {}
+    for lead in (b for b in LEADS if b <= 0xEF):
+        for trail in TRAILS:
+            try:
+                codes.setdefault(bytes([lead, trail]).decode("cp932"), (lead, trail))
+            except UnicodeDecodeError:
+                pass
+    return codes
+
+
+LOWEST_CODES = lowest_codes()
+
+
+def jis_code(lead, trail):
+    """JIS X 0208 row and cell of a pair. A pair past row 94 (lead bytes from
+    0xF0 on) stands for the same character's code in rows 1 to 94, or for the
+    geta mark when the character has none there."""
+    if lead >= 0xF0:
+        try:
+            lead, trail = LOWEST_CODES.get(bytes([lead, trail]).decode("cp932"), GETA)
+        except UnicodeDecodeError:
+            lead, trail = GETA
+    row = 2 * lead - (0xE1 if lead <= 0x9F else 0x161) + (trail >= 0x9F)
+    cell = trail - (0x1F if trail <= 0x7E else 0x20 if trail <= 0x9E else 0x7E)
+    return bytes([row, cell])
+
+
+def to_jis(data):
+    out, mode = bytearray(), "single"
+    for kind, first, second in sjis_chars(data):
+        if kind != mode:
+            out += JIS_MODES[kind]
+            mode = kind
+        out += jis_code(first, second) if kind == "double" else bytes([first & 0x7F if kind == "kana" else first])
+    if mode != "single":
+        out += JIS_MODES["single"]
+    return bytes(out)
+
+
+def to_euc(data):
+    out = bytearray()
+    for kind, first, second in sjis_chars(data):
+        if kind == "double":
+            out += bytes(b | 0x80 for b in jis_code(first, second))
+        else:
+            out += bytes([0x8E, first]) if kind == "kana" else bytes([first])
+    return bytes(out)
+
+
+CONVERT = {
+    b"SJIS": lambda data: data,
+    b"JIS": to_jis,
+    b"EUC": to_euc,
+    b"UTF8": lambda data: data.decode("cp932").encode("utf-8"),
+}
+
+
+def every_cp932_character():
+    """Every character that code page 932 decodes, in code order: the single
+    bytes 0x01..0xFF that stand alone, then every lead and trail pair."""
+    codes = [bytes([b]) for b in range(1, 256)] + [bytes([l, t]) for l in LEADS for t in TRAILS]
+    chars = []
+    for code in codes:
+        try:
+            chars.append(code.decode("cp932"))
+        except UnicodeDecodeError:
+            pass
+    return "".join(chars)
+
+
+# --- Running the host ------------------------------------------------------
+
+
+class Files:
+    """Paths in a sandbox's folder for the text and the URL, as Unix and as
+    Windows paths."""
+
+    def __init__(self, box, name):
+        self.text = os.path.join(box.root, name + ".u16")
+        self.url = os.path.join(box.root, name + ".url")
+
+    def write_text(self, text, repeats=1, tail=""):
+        """Writes `text` `repeats` times over, a block at a time, then
+        `tail`."""
+        with open(self.text, "wb") as f:
+            per_block = max(1, BLOCK_BYTES // (2 * len(text) or 1))
+            block = (text * per_block).encode("utf-16-le", "surrogatepass")
+            for _ in range(repeats // per_block):
+                f.write(block)
+            f.write((text * (repeats % per_block) + tail).encode("utf-16-le", "surrogatepass"))
+
+    def options(self):
+        return ["--text-utf16", windows_path(self.text), "--url-file", windows_path(self.url)]
+
+    def read_url(self):
+        with open(self.url, "rb") as f:
+            return f.read()
+
+
+def kind_settings(kind):
+    return settings(suffix=SUFFIX, encode=kind)
+
+
+DIRECTORY = object()
+
+
+def prepare_settings(box, content):
+    """Makes the settings path hold `content`: bytes for a file, None for
+    nothing there, DIRECTORY for a folder."""
+    path = box.settings_path
+    if os.path.isdir(path):
+        shutil.rmtree(path)
+    elif os.path.exists(path):
+        os.remove(path)
+    if content is DIRECTORY:
+        os.mkdir(path)
+    elif content is not None:
+        box.write_settings(content)
+
+
+def calls_with_settings(box, args, contents):
+    """Applies the filter once per entry of `contents`, all in one host
+    process, with the settings path prepared from that entry before the
+    call (see prepare_settings)."""
+    prepare_settings(box, contents[0])
+    host = Host(box.command(*args, "--calls", str(len(contents)), "--pause"))
+    for content in contents[1:]:
+        host.read_until(b"pause")
+        prepare_settings(box, content)
+        host.send_line()
+    return host.finish()
+
+
+def memory(run):
+    """The host's memory lines, by call (0: before the first call)."""
+    lines = {}
+    for line in run.output.split(b"\n"):
+        words = line.rstrip(b"\r").split(b" ")
+        if words[0] == b"memory":
+            lines[int(words[1])] = {k.decode(): int(v) for k, v in (w.split(b"=", 1) for w in words[2:])}
+    return lines
+
+
+def opened(run, call):
+    """The URL that call `call` opened, once it is known to have returned 0
+    and asked the shell, with the right arguments, to open exactly one."""
+    requests = run.shell.get(call, [])
+    if run.results.get(call) != 0 or len(requests) != 1 or not requests[0][0]:
+        run.fail("call %d: result %r, shell requests %r; expected 0 and one URL"
+                 % (call, run.results.get(call), requests))
+    return requests[0][1]
+
+
+def url_lengths(run):
+    """With --url-file: the length of the URL of each call."""
+    return {int(call): int(length)
+            for call, length in re.findall(rb"^shell (\d+) .* length=(\d+) url=\r?$", run.output, re.M)}
+
+
+def expect_url(run, what, got, expected, offset=0):
+    """Checks a URL, or the part of one that starts at byte `offset`, and
+    reports where it first differs."""
+    if got == expected:
+        return
+    at = next((i for i, (a, b) in enumerate(zip(got, expected)) if a != b), min(len(got), len(expected)))
+    run.fail("%s: %d bytes, expected %d; first difference at byte %d of the URL:\n got      %r\n"
+             " expected %r" % (what, len(got), len(expected), offset + at, got[max(0, at - 40):at + 40],
+                               expected[max(0, at - 40):at + 40]))
+
+
+def expect_repeated_url(run, what, path, head, unit, repeats, tail):
+    """Checks that the URL file holds head, unit `repeats` times, and tail,
+    a block at a time: building a whole URL of hundreds of MiB would cost
+    more time in page faults than the plug-in takes to make it."""
+    size = os.path.getsize(path)
+    if size != len(head) + len(unit) * repeats + len(tail):
+        run.fail("%s: URL of %d bytes, expected %d" % (what, size, len(head) + len(unit) * repeats + len(tail)))
+    per_block = max(1, BLOCK_BYTES // len(unit))
+    blocks, left = divmod(repeats, per_block)
+    parts = [head] + [unit * per_block] * blocks + [unit * left + tail]
+    offset = 0
+    with open(path, "rb") as f:
+        for part in parts:
+            expect_url(run, what, f.read(len(part)), part, offset)
+            offset += len(part)
+
+
+WELL_FORMED_QUERY = re.compile(rb"(?:[0-9A-Za-z]|%[0-9A-F]{2})*")
+
+
+def query_bytes(run, what, url):
+    """The bytes that a test URL escapes, once it is known to be the test
+    prefix, a query of letters, digits and %XX only, and the suffix."""
+    query = url[len(TEST_PREFIX):len(url) - len(SUFFIX)]
+    if not (url.startswith(TEST_PREFIX) and url.endswith(SUFFIX) and WELL_FORMED_QUERY.fullmatch(query)):
+        run.fail("%s: malformed URL %r" % (what, url[:200]))
+    data = urllib.parse.unquote_to_bytes(query)
+    if b"\0" in data:
+        run.fail("%s: the escaped bytes hold a zero byte" % what)
+    return data
+
+
+def mib(n):
+    return "%.1f MiB" % (n / MIB)
+
+
+# --- The cases -------------------------------------------------------------
+
+LARGE_TEXT_BYTES = 64 * MIB
+# Slack over what the plug-in may hold, for Wine's own memory during a call.
+WINE_SLACK = 32 * MIB
+# The settings file (a few hundred bytes) and the plug-in's small strings.
+SMALL_SLACK = 64 * 1024
+
+
+def allowed_buffers(kind, n, c, u):
+    """The most that one call may hold at once, in bytes, for a text whose
+    code-page bytes number n, converted to c bytes and opened as a URL of u
+    bytes: every buffer that the command and its conversion are given,
+    counted as if all were alive together.
+
+    - the code-page bytes: n;
+    - the conversion's store: 4n+4 for JIS and EUC, for UTF-8 the UTF-16
+      buffer of 2n+2 units (4n+4 bytes) and the UTF-8 buffer of 3n+3; none
+      for Shift_JIS, whose bytes are the converted text;
+    - the converted text: c (Shift_JIS: the same n bytes, not counted twice);
+    - the query: up to 3c;
+    - the URL: u.
+    The host's text (T bytes of UTF-16) is loaded before the call and not
+    counted. As n <= T (a code unit gives at most two bytes), c <= 4n and
+    u <= 3c plus the settings, the JIS worst case is n + 4n + 4n + 12n + 12n =
+    33n <= 33T; each row below reports its own figure."""
+    store = {b"SJIS": 0, b"JIS": 4 * n + 4, b"EUC": 4 * n + 4, b"UTF8": 4 * n + 4 + 3 * n + 3}[kind]
+    converted = 0 if kind == b"SJIS" else c
+    return n + store + converted + 3 * c + u + SMALL_SLACK
+
+
+@case
+def large_selection(sandbox):
+    # Each kind gets a 64 MiB text (UTF-16) of one unit repeated, chosen so
+    # that the kind's output is at its largest: every byte escaped for
+    # Shift_JIS (東京: 3 query bytes per text byte); for JIS an escape
+    # sequence before every character, ending with the closing one (4n); for
+    # EUC-JP, katakana doubled beside kanji; for UTF-8, one byte becoming
+    # three (and nine escaped).
+    rows = [
+        (b"SJIS", "東京", ""),
+        (b"JIS", "ｱ-", "-ｱ"),
+        (b"EUC", "ｱ東", ""),
+        (b"UTF8", "ｱ", ""),
+    ]
+    box = sandbox()
+    files = Files(box, "large")
+
+    def check(kind, unit, tail):
+        units = LARGE_TEXT_BYTES // 2
+        repeats, left = divmod(units - len(tail), len(unit))
+        assert left == 0, "the unit and tail make no 64 MiB text"
+        files.write_text(unit, repeats, tail)
+        # The conversions of the units are the same each time (each unit
+        # leaves JIS in one-byte mode), so the whole is the small one scaled.
+        one = CONVERT[kind](unit.encode("cp932"))
+        small = CONVERT[kind]((unit * 2 + tail).encode("cp932"))
+        assert small.startswith(one * 2), "the unit's conversion depends on what came before"
+        rest = small[2 * len(one):]
+        n = len(unit.encode("cp932")) * repeats + len(tail.encode("cp932"))
+        c = len(one) * repeats + len(rest)
+        url_size = len(TEST_PREFIX) + len(percent(one)) * repeats + len(percent(rest) + SUFFIX)
+        allowed = allowed_buffers(kind, n, c, url_size)
+
+        box.write_settings(kind_settings(kind))
+        started = time.monotonic()
+        run = box.run(*files.options(), "--memory")
+        seconds = time.monotonic() - started
+        opened(run, 1)
+        expect_repeated_url(run, kind.decode(), files.url, TEST_PREFIX, percent(one), repeats,
+                            percent(rest) + SUFFIX)
+        counts = memory(run)
+        plugin_peak = counts[1]["plugin-peak"]
+        process_peak = counts[1]["peak-working-set"] - counts[0]["working-set"]
+        print("%-4s text %s, n %s, URL %s: plug-in peak %s (%.2fT), process peak +%s (%.2fT), "
+              "allowed %s (%.2fT); %.1f s"
+              % (kind.decode(), mib(LARGE_TEXT_BYTES), mib(n), mib(url_size), mib(plugin_peak),
+                 plugin_peak / LARGE_TEXT_BYTES, mib(process_peak), process_peak / LARGE_TEXT_BYTES,
+                 mib(allowed), allowed / LARGE_TEXT_BYTES, seconds))
+        if plugin_peak > allowed:
+            run.fail("the plug-in held %d bytes at once, more than the %d allowed" % (plugin_peak, allowed))
+        if process_peak > allowed + WINE_SLACK:
+            run.fail("the process grew by %d bytes, more than the %d allowed and %d for Wine"
+                     % (process_peak, allowed, WINE_SLACK))
+        if counts[1]["plugin-live"] != counts[0]["plugin-live"]:
+            run.fail("the plug-in still holds %d bytes after the call" % counts[1]["plugin-live"])
+
+    check_rows(rows, check)
+
+
+def every_kind(box, name, text, check_sjis):
+    """Applies the filter to `text` in every kind, in one host process, and
+    checks the Shift_JIS bytes with `check_sjis(run, bytes)`; every other
+    kind must then be exactly the conversion of those bytes. Returns the
+    URLs, checked, by kind."""
+    files = Files(box, "text")
+    files.write_text(text)
+    run = calls_with_settings(box, ["--text-utf16", windows_path(files.text)],
+                              [kind_settings(kind) for kind in KINDS])
+    urls = {kind: opened(run, call) for call, kind in enumerate(KINDS, 1)}
+    sjis = query_bytes(run, name, urls[b"SJIS"])
+    check_sjis(run, sjis)
+    for kind in KINDS[1:]:
+        expect_url(run, "%s, %s" % (name, kind.decode()), urls[kind],
+                   TEST_PREFIX + percent(CONVERT[kind](sjis)) + SUFFIX)
+    return urls
+
+
+def decodes_to(text):
+    """A check that Shift_JIS bytes decode back to `text`. Code page 932
+    gives some characters two codes (NEC's and IBM's extensions), and
+    Windows picks its own: either code will do."""
+    def check(run, data):
+        try:
+            back = data.decode("cp932")
+        except UnicodeDecodeError as error:
+            run.fail("the Shift_JIS bytes do not decode: %s" % error)
+        if back != text:
+            at = next(i for i, (a, b) in enumerate(zip(back + "\0", text + "\0")) if a != b)
+            run.fail("the Shift_JIS bytes decode to %r at character %d, expected %r"
+                     % (back[at:at + 10], at, text[at:at + 10]))
+    return check
+
+
+@case
+def hostile_text(sandbox):
+    box = sandbox()
+    every = every_cp932_character()
+    controls = "".join(map(chr, range(1, 32))) + "a\x1f\x7f"
+
+    def matches(pattern):
+        def check(run, data):
+            if not re.fullmatch(pattern, data):
+                run.fail("Shift_JIS bytes %r, expected %r" % (data, pattern))
+        return check
+
+    def any_bytes(run, data):
+        pass
+
+    rows = [
+        # Each byte value as a single byte, a lead and a trail, next to
+        # every kind of character.
+        ("every code page 932 character", every, decodes_to(every)),
+        ("the same, last to first", every[::-1], decodes_to(every[::-1])),
+        ("control characters", controls, decodes_to(controls)),
+        # A lone surrogate is no character: the code page's default, "?".
+        ("lone surrogates", "\udc00a\ud800\udbffb\udfff\ud800", matches(rb"\?a\?\?b\?\?")),
+        # A pair is one character outside the code page: one "?" or, taken
+        # unit by unit, two.
+        ("surrogate pairs", "a\U0001F642b\U00020BB7", matches(rb"a\?{1,2}b\?{1,2}")),
+        # Windows substitutes a best fit where it has one, and Wine's choices
+        # differ from Windows': only the URL's form is checked here, and the
+        # other kinds against the bytes that came out.
+        ("characters outside code page 932", "¥‾—〜‖−¢£¬～éā\xa0\ufffd\uffff\ufeff한\u0080", any_bytes),
+    ]
+    check_rows(rows, lambda name, text, check_sjis: every_kind(box, name, text, check_sjis))
+
+
+REPEATED_TEXT_BYTES = 1 * MIB
+REPEATED_CALLS = 100
+# What the process's resident memory may move between call 10 and call 100:
+# pages of Wine's own that come and go, far less than one call's buffers.
+REPEATED_SLACK = 2 * MIB
+
+
+@case
+def repeated_calls(sandbox):
+    # A hundred calls on a 1 MiB text in one process: what the plug-in
+    # allocates is all freed after every call, the process does not grow
+    # between call 10 and call 100, and no settings file handle is left open
+    # (a file that another program can open for writing is held by no one).
+    box = sandbox()
+    every = every_cp932_character()
+    units = REPEATED_TEXT_BYTES // 2
+    text = (every * (units // len(every) + 1))[:units]
+    # The right URLs, from one call in each kind.
+    urls = every_kind(box, "1 MiB text", text, decodes_to(text))
+    files = Files(box, "repeated")
+    files.write_text(text)
+
+    def check(kind):
+        box.write_settings(kind_settings(kind))
+        host = Host(box.command(*files.options(), "--memory", "--calls", str(REPEATED_CALLS + 1),
+                                "--pause"))
+        for _ in range(REPEATED_CALLS - 1):
+            host.read_until(b"pause")
+            host.send_line()
+        host.read_until(b"pause")
+        holder = Host([box.wine, box.host, "--hold", windows_path(box.settings_path)])
+        holder.read_until(b"held")
+        holder.send_line()
+        holder.read_until(b"released")
+        host.send_line()
+        run = host.finish()
+
+        expected = urls[kind]
+        for call in range(1, REPEATED_CALLS + 2):
+            opened(run, call)
+        if set(url_lengths(run).values()) != {len(expected)}:
+            run.fail("URL lengths %r, expected %d every time" % (sorted(set(url_lengths(run).values())),
+                                                                 len(expected)))
+        expect_url(run, kind.decode(), files.read_url(), expected)
+        counts = memory(run)
+        held = {call: counts[call]["plugin-live"] for call in counts if counts[call]["plugin-live"]
+                != counts[0]["plugin-live"]}
+        if held:
+            run.fail("after these calls the plug-in still held bytes: %r" % held)
+        at10 = counts[10]["working-set"]
+        at100 = counts[REPEATED_CALLS]["working-set"]
+        print("%-4s %d calls of %s: process after call 10 %d, after call %d %d (%+d bytes); plug-in "
+              "peak %s" % (kind.decode(), REPEATED_CALLS, mib(REPEATED_TEXT_BYTES), at10, REPEATED_CALLS,
+                           at100, at100 - at10, mib(counts[REPEATED_CALLS]["plugin-peak"])))
+        if at100 > at10 + REPEATED_SLACK:
+            run.fail("the process grew from %d bytes after call 10 to %d after call %d"
+                     % (at10, at100, REPEATED_CALLS))
+
+    check_rows([(kind,) for kind in KINDS], check)
+
+
+@case
+def settings_files(sandbox):
+    # One host process, one call per row; before each call the settings path
+    # is made to hold the row's content, so the file is also rewritten,
+    # deleted or replaced by a folder between two calls.
+    box = sandbox()
+    valid = settings(suffix=SUFFIX)  # no Encode: UTF-8
+    test_url = TEST_PREFIX + b"%E6%9D%B1" + SUFFIX
+    default_url = DEFAULT_PREFIX + b"%E6%9D%B1" + DEFAULT_SUFFIX
+    garbage = random.Random(6).randbytes(16 * MIB)
+    nonzero_garbage = garbage.replace(b"\0", b"\x01")
+    rows = [
+        ("valid settings", valid, test_url),
+        ("deleted", None, default_url),
+        ("empty", b"", default_url),
+        # The text ends at the first zero byte, somewhere near the start.
+        ("16 MiB of random bytes", garbage, default_url),
+        # Lines of every other byte, some of them headers and entries.
+        ("16 MiB of random bytes without zero, then the settings", nonzero_garbage + b"\r\n" + valid,
+         test_url),
+        ("one line of 16 MiB, then the settings", b"[General]" + b"=[" * (8 * MIB) + b"\n" + valid,
+         test_url),
+        ("UTF-16 with a byte-order mark", valid.decode("ascii").encode("utf-16"), default_url),
+        ("UTF-16 without a byte-order mark", valid.decode("ascii").encode("utf-16-le"), default_url),
+        ("UTF-16 big-endian", valid.decode("ascii").encode("utf-16-be"), default_url),
+        # The mark joins the first line, which is then no section header.
+        ("UTF-8 with a byte-order mark", b"\xef\xbb\xbf" + valid, default_url),
+        ("UTF-8 with a byte-order mark on a line of its own", b"\xef\xbb\xbf\r\n" + valid, test_url),
+        ("replaced by a folder", DIRECTORY, default_url),
+        ("a file again", valid, test_url),
+    ]
+    run = calls_with_settings(box, ["--text", "東"], [content for _, content, _ in rows])
+
+    check_rows([(name, call, url) for call, (name, _, url) in enumerate(rows, 1)],
+               lambda name, call, url: run.expect_call(call, url))
+
+
+if __name__ == "__main__":
+    sys.exit(filter_host_test.main(sys.argv, CASES, __doc__))
