@@ -4,7 +4,7 @@ its export directory, its imports and the filter table in its read-only data.
 The 32-bit plug-in cannot run on this machine, so this is where its layout is
 checked at all.
 
-usage: dll_file_test.py win32|win64 DLL
+usage: dll_file_test.py win32|win64 DLL [VERSION]
 """
 import struct
 import sys
@@ -122,9 +122,27 @@ class Image:
         return found
 
 
-def check(target, path):
+def version_strings(data):
+    """The strings of the version resource that Explorer shows, by key: each
+    is a UTF-16 key, padding to a 4-byte boundary, then its UTF-16 value."""
+    found = {}
+    for key in ("FileDescription", "ProductName", "FileVersion", "ProductVersion", "LegalCopyright"):
+        at = data.find((key + "\0").encode("utf-16-le"))
+        if at < 0:
+            continue
+        at += (len(key) + 1) * 2
+        at += -at % 4
+        end = at
+        while data[end:end + 2] != b"\0\0":
+            end += 2
+        found[key] = data[at:end].decode("utf-16-le")
+    return found
+
+
+def check(target, path, version=None):
     expected = TARGETS[target]
-    image = Image(open(path, "rb").read())
+    data = open(path, "rb").read()
+    image = Image(data)
     problems = []
 
     def expect(what, actual, wanted):
@@ -160,6 +178,14 @@ def check(target, path):
             if section[5] & SCN_MEM_WRITE:
                 problems.append("%s lies in writable section %s" % (what, section[0].decode()))
 
+    if version is not None:
+        strings = version_strings(data)
+        expect("version resource keys", sorted(strings), sorted(
+            ["FileDescription", "ProductName", "FileVersion", "ProductVersion", "LegalCopyright"]))
+        expect("FileVersion", strings.get("FileVersion"), version)
+        expect("ProductVersion", strings.get("ProductVersion"), version)
+        expect("ProductName", strings.get("ProductName"), "Kestrova")
+
     for problem in problems:
         print("FAIL:", problem)
     if not problems:
@@ -168,6 +194,6 @@ def check(target, path):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) != 3 or sys.argv[1] not in TARGETS:
+    if len(sys.argv) not in (3, 4) or sys.argv[1] not in TARGETS:
         sys.exit(__doc__)
-    sys.exit(0 if check(sys.argv[1], sys.argv[2]) else 1)
+    sys.exit(0 if check(*sys.argv[1:]) else 1)
