@@ -65,13 +65,23 @@ std::size_t WideLength(const char16_t* Text)
 }
 
 // Prefix + Query + Suffix, with the size checked before anything is joined.
-std::string JoinUrl(const std::string& Prefix, const std::string& Query, const std::string& Suffix)
+// The escaped text's buffer has room for 3 bytes per byte it escaped, so the
+// URL is usually built inside it (Prefix moved in front, Suffix appended)
+// rather than in a second buffer of the same size; the query is gone once
+// the URL exists.
+std::string JoinUrl(const std::string& Prefix, std::string Query, const std::string& Suffix)
 {
-  std::string Url;
-  const std::size_t Max = Url.max_size();
+  const std::size_t Max = Query.max_size();
   if (Query.size() > Max - Prefix.size() || Suffix.size() > Max - Prefix.size() - Query.size())
     throw std::length_error("search URL too long");
-  Url.reserve(Prefix.size() + Query.size() + Suffix.size());
+  const std::size_t Size = Prefix.size() + Query.size() + Suffix.size();
+  if (Query.capacity() >= Size) {
+    Query.insert(0, Prefix);
+    Query += Suffix;
+    return Query;
+  }
+  std::string Url;
+  Url.reserve(Size);
   Url += Prefix;
   Url += Query;
   Url += Suffix;
@@ -115,7 +125,10 @@ void SearchCommand(const TPlatform& Platform, const char16_t* Text)
   }
   std::string Query;
   PercentEncode(std::move(Converted), Query);
-  Platform.OpenUrl(JoinUrl(Prefix, Query, Suffix));
+  // A statement of its own, so that nothing but the URL is held while the
+  // shell opens it.
+  const std::string Url = JoinUrl(Prefix, std::move(Query), Suffix);
+  Platform.OpenUrl(Url);
 }
 
 } // namespace kestrova

@@ -225,12 +225,43 @@ inline const unsigned char* FirstZeroOrEnd(const unsigned char* Begin, const uns
   return Zero ? static_cast<const unsigned char*>(Zero) : End;
 }
 
+// Copies whole 8-byte blocks of bytes 0x01..0x7F from Cursor to OutPos while
+// they lie before Limit; stops at the first block holding any other byte (a
+// lead byte, a katakana, a byte from 0x80 up, or the 0x00 that ends the text).
+inline void CopyAsciiBlocks(const unsigned char*& Cursor, const unsigned char* Limit,
+                            unsigned char*& OutPos) noexcept
+{
+  constexpr std::uint64_t Ones = 0x0101010101010101;
+  constexpr std::uint64_t HighBits = 0x8080808080808080;
+  while (Limit - Cursor >= 8) {
+    std::uint64_t Block;
+    std::memcpy(&Block, Cursor, 8);
+    // A byte from 0x80 up shows in Block's high bits; once there is none, a
+    // zero byte is the only one that borrows into its high bit below.
+    if ((Block | (Block - Ones)) & HighBits)
+      break;
+    std::memcpy(OutPos, &Block, 8);
+    Cursor += 8;
+    OutPos += 8;
+  }
+}
+
 // Runs Read and Write over Src into one zero-filled store of 4n+4 bytes. With
 // the plug-in's own reader and writers passed as function objects the
 // compiler inlines them into the loop; plain procedure pointers serve any
 // other pair.
-template <class TRead, class TWrite>
-void ConvertWith(const std::string& Src, TRead Read, TWrite Write, std::string& Dest)
+//
+// AsciiRuns is true only for the plug-in's own writers: its reader classes
+// every byte 0x01..0x7F as ckSingle, and both writers write such a character
+// unchanged, with nothing before it, when LastKind is already ckSingle, and
+// leave LastKind ckSingle. So after a one-byte character the walk copies the
+// ASCII that follows in blocks.
+//
+// Src is the driver's own copy of the input: it is released as soon as the
+// walk is done, before Dest is built, so that input, store and result are
+// never all held at once.
+template <bool AsciiRuns, class TRead, class TWrite>
+void ConvertWith(std::string& Src, TRead Read, TWrite Write, std::string& Dest)
 {
   const std::size_t Size = CheckedStoreSize(Src.size(), 4, 4);
   const TStore<unsigned char> Store = AllocateZeroedStore<unsigned char>(Size);
@@ -243,9 +274,14 @@ void ConvertWith(const std::string& Src, TRead Read, TWrite Write, std::string& 
   unsigned char First = 0;
   unsigned char Second = 0;
   try {
+    const unsigned char* const Limit = Cursor + Src.size();
     while (*Cursor != 0) {
       Read(Cursor, Kind, First, Second);
       Write(OutPos, Kind, LastKind, First, Second);
+      if constexpr (AsciiRuns) {
+        if (LastKind == ckSingle)
+          CopyAsciiBlocks(Cursor, Limit, OutPos);
+      }
     }
     // Writers write no 0x00 during the walk, so everything so far is result.
     End = OutPos;
@@ -263,6 +299,7 @@ void ConvertWith(const std::string& Src, TRead Read, TWrite Write, std::string& 
                 static_cast<std::size_t>(FirstZeroOrEnd(Start, Start + Size) - Start));
     throw;
   }
+  std::string().swap(Src);
   Dest.assign(reinterpret_cast<const char*>(Start), static_cast<std::size_t>(End - Start));
 }
 
@@ -284,9 +321,11 @@ constexpr auto InlineEucWriter = [](unsigned char*& OutPos, TSjisCharKind Kind,
 // ---------------------------------------------------------------------------
 // Percent-escaping
 
+// A byte's escape as one 4-byte unit, so that the loop writes it with a
+// single store: the byte itself or "%" and two hex digits, then the length
+// (1 or 3) in the fourth byte, which the next escape overwrites.
 struct TEscape {
-  unsigned char Bytes[3]; // the byte itself, or "%" and two hex digits
-  unsigned char Length;   // 1 or 3
+  unsigned char Bytes[4];
 };
 
 constexpr std::array<TEscape, 256> MakeEscapes()
@@ -296,9 +335,9 @@ constexpr std::array<TEscape, 256> MakeEscapes()
   for (unsigned b = 0; b < 256; ++b) {
     const bool Passes = (b >= '0' && b <= '9') || (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z');
     if (Passes)
-      Escapes[b] = {{static_cast<unsigned char>(b), 0, 0}, 1};
+      Escapes[b] = {{static_cast<unsigned char>(b), 0, 0, 1}};
     else
-      Escapes[b] = {{'%', static_cast<unsigned char>(Hex[b >> 4]), static_cast<unsigned char>(Hex[b & 0xF])}, 3};
+      Escapes[b] = {{'%', static_cast<unsigned char>(Hex[b >> 4]), static_cast<unsigned char>(Hex[b & 0xF]), 3}};
   }
   return Escapes;
 }
@@ -336,11 +375,11 @@ void WriteEucChar(unsigned char*& OutPos, const TSjisCharKind& Kind, TSjisCharKi
 void ConvertSjis(std::string Src, TSjisCharReader Reader, TSjisCharWriter Writer, std::string& Dest)
 {
   if (Reader == &ReadSjisChar && Writer == &WriteJisChar)
-    ConvertWith(Src, InlineReader, InlineJisWriter, Dest);
+    ConvertWith<true>(Src, InlineReader, InlineJisWriter, Dest);
   else if (Reader == &ReadSjisChar && Writer == &WriteEucChar)
-    ConvertWith(Src, InlineReader, InlineEucWriter, Dest);
+    ConvertWith<true>(Src, InlineReader, InlineEucWriter, Dest);
   else
-    ConvertWith(Src, Reader, Writer, Dest);
+    ConvertWith<false>(Src, Reader, Writer, Dest);
 }
 
 void SjisToJis(std::string Src, std::string& Dest)
@@ -401,10 +440,11 @@ void AnsiToUtf8(const TPlatform& Platform, std::string Src, std::string& Dest)
   CheckedStoreSize(WideUnits, sizeof(char16_t), 0);
   const std::size_t Utf8Size = CheckedStoreSize(n, 3, 3);
 
-  // Declared in this order, the UTF-8 buffer is released before the UTF-16 one.
-  const TStore<char16_t> Wide = AllocateZeroedStore<char16_t>(WideUnits);
+  // Both buffers exist before anything is decoded; each goes as soon as the
+  // next step has what it needs: the input once decoded, the UTF-16 text
+  // once encoded.
+  TStore<char16_t> Wide = AllocateZeroedStore<char16_t>(WideUnits);
   const TStore<unsigned char> Utf8 = AllocateZeroedStore<unsigned char>(Utf8Size);
-
   std::size_t Written = Platform.AnsiToWide(reinterpret_cast<const unsigned char*>(Src.data()), n,
                                             Wide.get(), WideUnits - 1);
   // A code page decodes every character into no more code units than it has
@@ -413,8 +453,10 @@ void AnsiToUtf8(const TPlatform& Platform, std::string Src, std::string& Dest)
   if (Written > n)
     Written = n;
   Wide[Written] = 0;
+  std::string().swap(Src);
 
   const unsigned char* const End = Utf16ToUtf8(Wide.get(), Utf8.get());
+  Wide.reset();
   Dest.assign(reinterpret_cast<const char*>(Utf8.get()),
               static_cast<std::size_t>(End - Utf8.get()));
 }
@@ -423,18 +465,27 @@ void PercentEncode(std::string Src, std::string& Dest)
 {
   const std::size_t n = Src.size();
   std::string Out;
-  Out.resize(CheckedStoreSize(n, 3, 0));
+  // 3 bytes per input byte, and one more: each escape is written as 4 bytes.
+  Out.resize(CheckedStoreSize(n, 3, 1));
   unsigned char* const Start = reinterpret_cast<unsigned char*>(&Out[0]);
   unsigned char* Pos = Start;
   const unsigned char* In = reinterpret_cast<const unsigned char*>(Src.data());
-  for (std::size_t i = 0; i < n; ++i) {
-    // Three bytes are always written and the position moves by the escape's
-    // length: byte i's escape starts at most at 3i, so it stays inside 3n.
-    const TEscape& Escape = Escapes[In[i]];
-    Pos[0] = Escape.Bytes[0];
-    Pos[1] = Escape.Bytes[1];
-    Pos[2] = Escape.Bytes[2];
-    Pos += Escape.Length;
+  // Byte i's escape starts at most at 3i, so its 4 bytes stay inside 3n+1;
+  // the position moves by the escape's length. Two bytes a step: the second
+  // escape's place is known from the first one's length, and the position
+  // moves once for both.
+  std::size_t i = 0;
+  for (; i + 2 <= n; i += 2) {
+    const TEscape& First = Escapes[In[i]];
+    const TEscape& Second = Escapes[In[i + 1]];
+    std::memcpy(Pos, First.Bytes, 4);
+    std::memcpy(Pos + First.Bytes[3], Second.Bytes, 4);
+    Pos += First.Bytes[3] + Second.Bytes[3];
+  }
+  if (i < n) {
+    const TEscape& Last = Escapes[In[i]];
+    std::memcpy(Pos, Last.Bytes, 4);
+    Pos += Last.Bytes[3];
   }
   Out.resize(static_cast<std::size_t>(Pos - Start));
   Dest = std::move(Out);
