@@ -11,7 +11,7 @@ export WINEPREFIX := $(BUILD)/wineprefix
 export WINEDEBUG := -all
 export WINEDLLOVERRIDES := mscoree,mshtml=
 
-.PHONY: all build setup win32 win64 native demo test dist clean \
+.PHONY: all build setup win32 win64 native demo test dist bench clean \
   sanitize test-sanitize test-tsan fuzz
 
 all: build
@@ -82,6 +82,40 @@ fuzz: sanitize
 
 dist: setup win32 win64
 	bash scripts/dist "$(BUILD)"
+
+# Benchmarks (not tests: nothing here passes or fails on a time). An optimised
+# native build of its own, run twice with glibc's allocator set two ways, so
+# that neither run depends on its adaptive thresholds: first every block of
+# 128 KiB or more comes fresh from the system and goes back when freed (as
+# the Windows heap does with large blocks), so a routine pays for the first
+# write to each page of its output; then freed memory is kept for reuse, which
+# shows the routines' own work (on a virtual machine whose page faults are
+# slow the two differ most). Google Benchmark's JSON goes to
+# build/bench/results.json and results-reused-heap.json, then the table of
+# throughputs and ratios to the baselines, then the heap profile of the whole
+# command. BENCH_ARGS passes flags on, e.g.
+# BENCH_ARGS=--benchmark_filter=SjisToEuc; BENCH_REUSED_HEAP=0 skips the
+# second run.
+BENCH_ARGS ?= --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true \
+  --benchmark_display_aggregates_only=true
+BENCH_REUSED_HEAP ?= 1
+BENCH_DIR := $(BUILD)/bench
+BENCH_FRESH_HEAP := GLIBC_TUNABLES=glibc.malloc.mmap_threshold=131072
+BENCH_REUSED := GLIBC_TUNABLES=glibc.malloc.mmap_max=0:glibc.malloc.trim_threshold=17179869184
+
+bench: setup
+	cmake -S . -B $(BENCH_DIR) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release \
+	  -DCMAKE_CXX_FLAGS=-g -DKESTROVA_BENCH=ON
+	cmake --build $(BENCH_DIR) -j $(JOBS) --target kestrova_bench kestrova_bench_memory
+	$(BENCH_FRESH_HEAP) $(BENCH_DIR)/bench/kestrova_bench --benchmark_out=$(BENCH_DIR)/results.json \
+	  --benchmark_out_format=json $(BENCH_ARGS) > $(BENCH_DIR)/console.txt
+	rm -f $(BENCH_DIR)/results-reused-heap.json
+	if [ "$(BENCH_REUSED_HEAP)" = 1 ]; then \
+	  $(BENCH_REUSED) $(BENCH_DIR)/bench/kestrova_bench --benchmark_out=$(BENCH_DIR)/results-reused-heap.json \
+	    --benchmark_out_format=json $(BENCH_ARGS) > $(BENCH_DIR)/console-reused-heap.txt; fi
+	python3 bench/report.py $(BENCH_DIR)/results.json \
+	  $$(ls $(BENCH_DIR)/results-reused-heap.json 2>/dev/null) | tee $(BENCH_DIR)/table.txt
+	$(BENCH_DIR)/bench/kestrova_bench_memory | tee $(BENCH_DIR)/memory.txt
 
 clean:
 	rm -rf $(BUILD) dist

@@ -1,0 +1,49 @@
+// A platform for measuring the whole search command: the settings file lives
+// in memory, code-page conversions go to the POSIX stand-in (iconv, code page
+// 932), and the URL is only measured, not opened, so that the command's own
+// work is what the clock sees.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <utility>
+
+#include "PlatformPosix.h"
+
+namespace kestrova::bench {
+
+class TBenchPlatform final : public TPlatform {
+public:
+  explicit TBenchPlatform(std::string Settings) : Settings(std::move(Settings)) {}
+
+  std::string WideToAnsi(const char16_t* Text, std::size_t Length) const override
+  {
+    return Real.WideToAnsi(Text, Length);
+  }
+  std::size_t AnsiToWide(const unsigned char* Src, std::size_t Length, char16_t* Dest,
+                         std::size_t Capacity) const override
+  {
+    return Real.AnsiToWide(Src, Length, Dest, Capacity);
+  }
+  TPath HostDirectory() const override { return "/host/"; }
+  bool IsRegularFile(const TPath& Path) const override { return Path == "/host/Kestrova.ini"; }
+  std::string ReadWholeFile(const TPath&) const override { return Settings; }
+  void UpperCase(char* Name, std::size_t Length) const override { Real.UpperCase(Name, Length); }
+  void OpenUrl(const std::string& Url) const override
+  {
+    ++Opened;
+    UrlBytes = Url.size();
+    LastByte = Url.empty() ? 0 : static_cast<unsigned char>(Url.back());
+  }
+
+  // What the last OpenUrl saw, and how many calls there were.
+  mutable std::size_t Opened = 0;
+  mutable std::size_t UrlBytes = 0;
+  mutable unsigned char LastByte = 0;
+
+private:
+  std::string Settings;
+  TPosixPlatform Real;
+};
+
+} // namespace kestrova::bench

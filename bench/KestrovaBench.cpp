@@ -1,0 +1,483 @@
+// Throughput of the conversions, the escaping, the settings reader and the
+// whole search command, each next to the library routine that does the same
+// job (glibc iconv, libcurl's curl_easy_escape, inih's ini_parse_string),
+// measured on the same bytes in the same run.
+//
+// Names are Routine/input. Throughput is in bytes of the routine's input:
+// code page 932 bytes for the conversions, the escaping and the command (the
+// text's size), UTF-16 bytes for the UTF-16 to UTF-8 loop and its iconv
+// counterpart, the file's bytes for the settings readers.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include <curl/curl.h>
+#include <gnu/libc-version.h>
+#include <iconv.h>
+#include <ini.h>
+#include <strings.h>
+#include <sys/mman.h>
+
+#include "BenchInputs.h"
+#include "BenchPlatform.h"
+#include "HmFilter.h"
+#include "MemIniFile.h"
+#include "PlatformPosix.h"
+#include "uRyKnjUtils.h"
+
+namespace {
+
+using namespace kestrova;
+using namespace kestrova::bench;
+
+constexpr std::size_t TextSize = std::size_t{10} << 20; // the large inputs
+constexpr std::size_t CommandTextSize = std::size_t{1} << 20;
+constexpr std::size_t QuerySize = 50;
+// curl_easy_escape refuses inputs whose escaped form could pass 24 MB, so the
+// large texts go to it in pieces of this size.
+constexpr std::size_t CurlPiece = std::size_t{1} << 20;
+
+struct TInputs {
+  std::string Japanese;
+  std::string Ascii;
+  std::u16string JapaneseWide; // the same texts decoded, for the UTF-16 loop
+  std::u16string AsciiWide;
+  std::string Settings;
+  TText Query;
+  TText CommandText;
+};
+
+// Seeds: any fixed values; changing one changes the measured text.
+constexpr std::uint64_t JapaneseSeed = 0x4B657374726F7661;
+constexpr std::uint64_t AsciiSeed = 0x5365617263680001;
+constexpr std::uint64_t QuerySeed = 0x5175657279000032;
+constexpr std::uint64_t CommandSeed = 0x436F6D6D616E6401;
+
+// ---- conversions of the plug-in -------------------------------------------
+
+// Runs a conversion that takes its input by value. The copy of the input is
+// made outside the clock, as the search command hands its buffer on by move.
+void RunConversion(benchmark::State& State, const std::string& Input,
+                   const std::function<void(std::string, std::string&)>& Convert)
+{
+  for (auto _ : State) {
+    State.PauseTiming();
+    std::string Src = Input;
+    State.ResumeTiming();
+    std::string Dest;
+    Convert(std::move(Src), Dest);
+    benchmark::DoNotOptimize(Dest.data());
+    benchmark::ClobberMemory();
+  }
+  State.SetBytesProcessed(static_cast<std::int64_t>(State.iterations() * Input.size()));
+}
+
+void RunUtf16ToUtf8(benchmark::State& State, const std::u16string& Input)
+{
+  std::string Out(Input.size() * 3 + 3, '\0');
+  for (auto _ : State) {
+    unsigned char* End = Utf16ToUtf8(Input.c_str(), reinterpret_cast<unsigned char*>(Out.data()));
+    benchmark::DoNotOptimize(End);
+    benchmark::ClobberMemory();
+  }
+  State.SetBytesProcessed(
+      static_cast<std::int64_t>(State.iterations() * Input.size() * sizeof(char16_t)));
+}
+
+// ---- baselines -------------------------------------------------------------
+
+// One iconv descriptor for the whole benchmark and one output buffer made
+// before the clock starts: iconv at its best.
+void RunIconv(benchmark::State& State, const char* To, const char* From, const void* Input,
+              std::size_t Length)
+{
+  const iconv_t Handle = iconv_open(To, From);
+  if (Handle == reinterpret_cast<iconv_t>(-1)) {
+    State.SkipWithError("iconv_open failed");
+    return;
+  }
+  std::string Out(Length * 4 + 64, '\0');
+  for (auto _ : State) {
+    char* In = const_cast<char*>(static_cast<const char*>(Input));
+    std::size_t InLeft = Length;
+    char* OutPos = Out.data();
+    std::size_t OutLeft = Out.size();
+    iconv(Handle, nullptr, nullptr, nullptr, nullptr);
+    if (iconv(Handle, &In, &InLeft, &OutPos, &OutLeft) == static_cast<std::size_t>(-1) ||
+        iconv(Handle, nullptr, nullptr, &OutPos, &OutLeft) == static_cast<std::size_t>(-1)) {
+      State.SkipWithError("iconv stopped before the end of the input");
+      break;
+    }
+    benchmark::DoNotOptimize(OutPos);
+    benchmark::ClobberMemory();
+  }
+  iconv_close(Handle);
+  State.SetBytesProcessed(static_cast<std::int64_t>(State.iterations() * Length));
+}
+
+// curl_easy_escape on the whole input, in pieces of CurlPiece bytes.
+std::string CurlEscape(CURL* Curl, const std::string& Input)
+{
+  std::string Result;
+  for (std::size_t Offset = 0; Offset < Input.size(); Offset += CurlPiece) {
+    const std::size_t Length = std::min(CurlPiece, Input.size() - Offset);
+    char* Escaped = curl_easy_escape(Curl, Input.data() + Offset, static_cast<int>(Length));
+    if (!Escaped)
+      throw std::runtime_error("curl_easy_escape failed");
+    Result += Escaped;
+    curl_free(Escaped);
+  }
+  return Result;
+}
+
+void RunCurlEscape(benchmark::State& State, const std::string& Input)
+{
+  CURL* Curl = curl_easy_init();
+  for (auto _ : State) {
+    for (std::size_t Offset = 0; Offset < Input.size(); Offset += CurlPiece) {
+      const std::size_t Length = std::min(CurlPiece, Input.size() - Offset);
+      char* Escaped = curl_easy_escape(Curl, Input.data() + Offset, static_cast<int>(Length));
+      if (!Escaped) {
+        State.SkipWithError("curl_easy_escape failed");
+        break;
+      }
+      benchmark::DoNotOptimize(Escaped);
+      curl_free(Escaped);
+    }
+  }
+  curl_easy_cleanup(Curl);
+  State.SetBytesProcessed(static_cast<std::int64_t>(State.iterations() * Input.size()));
+}
+
+// ---- settings readers ------------------------------------------------------
+
+struct TSettingsValues {
+  std::string Prefix, Suffix, Encode;
+};
+
+TSettingsValues ReadWithMemIniFile(const TPlatform& Platform, const std::string& Text)
+{
+  const TMemIniFile Settings = TMemIniFile::FromText(Platform, Text);
+  return {Settings.ReadString("General", "Prefix", DefaultPrefix),
+          Settings.ReadString("General", "Suffix", DefaultSuffix),
+          Settings.ReadString("General", "Encode", DefaultEncode)};
+}
+
+// inih hands every entry to a handler; the handler keeps the three values of
+// section General, the last of each name winning, as the plug-in's reader.
+struct TInihValues {
+  TSettingsValues Values;
+  bool HasPrefix = false, HasSuffix = false, HasEncode = false;
+};
+
+int InihHandler(void* User, const char* Section, const char* Name, const char* Value)
+{
+  TInihValues& Found = *static_cast<TInihValues*>(User);
+  if (strcasecmp(Section, "General") != 0)
+    return 1;
+  if (strcasecmp(Name, "Prefix") == 0) {
+    Found.Values.Prefix = Value;
+    Found.HasPrefix = true;
+  } else if (strcasecmp(Name, "Suffix") == 0) {
+    Found.Values.Suffix = Value;
+    Found.HasSuffix = true;
+  } else if (strcasecmp(Name, "Encode") == 0) {
+    Found.Values.Encode = Value;
+    Found.HasEncode = true;
+  }
+  return 1;
+}
+
+TSettingsValues ReadWithInih(const std::string& Text)
+{
+  TInihValues Found;
+  if (ini_parse_string(Text.c_str(), InihHandler, &Found) != 0)
+    throw std::runtime_error("inih reports a parse error");
+  if (!Found.HasPrefix)
+    Found.Values.Prefix = DefaultPrefix;
+  if (!Found.HasSuffix)
+    Found.Values.Suffix = DefaultSuffix;
+  if (!Found.HasEncode)
+    Found.Values.Encode = DefaultEncode;
+  return std::move(Found.Values);
+}
+
+bool operator==(const TSettingsValues& a, const TSettingsValues& b)
+{
+  return a.Prefix == b.Prefix && a.Suffix == b.Suffix && a.Encode == b.Encode;
+}
+
+// ---- the whole command -----------------------------------------------------
+
+void RunCommand(benchmark::State& State, const std::string& Encode, const TText& Text)
+{
+  const TBenchPlatform Platform(SettingsText(Encode));
+  for (auto _ : State) {
+    SearchCommand(Platform, Text.Wide.c_str());
+    benchmark::ClobberMemory();
+  }
+  if (Platform.Opened != static_cast<std::size_t>(State.iterations()))
+    State.SkipWithError("the command opened no URL");
+  State.SetBytesProcessed(static_cast<std::int64_t>(State.iterations() * Text.Sjis.size()));
+  State.counters["url_bytes"] = static_cast<double>(Platform.UrlBytes);
+}
+
+// The POSIX stand-in's conversion of the editor's text to code page 932, the
+// first step of the command, which the Windows build does with
+// WideCharToMultiByte instead.
+void RunPosixWideToAnsi(benchmark::State& State, const TText& Text)
+{
+  const TPosixPlatform Platform;
+  for (auto _ : State) {
+    std::string Bytes = Platform.WideToAnsi(Text.Wide.data(), Text.Wide.size());
+    benchmark::DoNotOptimize(Bytes.data());
+  }
+  State.SetBytesProcessed(static_cast<std::int64_t>(State.iterations() * Text.Sjis.size()));
+}
+
+// ---- checks that both sides of a comparison do the same work ---------------
+
+std::string IconvWhole(const char* To, const char* From, const void* Input, std::size_t Length)
+{
+  const iconv_t Handle = iconv_open(To, From);
+  if (Handle == reinterpret_cast<iconv_t>(-1))
+    throw std::runtime_error(std::string("iconv_open ") + From + " to " + To + " failed");
+  std::string Out(Length * 4 + 64, '\0');
+  char* In = const_cast<char*>(static_cast<const char*>(Input));
+  std::size_t InLeft = Length;
+  char* OutPos = Out.data();
+  std::size_t OutLeft = Out.size();
+  const bool Ok = iconv(Handle, &In, &InLeft, &OutPos, &OutLeft) != static_cast<std::size_t>(-1) &&
+                  iconv(Handle, nullptr, nullptr, &OutPos, &OutLeft) != static_cast<std::size_t>(-1);
+  iconv_close(Handle);
+  if (!Ok)
+    throw std::runtime_error(std::string("iconv ") + From + " to " + To + " stops at input byte " +
+                             std::to_string(Length - InLeft));
+  Out.resize(Out.size() - OutLeft);
+  return Out;
+}
+
+// The escaping with "-._~" left alone, as curl does it.
+std::string CurlStyle(std::string Escaped)
+{
+  for (const char* Mark : {"%2D", "%2E", "%5F", "%7E"}) {
+    std::string Out;
+    std::size_t From = 0;
+    for (std::size_t At; (At = Escaped.find(Mark, From)) != Escaped.npos; From = At + 3) {
+      Out.append(Escaped, From, At - From);
+      Out += static_cast<char>(std::stoi(std::string(Mark + 1), nullptr, 16));
+    }
+    Out.append(Escaped, From, Escaped.npos);
+    Escaped = std::move(Out);
+  }
+  return Escaped;
+}
+
+// Runs each routine once on the inputs and checks that its baseline converts
+// the whole input too, and, where the two should agree, that they write the
+// same bytes. Returns a one-line summary for the results' context.
+std::string CheckInputs(const TInputs& In)
+{
+  std::string Summary;
+  const auto Note = [&Summary](const std::string& What, bool Same) {
+    Summary += (Summary.empty() ? "" : "; ") + What + (Same ? ": same" : ": DIFFERENT");
+    if (!Same)
+      std::fprintf(stderr, "warning: %s differ\n", What.c_str());
+  };
+  for (const std::string* Text : {&In.Japanese, &In.Ascii}) {
+    const char* Name = Text == &In.Japanese ? "japanese" : "ascii";
+    std::string Euc, Utf8, Escaped;
+    SjisToEuc(*Text, Euc);
+    AnsiToUtf8(TPosixPlatform(), *Text, Utf8);
+    PercentEncode(*Text, Escaped);
+    IconvWhole("EUC-JP-MS", "CP932", Text->data(), Text->size());
+    IconvWhole("ISO-2022-JP-3", "CP932", Text->data(), Text->size());
+    IconvWhole("UTF-16LE", "CP932", Text->data(), Text->size());
+    Note(std::string("SjisToEuc/iconv EUC-JP on ") + Name,
+         Euc == IconvWhole("EUC-JP", "CP932", Text->data(), Text->size()));
+    Note(std::string("AnsiToUtf8/iconv UTF-8 on ") + Name,
+         Utf8 == IconvWhole("UTF-8", "CP932", Text->data(), Text->size()));
+    CURL* Curl = curl_easy_init();
+    Note(std::string("PercentEncode/curl on ") + Name, CurlStyle(Escaped) == CurlEscape(Curl, *Text));
+    curl_easy_cleanup(Curl);
+  }
+  const TPosixPlatform Platform;
+  Note("settings reader/inih", ReadWithMemIniFile(Platform, In.Settings) == ReadWithInih(In.Settings));
+  return Summary;
+}
+
+// What a first write to a fresh page of memory costs on this machine: large
+// heap blocks come straight from the system as fresh pages, so a routine
+// that allocates its output pays this for every 4 KiB it writes. The best of
+// a few rounds over 16 MiB, in microseconds per page.
+double FreshPageMicroseconds()
+{
+  constexpr std::size_t Size = std::size_t{16} << 20, Page = 4096;
+  double Best = 1e9;
+  for (int Round = 0; Round < 5; ++Round) {
+    void* const Block = mmap(nullptr, Size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (Block == MAP_FAILED)
+      return 0;
+    volatile unsigned char* const Bytes = static_cast<unsigned char*>(Block);
+    const auto Start = std::chrono::steady_clock::now();
+    for (std::size_t i = 0; i < Size; i += Page)
+      Bytes[i] = 1;
+    const std::chrono::duration<double, std::micro> Spent = std::chrono::steady_clock::now() - Start;
+    munmap(Block, Size);
+    Best = std::min(Best, Spent.count() / (Size / Page));
+  }
+  return Best;
+}
+
+std::string Fixed(double Value, int Digits)
+{
+  char Text[32];
+  std::snprintf(Text, sizeof Text, "%.*f", Digits, Value);
+  return Text;
+}
+
+// ---- registration ----------------------------------------------------------
+
+void Add(const std::string& Name, std::function<void(benchmark::State&)> Body,
+         benchmark::TimeUnit Unit = benchmark::kMillisecond)
+{
+  benchmark::RegisterBenchmark(Name.c_str(), [Body](benchmark::State& State) { Body(State); })
+      ->UseRealTime()
+      ->Unit(Unit);
+}
+
+void RegisterAll(const TInputs& In)
+{
+  struct TNamed {
+    const char* Name;
+    const std::string* Bytes;
+    const std::u16string* Wide;
+  };
+  const TNamed Texts[] = {{"japanese", &In.Japanese, &In.JapaneseWide},
+                          {"ascii", &In.Ascii, &In.AsciiWide}};
+
+  for (const TNamed& t : Texts) {
+    const std::string& Bytes = *t.Bytes;
+    const std::string Input = t.Name;
+    Add("SjisToEuc/" + Input, [&Bytes](benchmark::State& s) { RunConversion(s, Bytes, SjisToEuc); });
+    Add("iconv_CP932_to_EUC-JP-MS/" + Input,
+        [&Bytes](benchmark::State& s) { RunIconv(s, "EUC-JP-MS", "CP932", Bytes.data(), Bytes.size()); });
+    Add("iconv_CP932_to_EUC-JP/" + Input,
+        [&Bytes](benchmark::State& s) { RunIconv(s, "EUC-JP", "CP932", Bytes.data(), Bytes.size()); });
+
+    Add("SjisToJis/" + Input, [&Bytes](benchmark::State& s) { RunConversion(s, Bytes, SjisToJis); });
+    Add("iconv_CP932_to_ISO-2022-JP-3/" + Input, [&Bytes](benchmark::State& s) {
+      RunIconv(s, "ISO-2022-JP-3", "CP932", Bytes.data(), Bytes.size());
+    });
+
+    Add("AnsiToUtf8/" + Input, [&Bytes](benchmark::State& s) {
+      const TPosixPlatform Platform;
+      RunConversion(s, Bytes, [&Platform](std::string Src, std::string& Dest) {
+        AnsiToUtf8(Platform, std::move(Src), Dest);
+      });
+    });
+    Add("iconv_CP932_to_UTF-8/" + Input,
+        [&Bytes](benchmark::State& s) { RunIconv(s, "UTF-8", "CP932", Bytes.data(), Bytes.size()); });
+    // The decode alone: what AnsiToUtf8 costs at least on this platform.
+    Add("iconv_CP932_to_UTF-16LE/" + Input,
+        [&Bytes](benchmark::State& s) { RunIconv(s, "UTF-16LE", "CP932", Bytes.data(), Bytes.size()); });
+
+    const std::u16string& Wide = *t.Wide;
+    Add("Utf16ToUtf8/" + Input, [&Wide](benchmark::State& s) { RunUtf16ToUtf8(s, Wide); });
+    Add("iconv_UTF-16LE_to_UTF-8/" + Input, [&Wide](benchmark::State& s) {
+      RunIconv(s, "UTF-8", "UTF-16LE", Wide.data(), Wide.size() * sizeof(char16_t));
+    });
+
+    Add("PercentEncode/" + Input, [&Bytes](benchmark::State& s) { RunConversion(s, Bytes, PercentEncode); });
+    Add("curl_easy_escape/" + Input, [&Bytes](benchmark::State& s) { RunCurlEscape(s, Bytes); });
+  }
+
+  const std::string& Settings = In.Settings;
+  Add(
+      "TMemIniFile/settings",
+      [&Settings](benchmark::State& s) {
+        const TPosixPlatform Platform;
+        for (auto _ : s) {
+          TSettingsValues Values = ReadWithMemIniFile(Platform, Settings);
+          benchmark::DoNotOptimize(Values.Prefix.data());
+        }
+        s.SetBytesProcessed(static_cast<std::int64_t>(s.iterations() * Settings.size()));
+      },
+      benchmark::kMicrosecond);
+  Add(
+      "inih_ini_parse_string/settings",
+      [&Settings](benchmark::State& s) {
+        for (auto _ : s) {
+          TSettingsValues Values = ReadWithInih(Settings);
+          benchmark::DoNotOptimize(Values.Prefix.data());
+        }
+        s.SetBytesProcessed(static_cast<std::int64_t>(s.iterations() * Settings.size()));
+      },
+      benchmark::kMicrosecond);
+
+  const struct {
+    const char* Name;
+    const TText* Text;
+    benchmark::TimeUnit Unit;
+  } CommandTexts[] = {{"query50", &In.Query, benchmark::kMicrosecond},
+                      {"japanese1MiB", &In.CommandText, benchmark::kMillisecond}};
+  for (const auto& t : CommandTexts) {
+    const TText& Text = *t.Text;
+    for (const char* Encode : {"SJIS", "JIS", "EUC", "UTF8"}) {
+      const std::string Kind = Encode;
+      Add("SearchCommand/" + Kind + "/" + t.Name,
+          [Kind, &Text](benchmark::State& s) { RunCommand(s, Kind, Text); }, t.Unit);
+    }
+    Add("PosixWideToAnsi/" + std::string(t.Name),
+        [&Text](benchmark::State& s) { RunPosixWideToAnsi(s, Text); }, t.Unit);
+  }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    return 1;
+
+  const auto In = std::make_unique<TInputs>();
+  try {
+    In->Japanese = JapaneseText(TextSize, JapaneseSeed).Sjis;
+    In->Ascii = AsciiText(TextSize, AsciiSeed);
+    In->JapaneseWide = DecodeCp932(In->Japanese);
+    In->AsciiWide = DecodeCp932(In->Ascii);
+    In->Settings = SettingsText("UTF8");
+    In->Query = JapaneseText(QuerySize, QuerySeed);
+    In->CommandText = JapaneseText(CommandTextSize, CommandSeed);
+    benchmark::AddCustomContext("checks", CheckInputs(*In));
+  } catch (const std::exception& Error) {
+    std::fprintf(stderr, "kestrova_bench: cannot prepare the inputs: %s\n", Error.what());
+    return 1;
+  }
+
+  benchmark::AddCustomContext("cpu", CpuModel());
+  const double PageMicroseconds = FreshPageMicroseconds();
+  benchmark::AddCustomContext("fresh_page_us", Fixed(PageMicroseconds, 2));
+  benchmark::AddCustomContext("fresh_page_mbps", Fixed(4096 / PageMicroseconds, 0));
+  benchmark::AddCustomContext("compiler", __VERSION__);
+  benchmark::AddCustomContext("glibc", gnu_get_libc_version());
+  benchmark::AddCustomContext("curl", curl_version());
+  benchmark::AddCustomContext("japanese_bytes", std::to_string(In->Japanese.size()));
+  benchmark::AddCustomContext("japanese_utf16_units", std::to_string(In->JapaneseWide.size()));
+  benchmark::AddCustomContext("ascii_bytes", std::to_string(In->Ascii.size()));
+  benchmark::AddCustomContext("settings_bytes", std::to_string(In->Settings.size()));
+
+  RegisterAll(*In);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
