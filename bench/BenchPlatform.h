@@ -8,7 +8,7 @@
 #include <string>
 #include <utility>
 
-#include "PlatformPosix.h"
+#include "SystemPlatform.h"
 
 namespace kestrova::bench {
 
@@ -43,7 +43,7 @@ public:
 
 private:
   std::string Settings;
-  TPosixPlatform Real;
+  TSystemPlatform Real;
 };
 
 } // namespace kestrova::bench

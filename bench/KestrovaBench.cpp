@@ -30,7 +30,7 @@
 #include "BenchPlatform.h"
 #include "HmFilter.h"
 #include "MemIniFile.h"
-#include "PlatformPosix.h"
+#include "SystemPlatform.h"
 #include "uRyKnjUtils.h"
 
 namespace {
@@ -235,7 +235,7 @@ void RunCommand(benchmark::State& State, const std::string& Encode, const TText&
 // WideCharToMultiByte instead.
 void RunPosixWideToAnsi(benchmark::State& State, const TText& Text)
 {
-  const TPosixPlatform Platform;
+  const TSystemPlatform Platform;
   for (auto _ : State) {
     std::string Bytes = Platform.WideToAnsi(Text.Wide.data(), Text.Wide.size());
     benchmark::DoNotOptimize(Bytes.data());
@@ -296,7 +296,7 @@ std::string CheckInputs(const TInputs& In)
     const char* Name = Text == &In.Japanese ? "japanese" : "ascii";
     std::string Euc, Utf8, Escaped;
     SjisToEuc(*Text, Euc);
-    AnsiToUtf8(TPosixPlatform(), *Text, Utf8);
+    AnsiToUtf8(TSystemPlatform(), *Text, Utf8);
     PercentEncode(*Text, Escaped);
     IconvWhole("EUC-JP-MS", "CP932", Text->data(), Text->size());
     IconvWhole("ISO-2022-JP-3", "CP932", Text->data(), Text->size());
@@ -309,7 +309,7 @@ std::string CheckInputs(const TInputs& In)
     Note(std::string("PercentEncode/curl on ") + Name, CurlStyle(Escaped) == CurlEscape(Curl, *Text));
     curl_easy_cleanup(Curl);
   }
-  const TPosixPlatform Platform;
+  const TSystemPlatform Platform;
   Note("settings reader/inih", ReadWithMemIniFile(Platform, In.Settings) == ReadWithInih(In.Settings));
   return Summary;
 }
@@ -379,7 +379,7 @@ void RegisterAll(const TInputs& In)
     });
 
     Add("AnsiToUtf8/" + Input, [&Bytes](benchmark::State& s) {
-      const TPosixPlatform Platform;
+      const TSystemPlatform Platform;
       RunConversion(s, Bytes, [&Platform](std::string Src, std::string& Dest) {
         AnsiToUtf8(Platform, std::move(Src), Dest);
       });
@@ -404,7 +404,7 @@ void RegisterAll(const TInputs& In)
   Add(
       "TMemIniFile/settings",
       [&Settings](benchmark::State& s) {
-        const TPosixPlatform Platform;
+        const TSystemPlatform Platform;
         for (auto _ : s) {
           TSettingsValues Values = ReadWithMemIniFile(Platform, Settings);
           benchmark::DoNotOptimize(Values.Prefix.data());

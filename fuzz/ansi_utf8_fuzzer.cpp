@@ -9,7 +9,7 @@
 #include <string>
 
 #include "FuzzCheck.h"
-#include "PlatformPosix.h"
+#include "SystemPlatform.h"
 #include "uRyKnjUtils.h"
 
 using namespace kestrova;
@@ -19,7 +19,7 @@ namespace {
 
 void CheckAnsiToUtf8(const std::string& Src)
 {
-  static const TPosixPlatform Platform;
+  static const TSystemPlatform Platform;
   std::string Utf8 = "stale";
   AnsiToUtf8(Platform, Src, Utf8);
   FUZZ_CHECK(Utf8.find('\0') == std::string::npos);

@@ -19,7 +19,7 @@
 #include "FuzzCheck.h"
 #include "HmFilter.h"
 #include "MemIniFile.h"
-#include "PlatformPosix.h"
+#include "SystemPlatform.h"
 #include "RecordingPlatform.h"
 #include "uRyEncType.h"
 #include "uRyKnjUtils.h"
@@ -60,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     return 0;
   }
 
-  const TPosixPlatform Posix;
+  const TSystemPlatform Posix;
   const TMemIniFile Settings = TMemIniFile::FromText(Posix, FileKind <= 4 ? File : std::string());
   const std::string Prefix = Settings.ReadString("General", "Prefix", DefaultPrefix);
   const std::string Suffix = Settings.ReadString("General", "Suffix", DefaultSuffix);

@@ -9,7 +9,7 @@
 
 #include "FuzzCheck.h"
 #include "MemIniFile.h"
-#include "PlatformPosix.h"
+#include "SystemPlatform.h"
 
 using namespace kestrova;
 using namespace kestrova::fuzz;
@@ -87,7 +87,7 @@ std::string ModelLookup(std::string_view File, std::string_view Section, std::st
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size)
 {
   const std::string File(reinterpret_cast<const char*>(Data), Size);
-  const TPosixPlatform Platform;
+  const TSystemPlatform Platform;
   const TMemIniFile Settings = TMemIniFile::FromText(Platform, File);
 
   static constexpr struct {

@@ -1,4 +1,5 @@
-#include "PlatformPosix.h"
+// The POSIX stand-in for the platform, for native builds and tests.
+#include "SystemPlatform.h"
 
 #include <cerrno>
 #include <climits>
@@ -70,7 +71,7 @@ std::string PathForMessage(const TPath& Path)
   return Path;
 }
 
-std::string TPosixPlatform::WideToAnsi(const char16_t* Text, std::size_t Length) const
+std::string TSystemPlatform::WideToAnsi(const char16_t* Text, std::size_t Length) const
 {
   if (Length == 0)
     return {};
@@ -98,7 +99,7 @@ std::string TPosixPlatform::WideToAnsi(const char16_t* Text, std::size_t Length)
   return Result;
 }
 
-std::size_t TPosixPlatform::AnsiToWide(const unsigned char* Src, std::size_t Length, char16_t* Dest,
+std::size_t TSystemPlatform::AnsiToWide(const unsigned char* Src, std::size_t Length, char16_t* Dest,
                                        std::size_t Capacity) const
 {
   if (Length == 0)
@@ -123,7 +124,7 @@ std::size_t TPosixPlatform::AnsiToWide(const unsigned char* Src, std::size_t Len
   return (Capacity * sizeof(char16_t) - OutLeft) / sizeof(char16_t);
 }
 
-TPath TPosixPlatform::HostDirectory() const
+TPath TSystemPlatform::HostDirectory() const
 {
   std::string Path(PATH_MAX, '\0');
   for (;;) {
@@ -138,13 +139,13 @@ TPath TPosixPlatform::HostDirectory() const
   }
 }
 
-bool TPosixPlatform::IsRegularFile(const TPath& Path) const
+bool TSystemPlatform::IsRegularFile(const TPath& Path) const
 {
   struct stat Info;
   return stat(Path.c_str(), &Info) == 0 && S_ISREG(Info.st_mode);
 }
 
-std::string TPosixPlatform::ReadWholeFile(const TPath& Path) const
+std::string TSystemPlatform::ReadWholeFile(const TPath& Path) const
 {
   const TFileDescriptor File(open(Path.c_str(), O_RDONLY | O_CLOEXEC));
   if (File.Get() < 0)
@@ -169,7 +170,7 @@ std::string TPosixPlatform::ReadWholeFile(const TPath& Path) const
   return Bytes;
 }
 
-void TPosixPlatform::UpperCase(char* Name, std::size_t Length) const
+void TSystemPlatform::UpperCase(char* Name, std::size_t Length) const
 {
   for (std::size_t i = 0; i < Length; ++i) {
     const unsigned char c = static_cast<unsigned char>(Name[i]);
@@ -178,7 +179,7 @@ void TPosixPlatform::UpperCase(char* Name, std::size_t Length) const
   }
 }
 
-void TPosixPlatform::OpenUrl(const std::string& Url) const
+void TSystemPlatform::OpenUrl(const std::string& Url) const
 {
   // The URL goes to xdg-open as one argument; no shell ever parses it.
   char Program[] = "xdg-open";

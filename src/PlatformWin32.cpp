@@ -1,4 +1,6 @@
-#include "PlatformWin32.h"
+// The Windows side of the platform: the real code-page conversions, module
+// path, file access, upper-casing and shell the plug-in runs on.
+#include "SystemPlatform.h"
 
 #include <windows.h>
 #include <shellapi.h>
@@ -80,12 +82,12 @@ std::string PathForMessage(const TPath& Path)
   return WideToBytes(CP_UTF8, Path.data(), Path.size());
 }
 
-std::string TWin32Platform::WideToAnsi(const char16_t* Text, std::size_t Length) const
+std::string TSystemPlatform::WideToAnsi(const char16_t* Text, std::size_t Length) const
 {
   return WideToBytes(CP_THREAD_ACP, reinterpret_cast<const wchar_t*>(Text), Length);
 }
 
-std::size_t TWin32Platform::AnsiToWide(const unsigned char* Src, std::size_t Length,
+std::size_t TSystemPlatform::AnsiToWide(const unsigned char* Src, std::size_t Length,
                                        char16_t* Dest, std::size_t Capacity) const
 {
   if (Length == 0)
@@ -100,7 +102,7 @@ std::size_t TWin32Platform::AnsiToWide(const unsigned char* Src, std::size_t Len
   return Written > 0 ? static_cast<std::size_t>(Written) : 0;
 }
 
-TPath TWin32Platform::HostDirectory() const
+TPath TSystemPlatform::HostDirectory() const
 {
   // Paths may be longer than MAX_PATH: grow the buffer until the path and its
   // terminator fit (a filled buffer means the path was cut).
@@ -118,13 +120,13 @@ TPath TWin32Platform::HostDirectory() const
   }
 }
 
-bool TWin32Platform::IsRegularFile(const TPath& Path) const
+bool TSystemPlatform::IsRegularFile(const TPath& Path) const
 {
   const DWORD Attributes = GetFileAttributesW(Path.c_str());
   return Attributes != INVALID_FILE_ATTRIBUTES && !(Attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-std::string TWin32Platform::ReadWholeFile(const TPath& Path) const
+std::string TSystemPlatform::ReadWholeFile(const TPath& Path) const
 {
   // Read sharing only: a writer already holding the file makes the open fail,
   // and none can start while it is read.
@@ -153,7 +155,7 @@ std::string TWin32Platform::ReadWholeFile(const TPath& Path) const
   return Content;
 }
 
-void TWin32Platform::UpperCase(char* Name, std::size_t Length) const
+void TSystemPlatform::UpperCase(char* Name, std::size_t Length) const
 {
   while (Length > 0) {
     const DWORD Chunk = Length > MAXDWORD ? MAXDWORD : static_cast<DWORD>(Length);
@@ -163,7 +165,7 @@ void TWin32Platform::UpperCase(char* Name, std::size_t Length) const
   }
 }
 
-void TWin32Platform::OpenUrl(const std::string& Url) const
+void TSystemPlatform::OpenUrl(const std::string& Url) const
 {
   ShellExecuteA(nullptr, nullptr, Url.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
 }

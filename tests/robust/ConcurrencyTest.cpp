@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "HmFilter.h"
-#include "PlatformPosix.h"
+#include "SystemPlatform.h"
 #include "RecordingPlatform.h"
 
 using namespace kestrova;
@@ -71,7 +71,7 @@ public:
   static thread_local std::vector<std::string> Opened;
 
 private:
-  TPosixPlatform Real;
+  TSystemPlatform Real;
 };
 thread_local const TCase* TSharedPlatform::CurrentCase = nullptr;
 thread_local std::vector<std::string> TSharedPlatform::Opened;

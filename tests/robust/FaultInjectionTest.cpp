@@ -15,7 +15,7 @@
 
 #include "AllocationFaults.h"
 #include "HmFilter.h"
-#include "PlatformPosix.h"
+#include "SystemPlatform.h"
 #include "uRyKnjUtils.h"
 
 using namespace kestrova;
@@ -124,7 +124,7 @@ private:
   }
 
   const TScenario& Scenario;
-  TPosixPlatform Real;
+  TSystemPlatform Real;
 };
 
 struct TOutcome {
@@ -220,7 +220,7 @@ TEST(FaultInjection, EachConversionFailsCleanlyWhenItsStoreCannotBeHad)
       {"SjisToEuc", [](const std::string& s, std::string& d) { SjisToEuc(s, d); }, "untouched"},
       {"AnsiToUtf8",
        [](const std::string& s, std::string& d) {
-         static const TPosixPlatform Platform;
+         static const TSystemPlatform Platform;
          AnsiToUtf8(Platform, s, d);
        },
        ""},
@@ -264,7 +264,7 @@ TEST(FaultInjection, TheExportedFilterReturnsZeroWhateverFails)
   // The exported filter reads the settings file next to this test program,
   // which the build writes with an empty Prefix: the filter reads its
   // settings and opens nothing. Without that file it would open a browser.
-  const TPosixPlatform Posix;
+  const TSystemPlatform Posix;
   const TPath Settings = Posix.HostDirectory() + SettingsFileName;
   if (!Posix.IsRegularFile(Settings) || Posix.ReadWholeFile(Settings).find("Prefix=\n") == std::string::npos)
     GTEST_SKIP() << "no settings file with an empty Prefix at " << Settings;
@@ -323,7 +323,7 @@ TEST(FaultInjection, PlatformAnswersAtTheEdgeOfTheirContractStillGiveOneSearch)
     }
     // Only whole %EF%BF%BF escapes (U+FFFF), at most one per byte of the
     // text's code-page form.
-    const std::string Ansi = TPosixPlatform().WideToAnsi(MixedText, std::char_traits<char16_t>::length(MixedText));
+    const std::string Ansi = TSystemPlatform().WideToAnsi(MixedText, std::char_traits<char16_t>::length(MixedText));
     ASSERT_GE(Platform.LastUrl.size(), Prefix.size() + Suffix.size());
     const std::string Query =
         Platform.LastUrl.substr(Prefix.size(), Platform.LastUrl.size() - Prefix.size() - Suffix.size());

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "HexBytes.h"
-#include "PlatformPosix.h"
+#include "SystemPlatform.h"
 #include "RecordingPlatform.h"
 #include "uRyKnjUtils.h"
 
@@ -75,7 +75,7 @@ TEST(AnsiToUtf8, DecodesCodePage932)
       {"FB FC", "E9 AB 99"},
       {"41 00 42", "41"},
   };
-  const TPosixPlatform Platform;
+  const TSystemPlatform Platform;
   for (const auto& Case : Cases) {
     std::string Dest = "old";
     AnsiToUtf8(Platform, FromHex(Case.Ansi), Dest);

@@ -31,7 +31,7 @@ TLookups Lookups(const TMemIniFile& Ini)
 
 TLookups Parse(const std::string& Text)
 {
-  const TPosixPlatform Platform;
+  const TSystemPlatform Platform;
   return Lookups(TMemIniFile::FromText(Platform, Text));
 }
 

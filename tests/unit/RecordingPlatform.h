@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "PlatformPosix.h"
+#include "SystemPlatform.h"
 
 namespace kestrova::test {
 
@@ -64,7 +64,7 @@ public:
   }
 
 private:
-  TPosixPlatform Real;
+  TSystemPlatform Real;
 };
 
 } // namespace kestrova::test
