@@ -8,27 +8,16 @@
 #include <string>
 #include <utility>
 
-#include "SystemPlatform.h"
+#include "StandInPlatform.h"
 
 namespace kestrova::bench {
 
-class TBenchPlatform final : public TPlatform {
+class TBenchPlatform final : public test::TStandInPlatform {
 public:
   explicit TBenchPlatform(std::string Settings) : Settings(std::move(Settings)) {}
 
-  std::string WideToAnsi(const char16_t* Text, std::size_t Length) const override
-  {
-    return Real.WideToAnsi(Text, Length);
-  }
-  std::size_t AnsiToWide(const unsigned char* Src, std::size_t Length, char16_t* Dest,
-                         std::size_t Capacity) const override
-  {
-    return Real.AnsiToWide(Src, Length, Dest, Capacity);
-  }
-  TPath HostDirectory() const override { return "/host/"; }
   bool IsRegularFile(const TPath& Path) const override { return Path == "/host/Kestrova.ini"; }
   std::string ReadWholeFile(const TPath&) const override { return Settings; }
-  void UpperCase(char* Name, std::size_t Length) const override { Real.UpperCase(Name, Length); }
   void OpenUrl(const std::string& Url) const override
   {
     ++Opened;
@@ -43,7 +32,6 @@ public:
 
 private:
   std::string Settings;
-  TSystemPlatform Real;
 };
 
 } // namespace kestrova::bench

@@ -100,7 +100,7 @@ std::string TSystemPlatform::WideToAnsi(const char16_t* Text, std::size_t Length
 }
 
 std::size_t TSystemPlatform::AnsiToWide(const unsigned char* Src, std::size_t Length, char16_t* Dest,
-                                       std::size_t Capacity) const
+                                        std::size_t Capacity) const
 {
   if (Length == 0)
     return 0;

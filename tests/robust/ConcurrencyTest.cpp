@@ -50,28 +50,14 @@ std::vector<std::string> SearchWithOwnPlatform(const TCase& Case)
 
 // One platform object for all threads: settings from memory, conversions by
 // the POSIX stand-in, and what is opened kept per thread.
-class TSharedPlatform final : public TPlatform {
+class TSharedPlatform final : public kestrova::test::TStandInPlatform {
 public:
-  std::string WideToAnsi(const char16_t* Text, std::size_t Length) const override
-  {
-    return Real.WideToAnsi(Text, Length);
-  }
-  std::size_t AnsiToWide(const unsigned char* Src, std::size_t Length, char16_t* Dest,
-                         std::size_t Capacity) const override
-  {
-    return Real.AnsiToWide(Src, Length, Dest, Capacity);
-  }
-  TPath HostDirectory() const override { return "/host/"; }
   bool IsRegularFile(const TPath&) const override { return CurrentCase->Settings != nullptr; }
   std::string ReadWholeFile(const TPath&) const override { return CurrentCase->Settings; }
-  void UpperCase(char* Name, std::size_t Length) const override { Real.UpperCase(Name, Length); }
   void OpenUrl(const std::string& Url) const override { Opened.push_back(Url); }
 
   static thread_local const TCase* CurrentCase;
   static thread_local std::vector<std::string> Opened;
-
-private:
-  TSystemPlatform Real;
 };
 thread_local const TCase* TSharedPlatform::CurrentCase = nullptr;
 thread_local std::vector<std::string> TSharedPlatform::Opened;

@@ -15,6 +15,7 @@
 
 #include "AllocationFaults.h"
 #include "HmFilter.h"
+#include "StandInPlatform.h"
 #include "SystemPlatform.h"
 #include "uRyKnjUtils.h"
 
@@ -54,7 +55,7 @@ const TScenario Scenarios[] = {
 // A platform whose FailAt-th call throws, as a failing system call would
 // surface; it serves the scenario's settings from memory and records what it
 // is asked to open without allocating.
-class TFaultPlatform final : public TPlatform {
+class TFaultPlatform final : public kestrova::test::TStandInPlatform {
 public:
   explicit TFaultPlatform(const TScenario& Scenario) : Scenario(Scenario) { LastUrl.reserve(4096); }
 
@@ -71,7 +72,7 @@ public:
     Enter();
     if (Answer == WideToAnsiFails)
       return {};
-    return Real.WideToAnsi(Text, Length);
+    return TStandInPlatform::WideToAnsi(Text, Length);
   }
   std::size_t AnsiToWide(const unsigned char* Src, std::size_t Length, char16_t* Dest,
                          std::size_t Capacity) const override
@@ -85,12 +86,12 @@ public:
         Dest[i] = u'\uFFFF';
       return Capacity;
     }
-    return Real.AnsiToWide(Src, Length, Dest, Capacity);
+    return TStandInPlatform::AnsiToWide(Src, Length, Dest, Capacity);
   }
   TPath HostDirectory() const override
   {
     Enter();
-    return Answer == NoHostDirectory ? "" : "/host/";
+    return Answer == NoHostDirectory ? "" : TStandInPlatform::HostDirectory();
   }
   bool IsRegularFile(const TPath& Path) const override
   {
@@ -107,7 +108,7 @@ public:
   void UpperCase(char* Name, std::size_t Length) const override
   {
     Enter();
-    Real.UpperCase(Name, Length);
+    TStandInPlatform::UpperCase(Name, Length);
   }
   void OpenUrl(const std::string& Url) const override
   {
@@ -124,7 +125,6 @@ private:
   }
 
   const TScenario& Scenario;
-  TSystemPlatform Real;
 };
 
 struct TOutcome {

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "SystemPlatform.h"
+#include "StandInPlatform.h"
 
 namespace kestrova::test {
 
-class TRecordingPlatform : public TPlatform {
+class TRecordingPlatform : public TStandInPlatform {
 public:
   // What stands at a path in the fake file system.
   struct TFile {
@@ -29,13 +29,13 @@ public:
   std::string WideToAnsi(const char16_t* Text, std::size_t Length) const override
   {
     Calls.push_back("WideToAnsi");
-    return Real.WideToAnsi(Text, Length);
+    return TStandInPlatform::WideToAnsi(Text, Length);
   }
   std::size_t AnsiToWide(const unsigned char* Src, std::size_t Length, char16_t* Dest,
                          std::size_t Capacity) const override
   {
     Calls.push_back("AnsiToWide");
-    return Real.AnsiToWide(Src, Length, Dest, Capacity);
+    return TStandInPlatform::AnsiToWide(Src, Length, Dest, Capacity);
   }
   TPath HostDirectory() const override
   {
@@ -56,15 +56,11 @@ public:
       throw EPlatformError("Cannot open file \"" + Path + "\". Access denied");
     return Found->second.Bytes;
   }
-  void UpperCase(char* Name, std::size_t Length) const override { Real.UpperCase(Name, Length); }
   void OpenUrl(const std::string& Url) const override
   {
     Calls.push_back("OpenUrl");
     OpenedUrls.push_back(Url);
   }
-
-private:
-  TSystemPlatform Real;
 };
 
 } // namespace kestrova::test
