@@ -26,12 +26,14 @@
 #include <strings.h>
 #include <sys/mman.h>
 
+#include "AnsiToUtf8.h"
 #include "BenchInputs.h"
 #include "BenchPlatform.h"
 #include "HmFilter.h"
 #include "MemIniFile.h"
+#include "PercentEncode.h"
+#include "SjisConversions.h"
 #include "SystemPlatform.h"
-#include "uRyKnjUtils.h"
 
 namespace {
 

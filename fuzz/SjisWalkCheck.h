@@ -12,7 +12,7 @@
 #include <string_view>
 
 #include "FuzzCheck.h"
-#include "uRyKnjUtils.h"
+#include "SjisConversions.h"
 
 namespace kestrova::fuzz {
 

@@ -8,9 +8,9 @@
 #include <memory>
 #include <string>
 
+#include "AnsiToUtf8.h"
 #include "FuzzCheck.h"
 #include "SystemPlatform.h"
-#include "uRyKnjUtils.h"
 
 using namespace kestrova;
 using namespace kestrova::fuzz;

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "FuzzCheck.h"
-#include "uRyKnjUtils.h"
+#include "PercentEncode.h"
 
 using namespace kestrova;
 using namespace kestrova::fuzz;

@@ -16,13 +16,14 @@
 #include <string_view>
 #include <vector>
 
+#include "AnsiToUtf8.h"
+#include "EncodingKind.h"
 #include "FuzzCheck.h"
 #include "HmFilter.h"
 #include "MemIniFile.h"
-#include "SystemPlatform.h"
 #include "RecordingPlatform.h"
-#include "uRyEncType.h"
-#include "uRyKnjUtils.h"
+#include "SjisConversions.h"
+#include "SystemPlatform.h"
 
 using namespace kestrova;
 using namespace kestrova::fuzz;

@@ -3,10 +3,12 @@
 #include <string>
 #include <utility>
 
+#include "AnsiToUtf8.h"
+#include "EncodingKind.h"
 #include "MemIniFile.h"
+#include "PercentEncode.h"
+#include "SjisConversions.h"
 #include "SystemPlatform.h"
-#include "uRyEncType.h"
-#include "uRyKnjUtils.h"
 
 namespace {
 

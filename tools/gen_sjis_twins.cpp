@@ -1,7 +1,7 @@
 // Writes the twin table of code page 932's IBM extensions (see Cp932Twins.h)
-// to standard output, in the form src/uRyKnjTwins.inc holds it: the body of
+// to standard output, in the form src/Cp932IbmTwins.inc holds it: the body of
 // a constexpr array, one line per nine trail bytes of one lead byte.
-// Run scripts/gen-sjis-twins to rebuild src/uRyKnjTwins.inc.
+// Run scripts/gen-sjis-twins to rebuild src/Cp932IbmTwins.inc.
 #include <cstdio>
 #include <exception>
 

@@ -14,10 +14,11 @@
 #include <string_view>
 
 #include "AllocationFaults.h"
+#include "AnsiToUtf8.h"
 #include "HmFilter.h"
+#include "SjisConversions.h"
 #include "StandInPlatform.h"
 #include "SystemPlatform.h"
-#include "uRyKnjUtils.h"
 
 using namespace kestrova;
 namespace faults = kestrova::test::faults;

@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <string>
 
+#include "AnsiToUtf8.h"
 #include "HexBytes.h"
-#include "SystemPlatform.h"
 #include "RecordingPlatform.h"
-#include "uRyKnjUtils.h"
+#include "SystemPlatform.h"
 
 using namespace kestrova;
 using kestrova::test::FromHex;

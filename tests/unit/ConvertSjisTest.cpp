@@ -8,7 +8,8 @@
 #include <vector>
 
 #include "HexBytes.h"
-#include "uRyKnjUtils.h"
+#include "ScratchStore.h"
+#include "SjisConversions.h"
 
 using namespace kestrova;
 using kestrova::test::FromHex;

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "uRyEncType.h"
+#include "EncodingKind.h"
 
 using namespace kestrova;
 

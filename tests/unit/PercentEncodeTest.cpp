@@ -4,7 +4,7 @@
 #include <string>
 
 #include "HexBytes.h"
-#include "uRyKnjUtils.h"
+#include "PercentEncode.h"
 
 using namespace kestrova;
 using kestrova::test::FromHex;

@@ -8,7 +8,7 @@
 
 #include "../../tools/Cp932Twins.h"
 #include "HexBytes.h"
-#include "uRyKnjUtils.h"
+#include "SjisConversions.h"
 
 using namespace kestrova;
 using kestrova::test::ToHex;
@@ -60,7 +60,7 @@ TEST(SjisToJis, EveryJisX0208CharacterDecodesWithIconv)
 TEST(SjisTwinTable, MatchesCodePage932)
 {
   const std::vector<std::uint16_t> Compiled = {
-#include "uRyKnjTwins.inc"
+#include "Cp932IbmTwins.inc"
   };
   const std::vector<std::uint16_t> Derived = tools::DeriveSjisTwins();
   ASSERT_EQ(Compiled.size(), Derived.size());

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "HexBytes.h"
-#include "uRyKnjUtils.h"
+#include "SjisConversions.h"
 
 using namespace kestrova;
 using kestrova::test::FromHex;

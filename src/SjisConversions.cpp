@@ -1,39 +1,14 @@
-#include "uRyKnjUtils.h"
+#include "SjisConversions.h"
 
 #include <array>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
-#include <limits>
-#include <memory>
-#include <new>
-#include <stdexcept>
 
-#include "Platform.h"
+#include "ScratchStore.h"
 
 namespace kestrova {
 
 namespace {
-
-// ---------------------------------------------------------------------------
-// Working stores
-
-// Stores come from calloc, so that a large one arrives zero-filled straight
-// from the system instead of being cleared byte by byte.
-struct TFreeStore {
-  void operator()(void* Block) const noexcept { std::free(Block); }
-};
-template <class T>
-using TStore = std::unique_ptr<T[], TFreeStore>;
-
-template <class T>
-TStore<T> AllocateZeroedStore(std::size_t Count)
-{
-  void* const Block = std::calloc(Count, sizeof(T));
-  if (Block == nullptr)
-    throw std::bad_alloc();
-  return TStore<T>(static_cast<T*>(Block));
-}
 
 // ---------------------------------------------------------------------------
 // Shift_JIS byte classes
@@ -117,7 +92,7 @@ constexpr unsigned TwinLastTrail = 0xFC;
 constexpr unsigned TwinTrailsPerLead = TwinLastTrail - TwinFirstTrail + 1;
 
 constexpr std::uint16_t SjisTwins[(TwinLastLead - TwinFirstLead + 1) * TwinTrailsPerLead] = {
-#include "uRyKnjTwins.inc"
+#include "Cp932IbmTwins.inc"
 };
 
 // 〓, the geta mark (JIS 22 2E), written where a character has no JIS code.
@@ -318,41 +293,7 @@ constexpr auto InlineEucWriter = [](unsigned char*& OutPos, TSjisCharKind Kind,
   WriteEuc(OutPos, Kind, LastKind, First, Second);
 };
 
-// ---------------------------------------------------------------------------
-// Percent-escaping
-
-// A byte's escape as one 4-byte unit, so that the loop writes it with a
-// single store: the byte itself or "%" and two hex digits, then the length
-// (1 or 3) in the fourth byte, which the next escape overwrites.
-struct TEscape {
-  unsigned char Bytes[4];
-};
-
-constexpr std::array<TEscape, 256> MakeEscapes()
-{
-  constexpr char Hex[] = "0123456789ABCDEF";
-  std::array<TEscape, 256> Escapes{};
-  for (unsigned b = 0; b < 256; ++b) {
-    const bool Passes = (b >= '0' && b <= '9') || (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z');
-    if (Passes)
-      Escapes[b] = {{static_cast<unsigned char>(b), 0, 0, 1}};
-    else
-      Escapes[b] = {{'%', static_cast<unsigned char>(Hex[b >> 4]), static_cast<unsigned char>(Hex[b & 0xF]), 3}};
-  }
-  return Escapes;
-}
-
-constexpr std::array<TEscape, 256> Escapes = MakeEscapes();
-
 } // namespace
-
-std::size_t CheckedStoreSize(std::size_t n, std::size_t PerByte, std::size_t Extra)
-{
-  constexpr std::size_t Max = std::numeric_limits<std::size_t>::max();
-  if (PerByte != 0 && n > (Max - Extra) / PerByte)
-    throw std::length_error("text too large to convert");
-  return n * PerByte + Extra;
-}
 
 void ReadSjisChar(const unsigned char*& Cursor, TSjisCharKind& Kind, unsigned char& First,
                   unsigned char& Second)
@@ -390,105 +331,6 @@ void SjisToJis(std::string Src, std::string& Dest)
 void SjisToEuc(std::string Src, std::string& Dest)
 {
   ConvertSjis(std::move(Src), ReadSjisChar, WriteEucChar, Dest);
-}
-
-unsigned char* Utf16ToUtf8(const char16_t* Src, unsigned char* Out) noexcept
-{
-  for (;;) {
-    const std::uint32_t Unit = *Src++;
-    if (Unit < 0x80) {
-      if (Unit == 0)
-        break;
-      *Out++ = static_cast<unsigned char>(Unit);
-    } else if (Unit < 0x800) {
-      Out[0] = static_cast<unsigned char>(0xC0 | Unit >> 6);
-      Out[1] = static_cast<unsigned char>(0x80 | (Unit & 0x3F));
-      Out += 2;
-    } else if (Unit - 0xD800 < 0x800) {
-      // A surrogate: a high one followed by a low one is one code point
-      // (4 bytes for 2 units); any other is replaced by U+FFFD (3 bytes).
-      const std::uint32_t Low = *Src;
-      if (Unit < 0xDC00 && Low - 0xDC00 < 0x400) {
-        ++Src;
-        const std::uint32_t Point = 0x10000 + ((Unit - 0xD800) << 10) + (Low - 0xDC00);
-        Out[0] = static_cast<unsigned char>(0xF0 | Point >> 18);
-        Out[1] = static_cast<unsigned char>(0x80 | (Point >> 12 & 0x3F));
-        Out[2] = static_cast<unsigned char>(0x80 | (Point >> 6 & 0x3F));
-        Out[3] = static_cast<unsigned char>(0x80 | (Point & 0x3F));
-        Out += 4;
-      } else {
-        Out[0] = 0xEF;
-        Out[1] = 0xBF;
-        Out[2] = 0xBD;
-        Out += 3;
-      }
-    } else {
-      Out[0] = static_cast<unsigned char>(0xE0 | Unit >> 12);
-      Out[1] = static_cast<unsigned char>(0x80 | (Unit >> 6 & 0x3F));
-      Out[2] = static_cast<unsigned char>(0x80 | (Unit & 0x3F));
-      Out += 3;
-    }
-  }
-  return Out;
-}
-
-void AnsiToUtf8(const TPlatform& Platform, std::string Src, std::string& Dest)
-{
-  Dest.clear();
-  const std::size_t n = Src.size();
-  const std::size_t WideUnits = CheckedStoreSize(n, 2, 2);
-  CheckedStoreSize(WideUnits, sizeof(char16_t), 0);
-  const std::size_t Utf8Size = CheckedStoreSize(n, 3, 3);
-
-  // Both buffers exist before anything is decoded; each goes as soon as the
-  // next step has what it needs: the input once decoded, the UTF-16 text
-  // once encoded.
-  TStore<char16_t> Wide = AllocateZeroedStore<char16_t>(WideUnits);
-  const TStore<unsigned char> Utf8 = AllocateZeroedStore<unsigned char>(Utf8Size);
-  std::size_t Written = Platform.AnsiToWide(reinterpret_cast<const unsigned char*>(Src.data()), n,
-                                            Wide.get(), WideUnits - 1);
-  // A code page decodes every character into no more code units than it has
-  // bytes. Holding a platform to that keeps the encoding loop, which writes
-  // up to 3 bytes per unit, inside its 3n+3 bytes.
-  if (Written > n)
-    Written = n;
-  Wide[Written] = 0;
-  std::string().swap(Src);
-
-  const unsigned char* const End = Utf16ToUtf8(Wide.get(), Utf8.get());
-  Wide.reset();
-  Dest.assign(reinterpret_cast<const char*>(Utf8.get()),
-              static_cast<std::size_t>(End - Utf8.get()));
-}
-
-void PercentEncode(std::string Src, std::string& Dest)
-{
-  const std::size_t n = Src.size();
-  std::string Out;
-  // 3 bytes per input byte, and one more: each escape is written as 4 bytes.
-  Out.resize(CheckedStoreSize(n, 3, 1));
-  unsigned char* const Start = reinterpret_cast<unsigned char*>(&Out[0]);
-  unsigned char* Pos = Start;
-  const unsigned char* In = reinterpret_cast<const unsigned char*>(Src.data());
-  // Byte i's escape starts at most at 3i, so its 4 bytes stay inside 3n+1;
-  // the position moves by the escape's length. Two bytes a step: the second
-  // escape's place is known from the first one's length, and the position
-  // moves once for both.
-  std::size_t i = 0;
-  for (; i + 2 <= n; i += 2) {
-    const TEscape& First = Escapes[In[i]];
-    const TEscape& Second = Escapes[In[i + 1]];
-    std::memcpy(Pos, First.Bytes, 4);
-    std::memcpy(Pos + First.Bytes[3], Second.Bytes, 4);
-    Pos += First.Bytes[3] + Second.Bytes[3];
-  }
-  if (i < n) {
-    const TEscape& Last = Escapes[In[i]];
-    std::memcpy(Pos, Last.Bytes, 4);
-    Pos += Last.Bytes[3];
-  }
-  Out.resize(static_cast<std::size_t>(Pos - Start));
-  Dest = std::move(Out);
 }
 
 } // namespace kestrova

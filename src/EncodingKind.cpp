@@ -1,4 +1,4 @@
-#include "uRyEncType.h"
+#include "EncodingKind.h"
 
 namespace kestrova {
 

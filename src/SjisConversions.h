@@ -1,16 +1,14 @@
-// Conversions of Shift_JIS / ANSI code page bytes into UTF-8, JIS
-// (ISO-2022-JP style) and EUC-JP, and the percent-escaping of a query.
+// Conversions of Shift_JIS text into JIS (ISO-2022-JP style) and EUC-JP: one
+// reader that takes a character off the input and classes it, one writer per
+// target encoding, and the driver that walks the text with them.
 // Byte strings are std::string holding raw bytes; every conversion takes its
 // input by value and replaces its output parameter.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <string>
 
 namespace kestrova {
-
-class TPlatform;
 
 // The class of one Shift_JIS character, held in a 32-bit integer.
 enum TSjisCharKind : std::int32_t {
@@ -45,20 +43,5 @@ void ConvertSjis(std::string Src, TSjisCharReader Reader, TSjisCharWriter Writer
 
 void SjisToJis(std::string Src, std::string& Dest);
 void SjisToEuc(std::string Src, std::string& Dest);
-
-// ANSI code page bytes to UTF-8, decoding through the platform's code-page
-// conversion. Src is read up to its first 0x00.
-void AnsiToUtf8(const TPlatform& Platform, std::string Src, std::string& Dest);
-
-// UTF-16 code units up to the first zero unit to UTF-8 at Out, which must have
-// room for 3 bytes per code unit. A valid surrogate pair becomes one 4-byte
-// sequence, a lone surrogate U+FFFD. Returns the end of what was written.
-unsigned char* Utf16ToUtf8(const char16_t* Src, unsigned char* Out) noexcept;
-
-// Every byte but the 62 ASCII letters and digits becomes "%XX" (upper-case hex).
-void PercentEncode(std::string Src, std::string& Dest);
-
-// n * PerByte + Extra, or std::length_error when that does not fit a size_t.
-std::size_t CheckedStoreSize(std::size_t n, std::size_t PerByte, std::size_t Extra);
 
 } // namespace kestrova

@@ -1,0 +1,67 @@
+#include "PercentEncode.h"
+
+#include <array>
+#include <cstring>
+
+#include "ScratchStore.h"
+
+namespace kestrova {
+
+namespace {
+
+// A byte's escape as one 4-byte unit, so that the loop writes it with a
+// single store: the byte itself or "%" and two hex digits, then the length
+// (1 or 3) in the fourth byte, which the next escape overwrites.
+struct TEscape {
+  unsigned char Bytes[4];
+};
+
+constexpr std::array<TEscape, 256> MakeEscapes()
+{
+  constexpr char Hex[] = "0123456789ABCDEF";
+  std::array<TEscape, 256> Escapes{};
+  for (unsigned b = 0; b < 256; ++b) {
+    const bool Passes = (b >= '0' && b <= '9') || (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z');
+    if (Passes)
+      Escapes[b] = {{static_cast<unsigned char>(b), 0, 0, 1}};
+    else
+      Escapes[b] = {{'%', static_cast<unsigned char>(Hex[b >> 4]), static_cast<unsigned char>(Hex[b & 0xF]), 3}};
+  }
+  return Escapes;
+}
+
+constexpr std::array<TEscape, 256> Escapes = MakeEscapes();
+
+} // namespace
+
+void PercentEncode(std::string Src, std::string& Dest)
+{
+  const std::size_t n = Src.size();
+  std::string Out;
+  // 3 bytes per input byte, and one more: each escape is written as 4 bytes.
+  Out.resize(CheckedStoreSize(n, 3, 1));
+  unsigned char* const Start = reinterpret_cast<unsigned char*>(&Out[0]);
+  unsigned char* Pos = Start;
+  const unsigned char* In = reinterpret_cast<const unsigned char*>(Src.data());
+  // Byte i's escape starts at most at 3i, so its 4 bytes stay inside 3n+1;
+  // the position moves by the escape's length. Two bytes a step: the second
+  // escape's place is known from the first one's length, and the position
+  // moves once for both.
+  std::size_t i = 0;
+  for (; i + 2 <= n; i += 2) {
+    const TEscape& First = Escapes[In[i]];
+    const TEscape& Second = Escapes[In[i + 1]];
+    std::memcpy(Pos, First.Bytes, 4);
+    std::memcpy(Pos + First.Bytes[3], Second.Bytes, 4);
+    Pos += First.Bytes[3] + Second.Bytes[3];
+  }
+  if (i < n) {
+    const TEscape& Last = Escapes[In[i]];
+    std::memcpy(Pos, Last.Bytes, 4);
+    Pos += Last.Bytes[3];
+  }
+  Out.resize(static_cast<std::size_t>(Pos - Start));
+  Dest = std::move(Out);
+}
+
+} // namespace kestrova
