@@ -25,7 +25,7 @@
 
 #include "BenchInputs.h"
 #include "BenchPlatform.h"
-#include "HmFilter.h"
+#include "SearchCommand.h"
 
 extern "C" {
 void* __libc_malloc(std::size_t);

@@ -29,9 +29,9 @@
 #include "AnsiToUtf8.h"
 #include "BenchInputs.h"
 #include "BenchPlatform.h"
-#include "HmFilter.h"
 #include "MemIniFile.h"
 #include "PercentEncode.h"
+#include "SearchCommand.h"
 #include "SjisConversions.h"
 #include "SystemPlatform.h"
 

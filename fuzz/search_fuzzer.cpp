@@ -19,9 +19,9 @@
 #include "AnsiToUtf8.h"
 #include "EncodingKind.h"
 #include "FuzzCheck.h"
-#include "HmFilter.h"
 #include "MemIniFile.h"
 #include "RecordingPlatform.h"
+#include "SearchCommand.h"
 #include "SjisConversions.h"
 #include "SystemPlatform.h"
 

@@ -1,13 +1,9 @@
-// The filter as the editor sees it: the filter table, the three exported
-// entry points and the search command that runs when the filter is applied.
+// The filter as the editor sees it: the filter table and the three exported
+// entry points. The filter's body is the search command (SearchCommand.h).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-
-namespace kestrova {
-class TPlatform;
-}
 
 #ifdef _WIN32
 #define KESTROVA_CDECL __cdecl
@@ -53,19 +49,3 @@ std::uint32_t KESTROVA_CDECL HidemaruFilterGetVersion();
 // The first argument is never read. Always returns 0.
 std::intptr_t KESTROVA_CDECL Kestrova(std::intptr_t Window, const char16_t* Text);
 }
-
-namespace kestrova {
-
-// The default settings.
-inline constexpr char DefaultPrefix[] = "https://www.google.co.jp/search?hl=ja&q=";
-inline constexpr char DefaultSuffix[] = "&lr=lang_ja";
-inline constexpr char DefaultEncode[] = "UTF8";
-inline constexpr char SettingsFileName[] = "Kestrova.ini";
-
-// The search command: reads the settings next to the host executable,
-// converts and escapes Text and asks the platform to open
-// Prefix + query + Suffix. Failures (an unreadable settings file, memory, a
-// text too large) propagate as exceptions with nothing opened.
-void SearchCommand(const TPlatform& Platform, const char16_t* Text);
-
-} // namespace kestrova

@@ -9,9 +9,9 @@
 #include <thread>
 #include <vector>
 
-#include "HmFilter.h"
-#include "SystemPlatform.h"
 #include "RecordingPlatform.h"
+#include "SearchCommand.h"
+#include "SystemPlatform.h"
 
 using namespace kestrova;
 using kestrova::test::TRecordingPlatform;

@@ -16,6 +16,7 @@
 #include "AllocationFaults.h"
 #include "AnsiToUtf8.h"
 #include "HmFilter.h"
+#include "SearchCommand.h"
 #include "SjisConversions.h"
 #include "StandInPlatform.h"
 #include "SystemPlatform.h"

@@ -5,8 +5,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "HmFilter.h"
 #include "RecordingPlatform.h"
+#include "SearchCommand.h"
 
 using namespace kestrova;
 using kestrova::test::TRecordingPlatform;

@@ -1,0 +1,21 @@
+// The search command, the body of the filter: reads the settings, converts
+// and escapes the text and has the platform open Prefix + query + Suffix.
+#pragma once
+
+namespace kestrova {
+
+class TPlatform;
+
+// The default settings.
+inline constexpr char DefaultPrefix[] = "https://www.google.co.jp/search?hl=ja&q=";
+inline constexpr char DefaultSuffix[] = "&lr=lang_ja";
+inline constexpr char DefaultEncode[] = "UTF8";
+inline constexpr char SettingsFileName[] = "Kestrova.ini";
+
+// The search command: reads the settings next to the host executable,
+// converts and escapes Text and asks the platform to open
+// Prefix + query + Suffix. Failures (an unreadable settings file, memory, a
+// text too large) propagate as exceptions with nothing opened.
+void SearchCommand(const TPlatform& Platform, const char16_t* Text);
+
+} // namespace kestrova
