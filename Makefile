@@ -11,7 +11,7 @@ export WINEPREFIX := $(BUILD)/wineprefix
 export WINEDEBUG := -all
 export WINEDLLOVERRIDES := mscoree,mshtml=
 
-.PHONY: all build setup win32 win64 native demo test dist bench clean \
+.PHONY: all build setup win32 win64 native demo test dist release bench clean \
   sanitize test-sanitize test-tsan fuzz
 
 all: build
@@ -80,7 +80,11 @@ fuzz: sanitize
 	    --timeout $$(($(FUZZ_SECONDS) + 600)) --output-on-failure || status=$$?; \
 	  cat fuzz/*/summary.txt; exit $$status
 
-dist: setup win32 win64
+# The release zip; `release` packs it without the set-up, for the test that
+# builds it twice and compares the bytes.
+dist: setup release
+
+release: win32 win64
 	bash scripts/dist "$(BUILD)"
 
 # Benchmarks (not tests: nothing here passes or fails on a time). An optimised
