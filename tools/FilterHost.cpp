@@ -18,9 +18,16 @@
 //                        held) instead of onto the shell line
 //     --memory           print the memory lines: one before the first call,
 //                        one after each call
-//   filterhost --hold FILE
-//     opens FILE for writing, prints "held", waits for a line (or the end) on
-//     standard input, then closes it and prints "released"
+//     --thread-code-page N
+//                        before the first call, set the calling thread's
+//                        locale to one whose ANSI code page is N, so that
+//                        CP_THREAD_ACP means N while CP_ACP stays the
+//                        system's (932 under the Japanese locale)
+//   filterhost --hold FILE | --hold-read FILE
+//     opens FILE (--hold: write access, read and write sharing; --hold-read:
+//     read access, read sharing only, as a viewer would), prints "held", waits
+//     for a line (or the end) on standard input, then closes it and prints
+//     "released"
 //
 // Output, one fact a line, for scripts to read:
 //   table stable=yes|no readonly=yes|no in-image=yes|no
@@ -51,6 +58,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -438,6 +446,7 @@ private:
 struct TOptions {
   std::wstring Plugin;
   std::wstring HoldFile;
+  bool HoldForReading = false;
   bool Table = false;
   bool HasText = false;
   bool NullText = false;
@@ -448,13 +457,14 @@ struct TOptions {
   bool Pause = false;
   bool Open = false;
   bool Memory = false;
+  UINT ThreadCodePage = 0; // 0: the thread keeps its locale
 };
 
 [[noreturn]] void Usage()
 {
   Fail("usage: filterhost [--table] [--text TEXT | --text-file FILE | --text-utf16 FILE | "
-       "--null-text] [--calls N] [--pause] [--open] [--url-file FILE] [--memory] PLUGIN | "
-       "--hold FILE",
+       "--null-text] [--calls N] [--pause] [--open] [--url-file FILE] [--memory] "
+       "[--thread-code-page N] PLUGIN | --hold FILE | --hold-read FILE",
        2);
 }
 
@@ -487,9 +497,14 @@ TOptions ParseOptions(int Argc, wchar_t** Argv)
       Options.Utf16File = Argv[++i];
     } else if (Arg == L"--calls" && HasValue) {
       Options.Calls = _wtoi(Argv[++i]);
-    } else if (Arg == L"--hold" && HasValue)
+    } else if (Arg == L"--thread-code-page" && HasValue) {
+      Options.ThreadCodePage = static_cast<UINT>(_wtoi(Argv[++i]));
+      if (Options.ThreadCodePage == 0)
+        Usage();
+    } else if ((Arg == L"--hold" || Arg == L"--hold-read") && HasValue) {
+      Options.HoldForReading = Arg == L"--hold-read";
       Options.HoldFile = Argv[++i];
-    else if (Arg.rfind(L"--", 0) != 0 && Options.Plugin.empty())
+    } else if (Arg.rfind(L"--", 0) != 0 && Options.Plugin.empty())
       Options.Plugin = Arg;
     else
       Usage();
@@ -533,10 +548,12 @@ std::unique_ptr<TGuardedText> LoadText(const TOptions& Options)
   return Text;
 }
 
-int Hold(const std::wstring& Path)
+int Hold(const std::wstring& Path, bool ForReading)
 {
-  const HANDLE File = CreateFileW(Path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE File =
+      CreateFileW(Path.c_str(), ForReading ? GENERIC_READ : GENERIC_WRITE,
+                  ForReading ? FILE_SHARE_READ : FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (File == INVALID_HANDLE_VALUE)
     Fail("cannot open the file to hold");
   Emit("held");
@@ -544,6 +561,44 @@ int Hold(const std::wstring& Path)
   CloseHandle(File);
   Emit("released");
   return 0;
+}
+
+// --- The thread's code page ----------------------------------------------------
+
+UINT AnsiCodePageOf(LCID Locale)
+{
+  DWORD CodePage = 0;
+  if (GetLocaleInfoW(Locale, LOCALE_IDEFAULTANSICODEPAGE | LOCALE_RETURN_NUMBER,
+                     reinterpret_cast<LPWSTR>(&CodePage), sizeof CodePage / sizeof(wchar_t)) == 0)
+    return 0;
+  return CodePage;
+}
+
+struct TLocaleSearch {
+  UINT CodePage = 0;
+  LCID Found = 0;
+} LocaleSearch;
+
+BOOL CALLBACK TakeLocaleOfCodePage(LPWSTR Name)
+{
+  const LCID Locale = static_cast<LCID>(std::wcstoul(Name, nullptr, 16));
+  if (AnsiCodePageOf(Locale) != LocaleSearch.CodePage)
+    return TRUE;
+  LocaleSearch.Found = Locale;
+  return FALSE;
+}
+
+// Gives the calling thread a locale whose ANSI code page is CodePage (any
+// one: they share the code page, which is all a conversion through
+// CP_THREAD_ACP looks at). The system's code page, CP_ACP, does not move.
+void SetThreadCodePage(UINT CodePage)
+{
+  LocaleSearch.CodePage = CodePage;
+  EnumSystemLocalesW(&TakeLocaleOfCodePage, LCID_INSTALLED);
+  if (LocaleSearch.Found == 0)
+    Fail("no installed locale has the ANSI code page " + std::to_string(CodePage));
+  if (!SetThreadLocale(LocaleSearch.Found) || AnsiCodePageOf(GetThreadLocale()) != CodePage)
+    Fail("cannot set the thread's locale for the code page " + std::to_string(CodePage));
 }
 
 void PrintTable(const TImage& Image, TEnumFunc Enum, TVersionFunc Version)
@@ -613,6 +668,8 @@ int Run(const TOptions& Options)
     // faults when read: the filter must not look at them.
     void* Untouchable = VirtualAlloc(nullptr, PageSize(), MEM_RESERVE | MEM_COMMIT, PAGE_NOACCESS);
     const std::unique_ptr<TGuardedText> Text = LoadText(Options);
+    if (Options.ThreadCodePage != 0)
+      SetThreadCodePage(Options.ThreadCodePage);
     if (Options.Memory)
       EmitMemory(0);
     for (int Call = 1; Call <= Options.Calls; ++Call) {
@@ -646,5 +703,5 @@ int main()
   if (!Argv)
     Fail("cannot read the command line");
   const TOptions Options = ParseOptions(Argc, Argv);
-  return Options.HoldFile.empty() ? Run(Options) : Hold(Options.HoldFile);
+  return Options.HoldFile.empty() ? Run(Options) : Hold(Options.HoldFile, Options.HoldForReading);
 }

@@ -73,6 +73,8 @@ TEST(AnsiToUtf8, DecodesCodePage932)
       {"81 7E 81 80", "C3 97 C3 B7"},
       {"87 40", "E2 91 A0"},
       {"FB FC", "E9 AB 99"},
+      // A byte the code page does not decode becomes U+30FB, one for one.
+      {"41 80 42", "41 E3 83 BB 42"},
       {"41 00 42", "41"},
   };
   const TSystemPlatform Platform;

@@ -80,6 +80,7 @@ TEST(MemIniFile, ReadsTheFormatByTheTable)
        {"\xA0\x81\x40\xFF", "(S)", "(E)"}},
       {"a blank inside a name counts", "[Gen eral]\nPrefix=A\n[General]\nPre fix=B\n", {"(P)", "(S)", "(E)"}},
       {"empty section name", "[]\nPrefix=A\n[ ]\n", {"(P)", "(S)", "(E)"}},
+      {"[] ends the section before it", "[General]\nPrefix=A\n[]\nPrefix=B\n", {"A", "(S)", "(E)"}},
   };
   for (const auto& c : Cases)
     EXPECT_EQ(Parse(c.Text), c.Expected) << c.Name;

@@ -37,8 +37,14 @@ TEST(PercentEncode, PassesOnlyAsciiLettersAndDigits)
       {FromHex("93 8C 8B 9E 20 89 77"), "%93%8C%8B%9E%20%89w"},
       {FromHex("1B 24 42 45 6C 35 7E 1B 28 4A"), "%1B%24BEl5%7E%1B%28J"},
   };
-  for (const auto& Case : Cases)
-    EXPECT_EQ(Escaped(Case.Bytes), Case.Query) << Case.Query;
+  for (const auto& Case : Cases) {
+    const std::string Query = Escaped(Case.Bytes);
+    EXPECT_EQ(Query, Case.Query) << Case.Query;
+    // Each escape is written as four bytes; the last one of an input escaped
+    // throughout (six bytes and more keep the result off the string's small
+    // inline buffer) must not land on the terminator.
+    EXPECT_EQ(Query.c_str()[Query.size()], '\0') << Case.Query;
+  }
 }
 
 TEST(PercentEncode, EveryByteValue)

@@ -69,6 +69,11 @@ TEST(SjisWriters, Texts)
        "1B 28 49 31 1B 28 4A 41 1B 28 49 31 1B 28 4A 41 1B 28 49 31 1B 28 4A",
        "8E B1 41 8E B1 41 8E B1"},
       {"41 00 42", "41", "41"},
+      // Eight ASCII bytes go as one block, but not past a zero inside it,
+      // and only once the writer is back in one-byte mode.
+      {"41 42 43 44 45 46 47 48 00 49", "41 42 43 44 45 46 47 48", "41 42 43 44 45 46 47 48"},
+      {"B1 41 42 43 44 45 46 47 48", "1B 28 49 31 1B 28 4A 41 42 43 44 45 46 47 48",
+       "8E B1 41 42 43 44 45 46 47 48"},
   };
   for (const auto& Case : Cases) {
     EXPECT_EQ(Jis(Case.Input), Case.Jis) << Case.Input;

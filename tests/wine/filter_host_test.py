@@ -108,6 +108,14 @@ class Sandbox:
     def run(self, *args):
         return Host(self.command(*args)).finish()
 
+    def hold_settings(self, option):
+        """Starts a host that holds the settings file open (`--hold` or
+        `--hold-read`) and returns it once it does; send it a line and read
+        up to "released" to free the file."""
+        holder = Host([self.wine, self.host, option, windows_path(self.settings_path)])
+        holder.read_until(b"held")
+        return holder
+
     def two_calls(self, text, between):
         """Applies the filter twice in one host process, running `between`
         while the host waits after the first call."""
@@ -212,11 +220,17 @@ def encodings(sandbox):
         (b"JIS", "한", b"%3F"),
         (b"EUC", "한", b"%3F"),
         (b"UTF8", "한", b"%3F"),
+        # The text goes through the calling thread's code page, not the
+        # system's (932): under 1252, é is the byte E9, and UTF-8 decodes it
+        # from that code page too.
+        (b"SJIS", "é", b"%E9", "1252"),
+        (b"UTF8", "é", b"%C3%A9", "1252"),
     ]
 
-    def check(encode, text, query):
+    def check(encode, text, query, thread_code_page=None):
         box.write_settings(settings(suffix=b"&s", encode=encode))
-        box.run("--text", text).expect_call(1, TEST_PREFIX + query + b"&s")
+        code_page = ("--thread-code-page", thread_code_page) if thread_code_page else ()
+        box.run(*code_page, "--text", text).expect_call(1, TEST_PREFIX + query + b"&s")
 
     check_rows(rows, check)
 
@@ -264,8 +278,7 @@ def settings_held_for_writing(sandbox):
     # with nothing opened (the defaults are not used); the host goes on, and
     # once the file is free the next call reads it.
     box.write_settings(settings())
-    holder = Host([box.wine, box.host, "--hold", windows_path(box.settings_path)])
-    holder.read_until(b"held")
+    holder = box.hold_settings("--hold")
 
     def release():
         holder.send_line()
@@ -274,6 +287,19 @@ def settings_held_for_writing(sandbox):
     run = box.two_calls("x", release)
     run.expect_call(1, None)
     run.expect_call(2, TEST_PREFIX + b"x" + DEFAULT_SUFFIX)
+
+
+@case
+def settings_held_by_a_reader(sandbox):
+    box = sandbox()
+    # A viewer holding the file open for reading, sharing it for reading
+    # only, does not keep the search from reading it.
+    box.write_settings(settings())
+    holder = box.hold_settings("--hold-read")
+    run = box.run("--text", "x")
+    holder.send_line()
+    holder.read_until(b"released")
+    run.expect_call(1, TEST_PREFIX + b"x" + DEFAULT_SUFFIX)
 
 
 @case
