@@ -55,14 +55,16 @@
 // Resources, of the whole process, for a module that uses some up each time
 // it is loaded: tls-free is how many TLS slots TlsAlloc could still hand out
 // (counted by taking them all and giving them back; Wine, like Windows, has
-// 64 + 1024); handles is how many kernel handles the process has open, as the
-// system's list of every process's handles counts them (Wine 8 keeps that
-// list in its server and reports it; its GetProcessHandleCount says 0);
-// committed is the bytes of committed private memory, summed over the
-// address space by VirtualQuery (under Wine, the Windows side's memory only:
-// heaps, stacks, VirtualAlloc; not Wine's own Unix-side allocations). The
-// probe's own buffers are made before the first line and kept, so measuring
-// moves none of the numbers after it.
+// 64 + 1024); handles is how many kernel handles the process has open,
+// counted by asking GetHandleInformation about each handle value from 4 on
+// up to 64 in a row past the highest open one seen (Wine, like Windows, hands
+// out the lowest free value; Wine 8's GetProcessHandleCount says 0, and its
+// server fell over listing every process's handles while other Wine
+// processes came and went); committed is the bytes of committed private
+// memory, summed over the address space by VirtualQuery (under Wine, the
+// Windows side's memory only: heaps, stacks, VirtualAlloc; not Wine's own
+// Unix-side allocations). The probe's own buffer is made before the first
+// line and kept, so measuring moves none of the numbers after it.
 #include <windows.h>
 #include <psapi.h>
 #include <shellapi.h>
@@ -423,46 +425,12 @@ void EmitMemory(int Call)
 
 // --- The process's resources ----------------------------------------------------
 
-// One entry of the system's list of open handles (information class 64 of
-// NtQuerySystemInformation, with full-width process ids), as ntdll lays it
-// out on Windows and Wine alike.
-struct THandleEntry {
-  void* Object;
-  ULONG_PTR ProcessId;
-  ULONG_PTR HandleValue;
-  ULONG GrantedAccess;
-  USHORT CreatorBackTraceIndex;
-  USHORT ObjectTypeIndex;
-  ULONG HandleAttributes;
-  ULONG Reserved;
-};
-
-struct THandleList {
-  ULONG_PTR Count;
-  ULONG_PTR Reserved;
-  THandleEntry Entries[1];
-};
-
-using TQuerySystemInformation = LONG(NTAPI*)(ULONG, void*, ULONG, ULONG*);
-const ULONG SystemExtendedHandleInformation = 64;
-const LONG StatusInfoLengthMismatch = static_cast<LONG>(0xC0000004);
-
 // Measures the resources that a module loaded into the process could use up
-// for good. Its buffers are made large enough at the start and kept, so that
+// for good. Its buffer is made large enough at the start and kept, so that
 // measuring does not move what it measures.
 class TResourceProbe {
 public:
-  TResourceProbe()
-      : Query(reinterpret_cast<TQuerySystemInformation>(reinterpret_cast<void*>(
-            GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtQuerySystemInformation"))))
-  {
-    if (!Query)
-      Fail("ntdll has no NtQuerySystemInformation");
-    Slots.reserve(4096);
-    // Room for tens of thousands of handles in the whole system: other
-    // programs' handles are listed too.
-    HandleList.resize(1 << 20);
-  }
+  TResourceProbe() { Slots.reserve(4096); }
 
   void Emit(int Call)
   {
@@ -489,20 +457,25 @@ private:
     return Slots.size();
   }
 
+  // Handle values are multiples of 4 from 4 on, and a new handle takes the
+  // lowest free one, so every open handle lies below the highest seen so far
+  // or soon after it: the values are asked about up to that one and on until
+  // HandleGap in a row are not open.
   std::size_t OpenHandles()
   {
-    ULONG Needed = 0;
-    const LONG Status = Query(SystemExtendedHandleInformation, HandleList.data(),
-                              static_cast<ULONG>(HandleList.size()), &Needed);
-    if (Status == StatusInfoLengthMismatch)
-      Fail("more open handles in the system than the probe has room for");
-    if (Status < 0)
-      Fail("cannot list the open handles");
-    const auto* List = reinterpret_cast<const THandleList*>(HandleList.data());
-    const ULONG_PTR Self = GetCurrentProcessId();
     std::size_t Count = 0;
-    for (ULONG_PTR i = 0; i < List->Count; ++i)
-      Count += List->Entries[i].ProcessId == Self;
+    std::size_t Misses = 0;
+    for (ULONG_PTR Value = 4; Value <= Highest || Misses < HandleGap; Value += 4) {
+      DWORD Flags;
+      if (!GetHandleInformation(reinterpret_cast<HANDLE>(Value), &Flags)) {
+        ++Misses;
+        continue;
+      }
+      ++Count;
+      Misses = 0;
+      if (Value > Highest)
+        Highest = Value;
+    }
     return Count;
   }
 
@@ -521,9 +494,9 @@ private:
     return Total;
   }
 
-  TQuerySystemInformation Query;
+  static constexpr std::size_t HandleGap = 64;
   std::vector<DWORD> Slots;
-  std::vector<BYTE> HandleList;
+  ULONG_PTR Highest = 0;
 };
 
 // --- Memory that faults when touched ----------------------------------------
