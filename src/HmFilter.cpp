@@ -22,13 +22,19 @@ constexpr THmFilterEntry FilterTable[2] = {
     {0, nullptr, nullptr, nullptr, 0, {0, 0, 0}},
 };
 
+// Each export pins the module on its first use (see KeepModuleLoaded): the
+// editor enumerates the filters right after loading a plug-in, so even a
+// module that is never applied is pinned before it is first unloaded.
+
 const THmFilterEntry* KESTROVA_CDECL EnumHidemaruFilter()
 {
+  kestrova::KeepModuleLoaded();
   return FilterTable;
 }
 
 std::uint32_t KESTROVA_CDECL HidemaruFilterGetVersion()
 {
+  kestrova::KeepModuleLoaded();
   return InterfaceVersion;
 }
 
@@ -37,6 +43,7 @@ std::intptr_t KESTROVA_CDECL Kestrova(std::intptr_t /*Window*/, const char16_t* 
   // The editor hosts this code: no failure may reach it. A failed search has
   // opened nothing, so there is nothing to undo and nothing to report.
   try {
+    kestrova::KeepModuleLoaded();
     const kestrova::TSystemPlatform Platform;
     kestrova::SearchCommand(Platform, Text);
   } catch (...) {

@@ -179,6 +179,8 @@ void TSystemPlatform::UpperCase(char* Name, std::size_t Length) const
   }
 }
 
+void KeepModuleLoaded() noexcept {}
+
 void TSystemPlatform::OpenUrl(const std::string& Url) const
 {
   // The URL goes to xdg-open as one argument; no shell ever parses it.

@@ -1,5 +1,6 @@
 // The Windows side of the platform: the real code-page conversions, module
-// path, file access, upper-casing and shell the plug-in runs on.
+// path, file access, upper-casing and shell the plug-in runs on, and the
+// loader's pin that keeps the plug-in loaded.
 #include "SystemPlatform.h"
 
 #include <windows.h>
@@ -168,6 +169,15 @@ void TSystemPlatform::UpperCase(char* Name, std::size_t Length) const
 void TSystemPlatform::OpenUrl(const std::string& Url) const
 {
   ShellExecuteA(nullptr, nullptr, Url.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+}
+
+void KeepModuleLoaded() noexcept
+{
+  // The module is named by an address inside it; pinned, it stays loaded
+  // whatever FreeLibrary calls follow, and pinning it again is a no-op.
+  HMODULE Self;
+  GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_PIN | GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS,
+                     reinterpret_cast<LPCWSTR>(&KeepModuleLoaded), &Self);
 }
 
 } // namespace kestrova

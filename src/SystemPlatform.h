@@ -1,9 +1,10 @@
-// The real platform the exported filter binds the search command to. One
-// declaration, two implementations chosen by the build: PlatformWin32.cpp
-// (Windows code pages, module path, files, upper-casing and the shell; the
-// only file that includes <windows.h>) and PlatformPosix.cpp (a stand-in for
+// The real platform the exported filter binds the search command to, and the
+// pinning of the module that the exports ask for. One declaration, two
+// implementations chosen by the build: PlatformWin32.cpp (Windows code pages,
+// module path, files, upper-casing, the shell and the loader's pin; the only
+// file that includes <windows.h>) and PlatformPosix.cpp (a stand-in for
 // native builds and tests: code page 932 through iconv "CP932",
-// /proc/self/exe, open/fstat, ASCII upper-casing and xdg-open).
+// /proc/self/exe, open/fstat, ASCII upper-casing and xdg-open; no pin).
 #pragma once
 
 #include "Platform.h"
@@ -21,5 +22,16 @@ public:
   void UpperCase(char* Name, std::size_t Length) const override;
   void OpenUrl(const std::string& Url) const override;
 };
+
+// Keeps the module that holds this code loaded until the process ends, so
+// that a host which unloads and reloads it does not make the statically
+// linked run-time set itself up again: what it sets up for the process's
+// life (a block for exceptions thrown when memory is short, a TLS slot,
+// handles) is never given back at unload, and a host that reloads the
+// module for every use would lose that much each time, until the process
+// ran out of TLS slots. Called by every export, so the first use of the
+// module pins it; later calls change nothing. Nothing is reported: a module
+// that cannot be pinned works as before. The POSIX stand-in does nothing.
+void KeepModuleLoaded() noexcept;
 
 } // namespace kestrova

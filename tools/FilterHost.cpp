@@ -23,6 +23,16 @@
 //                        locale to one whose ANSI code page is N, so that
 //                        CP_THREAD_ACP means N while CP_ACP stays the
 //                        system's (932 under the Japanese locale)
+//     --reload           load the plug-in afresh for each call (LoadLibrary,
+//                        the exports, the table, the filter and the host's
+//                        import patches) and unload it (FreeLibrary) after
+//                        the call, before that call's memory and resource
+//                        lines; a pause falls while it is unloaded. Without a
+//                        text, load and unload it --calls times, calling
+//                        only what --table calls (printed at every load)
+//     --resources        print the resource lines: one after the first load,
+//                        before the first call, and one after each call (under
+//                        --reload, after the unload)
 //   filterhost --hold FILE | --hold-read FILE
 //     opens FILE (--hold: write access, read and write sharing; --hold-read:
 //     read access, read sharing only, as a viewer would), prints "held", waits
@@ -38,6 +48,7 @@
 //   shell I exact=yes|no window=P verb=T params=T dir=T show=N url=BYTES
 //   result I N
 //   memory I plugin-live=N plugin-peak=N working-set=N peak-working-set=N
+//   resources I tls-free=N handles=N committed=N
 //   done
 // T is printable ASCII with other bytes as \xNN, or null. The URL is written
 // as raw bytes up to the end of the line; with --url-file the shell line
@@ -46,7 +57,21 @@
 // run-time's heap (blocks it allocated after loading and has not freed),
 // plugin-peak the most it held at once since the previous memory line;
 // working-set and peak-working-set are the process's resident memory now and
-// at most over its life. (Wine reports no private bytes and no handle count.)
+// at most over its life. (Wine reports no private bytes and no handle count
+// through the process's memory counters.)
+// Resources, of the whole process, for a module that uses some up each time
+// it is loaded: tls-free is how many TLS slots TlsAlloc could still hand out
+// (counted by taking them all and giving them back; Wine, like Windows, has
+// 64 + 1024); handles is how many kernel handles the process has open,
+// counted by asking GetHandleInformation about each handle value from 4 on
+// up to 64 in a row past the highest open one seen (Wine, like Windows, hands
+// out the lowest free value; Wine 8's GetProcessHandleCount says 0, and its
+// server fell over listing every process's handles while other Wine
+// processes came and went); committed is the bytes of committed private
+// memory, summed over the address space by VirtualQuery (under Wine, the
+// Windows side's memory only: heaps, stacks, VirtualAlloc; not Wine's own
+// Unix-side allocations). The probe's own buffer is made before the first
+// line and kept, so measuring moves none of the numbers after it.
 #include <windows.h>
 #include <psapi.h>
 #include <shellapi.h>
@@ -181,7 +206,9 @@ public:
   }
 
   // Points every import slot of Dll!Name at Replacement. Returns how many
-  // slots were changed and their former target in Original.
+  // slots point there now and their former target in Original. A slot that
+  // already points there (the module stayed loaded since an earlier patch)
+  // is counted but leaves Original as the caller set it.
   int PatchImport(const char* Dll, const char* Name, void* Replacement, void*& Original) const
   {
     const IMAGE_DATA_DIRECTORY& Dir =
@@ -202,13 +229,15 @@ public:
         auto* ByName = reinterpret_cast<IMAGE_IMPORT_BY_NAME*>(Base + Names->u1.AddressOfData);
         if (std::strcmp(reinterpret_cast<const char*>(ByName->Name), Name) != 0)
           continue;
+        ++Patched;
+        if (Slots->u1.Function == reinterpret_cast<ULONG_PTR>(Replacement))
+          continue;
         DWORD Old;
         if (!VirtualProtect(&Slots->u1.Function, sizeof Slots->u1.Function, PAGE_READWRITE, &Old))
           Fail("cannot unprotect the import table");
         Original = reinterpret_cast<void*>(Slots->u1.Function);
         Slots->u1.Function = reinterpret_cast<ULONG_PTR>(Replacement);
         VirtualProtect(&Slots->u1.Function, sizeof Slots->u1.Function, Old, &Old);
-        ++Patched;
       }
     }
     return Patched;
@@ -381,7 +410,7 @@ void TrackPluginHeap(const TImage& Image)
   // allocates somewhere the counts cannot see.
   for (const char* Runtime : {"msvcrt.dll", "ucrtbase.dll", "api-ms-win-crt-heap-l1-1-0.dll"})
     for (const THook& Hook : Hooks) {
-      void* Original = nullptr;
+      void* Original = *Hook.Original;
       if (Image.PatchImport(Runtime, Hook.Name, Hook.Replacement, Original) > 0)
         *Hook.Original = Original;
     }
@@ -401,6 +430,82 @@ void EmitMemory(int Call)
        " peak-working-set=" + std::to_string(Counters.PeakWorkingSetSize));
   Heap.Peak = Heap.Live;
 }
+
+// --- The process's resources ----------------------------------------------------
+
+// Measures the resources that a module loaded into the process could use up
+// for good. Its buffer is made large enough at the start and kept, so that
+// measuring does not move what it measures.
+class TResourceProbe {
+public:
+  TResourceProbe() { Slots.reserve(4096); }
+
+  void Emit(int Call)
+  {
+    // Committed memory last: the first TLS count may make Wine give the
+    // thread its array of further slots.
+    const std::size_t TlsFree = FreeTlsSlots();
+    const std::size_t Handles = OpenHandles();
+    ::Emit("resources " + std::to_string(Call) + " tls-free=" + std::to_string(TlsFree) +
+           " handles=" + std::to_string(Handles) +
+           " committed=" + std::to_string(CommittedPrivateBytes()));
+  }
+
+private:
+  std::size_t FreeTlsSlots()
+  {
+    Slots.clear();
+    for (DWORD Slot; (Slot = TlsAlloc()) != TLS_OUT_OF_INDEXES;) {
+      if (Slots.size() == Slots.capacity())
+        Fail("more TLS slots than the probe has room for");
+      Slots.push_back(Slot);
+    }
+    for (const DWORD Slot : Slots)
+      TlsFree(Slot);
+    return Slots.size();
+  }
+
+  // Handle values are multiples of 4 from 4 on, and a new handle takes the
+  // lowest free one, so every open handle lies below the highest seen so far
+  // or soon after it: the values are asked about up to that one and on until
+  // HandleGap in a row are not open.
+  std::size_t OpenHandles()
+  {
+    std::size_t Count = 0;
+    std::size_t Misses = 0;
+    for (ULONG_PTR Value = 4; Value <= Highest || Misses < HandleGap; Value += 4) {
+      DWORD Flags;
+      if (!GetHandleInformation(reinterpret_cast<HANDLE>(Value), &Flags)) {
+        ++Misses;
+        continue;
+      }
+      ++Count;
+      Misses = 0;
+      if (Value > Highest)
+        Highest = Value;
+    }
+    return Count;
+  }
+
+  static std::size_t CommittedPrivateBytes()
+  {
+    std::size_t Total = 0;
+    MEMORY_BASIC_INFORMATION Info;
+    for (const BYTE* At = nullptr; VirtualQuery(At, &Info, sizeof Info) == sizeof Info;) {
+      if (Info.State == MEM_COMMIT && Info.Type == MEM_PRIVATE)
+        Total += Info.RegionSize;
+      const BYTE* const Next = static_cast<const BYTE*>(Info.BaseAddress) + Info.RegionSize;
+      if (Next <= At)
+        break;
+      At = Next;
+    }
+    return Total;
+  }
+
+  static constexpr std::size_t HandleGap = 64;
+  std::vector<DWORD> Slots;
+  ULONG_PTR Highest = 0;
+};
 
 // --- Memory that faults when touched ----------------------------------------
 
@@ -457,14 +562,16 @@ struct TOptions {
   bool Pause = false;
   bool Open = false;
   bool Memory = false;
+  bool Reload = false;
+  bool Resources = false;
   UINT ThreadCodePage = 0; // 0: the thread keeps its locale
 };
 
 [[noreturn]] void Usage()
 {
   Fail("usage: filterhost [--table] [--text TEXT | --text-file FILE | --text-utf16 FILE | "
-       "--null-text] [--calls N] [--pause] [--open] [--url-file FILE] [--memory] "
-       "[--thread-code-page N] PLUGIN | --hold FILE | --hold-read FILE",
+       "--null-text] [--calls N] [--pause] [--open] [--url-file FILE] [--memory] [--reload] "
+       "[--resources] [--thread-code-page N] PLUGIN | --hold FILE | --hold-read FILE",
        2);
 }
 
@@ -482,6 +589,10 @@ TOptions ParseOptions(int Argc, wchar_t** Argv)
       Options.Open = true;
     else if (Arg == L"--memory")
       Options.Memory = true;
+    else if (Arg == L"--reload")
+      Options.Reload = true;
+    else if (Arg == L"--resources")
+      Options.Resources = true;
     else if (Arg == L"--url-file" && HasValue)
       Options.UrlFile = Argv[++i];
     else if (Arg == L"--null-text")
@@ -636,7 +747,14 @@ TFunc Export(HMODULE Module, const char* Name)
   return reinterpret_cast<TFunc>(reinterpret_cast<void*>(Address));
 }
 
-int Run(const TOptions& Options)
+// The plug-in as one loading of it left it: the module and, when a text is
+// to be filtered, the filter, with the host's import patches in place.
+struct TLoaded {
+  HMODULE Module;
+  TFilterFunc Filter;
+};
+
+TLoaded Load(const TOptions& Options)
 {
   const HMODULE Module = LoadLibraryW(Options.Plugin.c_str());
   if (!Module)
@@ -646,49 +764,71 @@ int Run(const TOptions& Options)
   const auto Version = Export<TVersionFunc>(Module, "HidemaruFilterGetVersion");
   if (Options.Table)
     PrintTable(Image, Enum, Version);
+  if (!Options.HasText)
+    return {Module, nullptr};
 
-  if (Options.HasText) {
-    const TFilterRecord* Table = Enum();
-    if (!Table || !Table->FunctionName)
-      Fail("the filter table names no filter");
-    const auto Filter = Export<TFilterFunc>(Module, Table->FunctionName);
+  const TFilterRecord* Table = Enum();
+  if (!Table || !Table->FunctionName)
+    Fail("the filter table names no filter");
+  const auto Filter = Export<TFilterFunc>(Module, Table->FunctionName);
 
-    void* Real = nullptr;
-    if (Image.PatchImport("SHELL32.dll", "ShellExecuteA",
-                          reinterpret_cast<void*>(&RecordShellExecute), Real) == 0 &&
-        !Options.Open)
-      Fail("the plug-in does not import SHELL32!ShellExecuteA; not calling it");
-    Recorder.Real = reinterpret_cast<TShellExecuteA>(Real);
-    Recorder.PassThrough = Options.Open;
-    Recorder.UrlFile = Options.UrlFile;
-    if (Options.Memory)
-      TrackPluginHeap(Image);
+  void* Real = reinterpret_cast<void*>(Recorder.Real);
+  if (Image.PatchImport("SHELL32.dll", "ShellExecuteA",
+                        reinterpret_cast<void*>(&RecordShellExecute), Real) == 0 &&
+      !Options.Open)
+    Fail("the plug-in does not import SHELL32!ShellExecuteA; not calling it");
+  Recorder.Real = reinterpret_cast<TShellExecuteA>(Real);
+  Recorder.PassThrough = Options.Open;
+  Recorder.UrlFile = Options.UrlFile;
+  if (Options.Memory)
+    TrackPluginHeap(Image);
+  return {Module, Filter};
+}
 
-    // The window handle and the further arguments point at memory that
-    // faults when read: the filter must not look at them.
-    void* Untouchable = VirtualAlloc(nullptr, PageSize(), MEM_RESERVE | MEM_COMMIT, PAGE_NOACCESS);
-    const std::unique_ptr<TGuardedText> Text = LoadText(Options);
-    if (Options.ThreadCodePage != 0)
-      SetThreadCodePage(Options.ThreadCodePage);
-    if (Options.Memory)
-      EmitMemory(0);
-    for (int Call = 1; Call <= Options.Calls; ++Call) {
-      if (Call > 1 && Options.Pause) {
-        Emit("pause");
-        WaitForLine();
-      }
+int Run(const TOptions& Options)
+{
+  // The window handle and the further arguments point at memory that faults
+  // when read: the filter must not look at them.
+  void* Untouchable = VirtualAlloc(nullptr, PageSize(), MEM_RESERVE | MEM_COMMIT, PAGE_NOACCESS);
+  const std::unique_ptr<TGuardedText> Text = Options.HasText ? LoadText(Options) : nullptr;
+  const bool Memory = Options.Memory && Options.HasText;
+  std::unique_ptr<TResourceProbe> Probe;
+  if (Options.Resources)
+    Probe = std::make_unique<TResourceProbe>();
+
+  TLoaded Plugin = Load(Options);
+  if (Options.ThreadCodePage != 0)
+    SetThreadCodePage(Options.ThreadCodePage);
+  if (Memory)
+    EmitMemory(0);
+  if (Probe)
+    Probe->Emit(0);
+  const int Cycles = Options.HasText || Options.Reload ? Options.Calls : 0;
+  for (int Call = 1; Call <= Cycles; ++Call) {
+    if (Call > 1 && Options.Pause) {
+      Emit("pause");
+      WaitForLine();
+    }
+    if (Call > 1 && Options.Reload)
+      Plugin = Load(Options);
+    if (Plugin.Filter) {
       Recorder.Call = Call;
       Emit("call " + std::to_string(Call));
-      const INT_PTR Result = Filter(static_cast<HWND>(Untouchable),
-                                    Options.NullText ? nullptr : Text->Get(),
-                                    reinterpret_cast<INT_PTR>(Untouchable),
-                                    reinterpret_cast<INT_PTR>(Untouchable));
+      const INT_PTR Result = Plugin.Filter(static_cast<HWND>(Untouchable),
+                                           Options.NullText ? nullptr : Text->Get(),
+                                           reinterpret_cast<INT_PTR>(Untouchable),
+                                           reinterpret_cast<INT_PTR>(Untouchable));
       Emit("result " + std::to_string(Call) + " " + std::to_string(Result));
-      if (Options.Memory)
-        EmitMemory(Call);
     }
+    if (Options.Reload)
+      FreeLibrary(Plugin.Module);
+    if (Memory)
+      EmitMemory(Call);
+    if (Probe)
+      Probe->Emit(Call);
   }
-  FreeLibrary(Module);
+  if (!Options.Reload)
+    FreeLibrary(Plugin.Module);
   Emit("done");
   return 0;
 }

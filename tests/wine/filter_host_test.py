@@ -164,6 +164,17 @@ class Host:
         return self.result()
 
 
+def counters(run, word):
+    """The host's lines that start with `word` (memory, resources), by call
+    (0: before the first call): their name=value fields as numbers."""
+    lines = {}
+    for line in run.output.split(b"\n"):
+        words = line.rstrip(b"\r").split(b" ")
+        if words[0] == word:
+            lines[int(words[1])] = {k.decode(): int(v) for k, v in (w.split(b"=", 1) for w in words[2:])}
+    return lines
+
+
 def check_rows(rows, check):
     """Runs `check` on every row and reports all failing rows together."""
     failures = []

@@ -24,7 +24,7 @@ import urllib.parse
 
 import filter_host_test
 from filter_host_test import (DEFAULT_PREFIX, DEFAULT_SUFFIX, TEST_PREFIX, Host, check_rows,
-                              settings, windows_path)
+                              counters, settings, windows_path)
 
 MIB = 1 << 20
 # How much of a large file the tests write or read at once.
@@ -208,12 +208,7 @@ def calls_with_settings(box, args, contents):
 
 def memory(run):
     """The host's memory lines, by call (0: before the first call)."""
-    lines = {}
-    for line in run.output.split(b"\n"):
-        words = line.rstrip(b"\r").split(b" ")
-        if words[0] == b"memory":
-            lines[int(words[1])] = {k.decode(): int(v) for k, v in (w.split(b"=", 1) for w in words[2:])}
-    return lines
+    return counters(run, b"memory")
 
 
 def opened(run, call):
