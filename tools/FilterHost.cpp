@@ -18,6 +18,11 @@
 //                        held) instead of onto the shell line
 //     --memory           print the memory lines: one before the first call,
 //                        one after each call
+//     --fail-alloc K     make the K-th allocation (from 1, counted over the
+//                        calls) that the plug-in makes during its filter calls
+//                        fail as the run-time's does: null, errno ENOMEM
+//     --count-alloc      after each call, print how many allocations the
+//                        plug-in made during it
 //   filterhost --hold FILE
 //     opens FILE for writing, prints "held", waits for a line (or the end) on
 //     standard input, then closes it and prints "released"
@@ -31,6 +36,7 @@
 //   shell I exact=yes|no window=P verb=T params=T dir=T show=N url=BYTES
 //   result I N
 //   memory I plugin-live=N plugin-peak=N working-set=N peak-working-set=N
+//   allocations I N
 //   done
 // T is printable ASCII with other bytes as \xNN, or null. The URL is written
 // as raw bytes up to the end of the line; with --url-file the shell line
@@ -40,6 +46,8 @@
 // plugin-peak the most it held at once since the previous memory line;
 // working-set and peak-working-set are the process's resident memory now and
 // at most over its life. (Wine reports no private bytes and no handle count.)
+// Allocations are the calls of the plug-in's imported malloc, calloc, realloc
+// and _strdup; those of the run-time's start-up at load are not counted.
 #include <windows.h>
 #include <psapi.h>
 #include <shellapi.h>
@@ -47,6 +55,7 @@
 #include <fcntl.h>
 #include <io.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -277,7 +286,8 @@ HINSTANCE WINAPI RecordShellExecute(HWND Window, LPCSTR Verb, LPCSTR File, LPCST
 // functions, so that what the plug-in holds can be counted exactly: the
 // process's own counters also move with Wine's and the host's memory. Only
 // blocks allocated through these hooks are counted; a block from before the
-// hooks went in is freed without being counted.
+// hooks went in is freed without being counted. During the filter calls the
+// hooks also count the allocations, and make the chosen one fail.
 struct THeapTracker {
   using TMalloc = void*(__cdecl*)(std::size_t);
   using TCalloc = void*(__cdecl*)(std::size_t, std::size_t);
@@ -294,6 +304,19 @@ struct THeapTracker {
   std::unordered_map<void*, std::size_t> Blocks;
   std::size_t Live = 0;
   std::size_t Peak = 0;
+  bool InFilterCall = false;
+  std::size_t CallAllocations = 0; // during filter calls, over all of them
+  std::size_t FailAt = 0;          // the allocation that fails; 0: none
+
+  // Counts one allocation; true when it is the one that must fail, which
+  // then fails as the run-time's functions do.
+  bool FailsNow()
+  {
+    if (!InFilterCall || ++CallAllocations != FailAt)
+      return false;
+    errno = ENOMEM;
+    return true;
+  }
 
   void Add(void* Block, std::size_t Size)
   {
@@ -317,6 +340,8 @@ struct THeapTracker {
 
 void* __cdecl TrackMalloc(std::size_t Size)
 {
+  if (Heap.FailsNow())
+    return nullptr;
   void* const Block = Heap.Malloc(Size);
   Heap.Add(Block, Size);
   return Block;
@@ -324,6 +349,8 @@ void* __cdecl TrackMalloc(std::size_t Size)
 
 void* __cdecl TrackCalloc(std::size_t Count, std::size_t Size)
 {
+  if (Heap.FailsNow())
+    return nullptr;
   void* const Block = Heap.Calloc(Count, Size);
   Heap.Add(Block, Count * Size); // calloc refuses a product that overflows
   return Block;
@@ -331,6 +358,8 @@ void* __cdecl TrackCalloc(std::size_t Count, std::size_t Size)
 
 void* __cdecl TrackRealloc(void* Old, std::size_t Size)
 {
+  if (Heap.FailsNow())
+    return nullptr; // the old block stays as it was
   void* const Block = Heap.Realloc(Old, Size);
   // A failed realloc keeps the old block; realloc to 0 may free it.
   if (Block || Size == 0) {
@@ -348,6 +377,8 @@ void __cdecl TrackFree(void* Block)
 
 char* __cdecl TrackStrdup(const char* Source)
 {
+  if (Heap.FailsNow())
+    return nullptr;
   char* const Copy = Heap.Strdup(Source);
   if (Copy)
     Heap.Add(Copy, std::strlen(Copy) + 1);
@@ -448,13 +479,15 @@ struct TOptions {
   bool Pause = false;
   bool Open = false;
   bool Memory = false;
+  int FailAlloc = 0; // 0: no allocation fails
+  bool CountAlloc = false;
 };
 
 [[noreturn]] void Usage()
 {
   Fail("usage: filterhost [--table] [--text TEXT | --text-file FILE | --text-utf16 FILE | "
-       "--null-text] [--calls N] [--pause] [--open] [--url-file FILE] [--memory] PLUGIN | "
-       "--hold FILE",
+       "--null-text] [--calls N] [--pause] [--open] [--url-file FILE] [--memory] "
+       "[--fail-alloc K] [--count-alloc] PLUGIN | --hold FILE",
        2);
 }
 
@@ -472,7 +505,13 @@ TOptions ParseOptions(int Argc, wchar_t** Argv)
       Options.Open = true;
     else if (Arg == L"--memory")
       Options.Memory = true;
-    else if (Arg == L"--url-file" && HasValue)
+    else if (Arg == L"--count-alloc")
+      Options.CountAlloc = true;
+    else if (Arg == L"--fail-alloc" && HasValue) {
+      Options.FailAlloc = _wtoi(Argv[++i]);
+      if (Options.FailAlloc < 1)
+        Usage();
+    } else if (Arg == L"--url-file" && HasValue)
       Options.UrlFile = Argv[++i];
     else if (Arg == L"--null-text")
       Options.HasText = Options.NullText = true;
@@ -606,8 +645,9 @@ int Run(const TOptions& Options)
     Recorder.Real = reinterpret_cast<TShellExecuteA>(Real);
     Recorder.PassThrough = Options.Open;
     Recorder.UrlFile = Options.UrlFile;
-    if (Options.Memory)
+    if (Options.Memory || Options.FailAlloc > 0 || Options.CountAlloc)
       TrackPluginHeap(Image);
+    Heap.FailAt = static_cast<std::size_t>(Options.FailAlloc);
 
     // The window handle and the further arguments point at memory that
     // faults when read: the filter must not look at them.
@@ -622,13 +662,19 @@ int Run(const TOptions& Options)
       }
       Recorder.Call = Call;
       Emit("call " + std::to_string(Call));
+      const std::size_t AllocationsBefore = Heap.CallAllocations;
+      Heap.InFilterCall = true;
       const INT_PTR Result = Filter(static_cast<HWND>(Untouchable),
                                     Options.NullText ? nullptr : Text->Get(),
                                     reinterpret_cast<INT_PTR>(Untouchable),
                                     reinterpret_cast<INT_PTR>(Untouchable));
+      Heap.InFilterCall = false;
       Emit("result " + std::to_string(Call) + " " + std::to_string(Result));
       if (Options.Memory)
         EmitMemory(Call);
+      if (Options.CountAlloc)
+        Emit("allocations " + std::to_string(Call) + " " +
+             std::to_string(Heap.CallAllocations - AllocationsBefore));
     }
   }
   FreeLibrary(Module);
