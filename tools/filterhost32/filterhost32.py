@@ -184,6 +184,7 @@ class Host:
         self.module = process.loader.modules[self.handle]
         self.enum = self.export("EnumHidemaruFilter")
         self.version = self.export("HidemaruFilterGetVersion")
+        self.filter_at = None
 
     def export(self, name):
         address = self.module.image.export(name)
@@ -199,14 +200,15 @@ class Host:
         self.process.check_no_open_files(what)
         return result
 
-    def filter_function(self):
+    def find_filter(self):
         """The filter, found by the function name in the table's first
         record."""
         table = self.call(self.enum, (), "EnumHidemaruFilter")
         name = self.machine.read_u32(table + 4) if table else 0
         if not name:
             fail("the filter table names no filter")
-        return self.export(self.machine.read_c_string(name).decode("latin-1"))
+        self.filter_name = self.machine.read_c_string(name).decode("latin-1")
+        self.filter_at = self.export(self.filter_name)
 
     # --- The table ---------------------------------------------------------
 
@@ -327,14 +329,15 @@ class Host:
                     wait_for_line()
                 if call > 1 and options.reload:
                     self.load()
-                filter_at = self.filter_function()
+                if self.filter_at is None:
+                    self.find_filter()
                 self.call_index = call
                 emit("call %d" % call)
                 before = heap.call_allocations
                 heap.in_filter_call = True
                 try:
-                    result = self.call(filter_at, (untouchable, 0 if options.null_text else text_at,
-                                                   untouchable, untouchable), "Kestrova")
+                    result = self.call(self.filter_at, (untouchable, 0 if options.null_text else text_at,
+                                                        untouchable, untouchable), self.filter_name)
                 finally:
                     heap.in_filter_call = False
                 emit("result %d %d" % (call, struct.unpack("<i", struct.pack("<I", result))[0]))
