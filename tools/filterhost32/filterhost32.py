@@ -17,7 +17,9 @@ What the emulated process gives on top of the Wine host:
   links not followed), as Wine shows it on drive Z:, so a test chooses the
   host's folder and name by where it puts a link to this file.
 - FILTERHOST32_BASE (hex) in the environment maps the plug-in there, not at
-  its preferred base, so its relocations are applied.
+  its preferred base, so its relocations are applied; FILTERHOST32_TRACE=1
+  prints every call of a served function to standard error.
+- --open hands the URL to xdg-open, the desktop's stand-in for the shell.
 """
 import os
 import struct
