@@ -33,6 +33,11 @@
 //     --resources        print the resource lines: one after the first load,
 //                        before the first call, and one after each call (under
 //                        --reload, after the unload)
+//     --fail-alloc K     make the K-th allocation (from 1, counted over the
+//                        calls) that the plug-in makes during its filter calls
+//                        fail as the run-time's does: null, errno ENOMEM
+//     --count-alloc      after each call, print how many allocations the
+//                        plug-in made during it
 //   filterhost --hold FILE | --hold-read FILE
 //     opens FILE (--hold: write access, read and write sharing; --hold-read:
 //     read access, read sharing only, as a viewer would), prints "held", waits
@@ -48,6 +53,7 @@
 //   shell I exact=yes|no window=P verb=T params=T dir=T show=N url=BYTES
 //   result I N
 //   memory I plugin-live=N plugin-peak=N working-set=N peak-working-set=N
+//   allocations I N
 //   resources I tls-free=N handles=N committed=N
 //   done
 // T is printable ASCII with other bytes as \xNN, or null. The URL is written
@@ -72,6 +78,8 @@
 // Windows side's memory only: heaps, stacks, VirtualAlloc; not Wine's own
 // Unix-side allocations). The probe's own buffer is made before the first
 // line and kept, so measuring moves none of the numbers after it.
+// Allocations are the calls of the plug-in's imported malloc, calloc, realloc
+// and _strdup; those of the run-time's start-up at load are not counted.
 #include <windows.h>
 #include <psapi.h>
 #include <shellapi.h>
@@ -79,6 +87,7 @@
 #include <fcntl.h>
 #include <io.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -314,7 +323,8 @@ HINSTANCE WINAPI RecordShellExecute(HWND Window, LPCSTR Verb, LPCSTR File, LPCST
 // functions, so that what the plug-in holds can be counted exactly: the
 // process's own counters also move with Wine's and the host's memory. Only
 // blocks allocated through these hooks are counted; a block from before the
-// hooks went in is freed without being counted.
+// hooks went in is freed without being counted. During the filter calls the
+// hooks also count the allocations, and make the chosen one fail.
 struct THeapTracker {
   using TMalloc = void*(__cdecl*)(std::size_t);
   using TCalloc = void*(__cdecl*)(std::size_t, std::size_t);
@@ -331,6 +341,19 @@ struct THeapTracker {
   std::unordered_map<void*, std::size_t> Blocks;
   std::size_t Live = 0;
   std::size_t Peak = 0;
+  bool InFilterCall = false;
+  std::size_t CallAllocations = 0; // during filter calls, over all of them
+  std::size_t FailAt = 0;          // the allocation that fails; 0: none
+
+  // Counts one allocation; true when it is the one that must fail, which
+  // then fails as the run-time's functions do.
+  bool FailsNow()
+  {
+    if (!InFilterCall || ++CallAllocations != FailAt)
+      return false;
+    errno = ENOMEM;
+    return true;
+  }
 
   void Add(void* Block, std::size_t Size)
   {
@@ -354,6 +377,8 @@ struct THeapTracker {
 
 void* __cdecl TrackMalloc(std::size_t Size)
 {
+  if (Heap.FailsNow())
+    return nullptr;
   void* const Block = Heap.Malloc(Size);
   Heap.Add(Block, Size);
   return Block;
@@ -361,6 +386,8 @@ void* __cdecl TrackMalloc(std::size_t Size)
 
 void* __cdecl TrackCalloc(std::size_t Count, std::size_t Size)
 {
+  if (Heap.FailsNow())
+    return nullptr;
   void* const Block = Heap.Calloc(Count, Size);
   Heap.Add(Block, Count * Size); // calloc refuses a product that overflows
   return Block;
@@ -368,6 +395,8 @@ void* __cdecl TrackCalloc(std::size_t Count, std::size_t Size)
 
 void* __cdecl TrackRealloc(void* Old, std::size_t Size)
 {
+  if (Heap.FailsNow())
+    return nullptr; // the old block stays as it was
   void* const Block = Heap.Realloc(Old, Size);
   // A failed realloc keeps the old block; realloc to 0 may free it.
   if (Block || Size == 0) {
@@ -385,6 +414,8 @@ void __cdecl TrackFree(void* Block)
 
 char* __cdecl TrackStrdup(const char* Source)
 {
+  if (Heap.FailsNow())
+    return nullptr;
   char* const Copy = Heap.Strdup(Source);
   if (Copy)
     Heap.Add(Copy, std::strlen(Copy) + 1);
@@ -565,13 +596,16 @@ struct TOptions {
   bool Reload = false;
   bool Resources = false;
   UINT ThreadCodePage = 0; // 0: the thread keeps its locale
+  int FailAlloc = 0; // 0: no allocation fails
+  bool CountAlloc = false;
 };
 
 [[noreturn]] void Usage()
 {
   Fail("usage: filterhost [--table] [--text TEXT | --text-file FILE | --text-utf16 FILE | "
        "--null-text] [--calls N] [--pause] [--open] [--url-file FILE] [--memory] [--reload] "
-       "[--resources] [--thread-code-page N] PLUGIN | --hold FILE | --hold-read FILE",
+       "[--resources] [--thread-code-page N] [--fail-alloc K] [--count-alloc] PLUGIN | "
+       "--hold FILE | --hold-read FILE",
        2);
 }
 
@@ -593,7 +627,13 @@ TOptions ParseOptions(int Argc, wchar_t** Argv)
       Options.Reload = true;
     else if (Arg == L"--resources")
       Options.Resources = true;
-    else if (Arg == L"--url-file" && HasValue)
+    else if (Arg == L"--count-alloc")
+      Options.CountAlloc = true;
+    else if (Arg == L"--fail-alloc" && HasValue) {
+      Options.FailAlloc = _wtoi(Argv[++i]);
+      if (Options.FailAlloc < 1)
+        Usage();
+    } else if (Arg == L"--url-file" && HasValue)
       Options.UrlFile = Argv[++i];
     else if (Arg == L"--null-text")
       Options.HasText = Options.NullText = true;
@@ -780,8 +820,9 @@ TLoaded Load(const TOptions& Options)
   Recorder.Real = reinterpret_cast<TShellExecuteA>(Real);
   Recorder.PassThrough = Options.Open;
   Recorder.UrlFile = Options.UrlFile;
-  if (Options.Memory)
+  if (Options.Memory || Options.FailAlloc > 0 || Options.CountAlloc)
     TrackPluginHeap(Image);
+  Heap.FailAt = static_cast<std::size_t>(Options.FailAlloc);
   return {Module, Filter};
 }
 
@@ -814,11 +855,17 @@ int Run(const TOptions& Options)
     if (Plugin.Filter) {
       Recorder.Call = Call;
       Emit("call " + std::to_string(Call));
+      const std::size_t AllocationsBefore = Heap.CallAllocations;
+      Heap.InFilterCall = true;
       const INT_PTR Result = Plugin.Filter(static_cast<HWND>(Untouchable),
                                            Options.NullText ? nullptr : Text->Get(),
                                            reinterpret_cast<INT_PTR>(Untouchable),
                                            reinterpret_cast<INT_PTR>(Untouchable));
+      Heap.InFilterCall = false;
       Emit("result " + std::to_string(Call) + " " + std::to_string(Result));
+      if (Options.CountAlloc)
+        Emit("allocations " + std::to_string(Call) + " " +
+             std::to_string(Heap.CallAllocations - AllocationsBefore));
     }
     if (Options.Reload)
       FreeLibrary(Plugin.Module);

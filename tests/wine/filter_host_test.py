@@ -1,10 +1,16 @@
-"""End-to-end tests of the real 64-bit plug-in under Wine, through the filter
-host. Each case copies the host into a folder of its own, writes the settings
+"""End-to-end tests of the real plug-ins through a filter host: the 64-bit
+one under Wine (tools/FilterHost.cpp), the 32-bit one in the emulated host
+(tools/filterhost32), which take the same command line and print the same
+lines. Each case puts the host into a folder of its own, writes the settings
 file next to it (where the plug-in looks) and reads what the plug-in asked the
 shell to open.
 
+TARGET says which build runs, and with it what differs between them by
+design (the filter table's record size) and how the host is put in place;
+LAUNCHER runs HOST (wine for the Wine host, python3 for the emulated one).
+
 usage: filter_host_test.py --list
-       filter_host_test.py WINE HOST PLUGIN CASE
+       filter_host_test.py TARGET LAUNCHER HOST PLUGIN CASE
 """
 import os
 import shutil
@@ -19,6 +25,24 @@ TEST_PREFIX = b"https://search.test/?q="
 HANG_GUARD = 120
 
 CASES = {}
+
+
+class Target:
+    """One build of the plug-in and the host that runs it."""
+
+    def __init__(self, name, record_size, install_host):
+        self.name, self.record_size = name, record_size
+        self.install_host = install_host
+
+
+TARGETS = {
+    # The Wine host is a Windows program: a copy of it runs from the case's
+    # folder.
+    "win64": Target("win64", record_size=40, install_host=shutil.copy),
+    # The emulated host reports its own path as invoked, so a link to it
+    # puts it into the case's folder under the case's name.
+    "win32": Target("win32", record_size=20, install_host=os.symlink),
+}
 
 
 def case(function):
@@ -53,6 +77,11 @@ class Run:
         self.shell = {}
         self.results = {}
         self.fields = {}
+        # By call (0: before the first), the name=value counts of the memory
+        # and resource lines.
+        self.memory = {}
+        self.resources = {}
+        self.allocations = {}
         for line in output.split(b"\n"):
             line = line.rstrip(b"\r")
             words = line.split(b" ")
@@ -62,6 +91,12 @@ class Run:
                 self.shell.setdefault(int(words[1]), []).append((fields[b"exact"] == b"yes", url))
             elif words[0] == b"result":
                 self.results[int(words[1])] = int(words[2])
+            elif words[0] in (b"memory", b"resources"):
+                counts = self.memory if words[0] == b"memory" else self.resources
+                counts[int(words[1])] = {k.decode(): int(v) for k, v in (w.split(b"=", 1)
+                                                                        for w in words[2:])}
+            elif words[0] == b"allocations":
+                self.allocations[int(words[1])] = int(words[2])
             elif words[0] in (b"table", b"record", b"version"):
                 key = b" ".join(words[:2]) if words[0] == b"record" else words[0]
                 rest = words[2:] if words[0] == b"record" else words[1:]
@@ -83,16 +118,16 @@ class Run:
 
 
 class Sandbox:
-    """A temporary folder holding a copy of the host (under a name and in a
-    subfolder of the case's choosing) and, if written, its settings file."""
+    """A temporary folder holding the host (under a name and in a subfolder of
+    the case's choosing) and, if written, its settings file."""
 
-    def __init__(self, wine, host, plugin, folder="host", exe="filterhost.exe"):
-        self.wine, self.plugin = wine, windows_path(plugin)
+    def __init__(self, target, launcher, host, plugin, folder="host", exe="filterhost.exe"):
+        self.target, self.launcher, self.plugin = target, launcher, windows_path(plugin)
         self.root = tempfile.mkdtemp(prefix="kestrova-")
         self.folder = os.path.join(self.root, folder)
         os.makedirs(self.folder)
         self.host = os.path.join(self.folder, exe)
-        shutil.copy(host, self.host)
+        target.install_host(host, self.host)
         self.settings_path = os.path.join(self.folder, "Kestrova.ini")
 
     def remove(self):
@@ -103,23 +138,23 @@ class Sandbox:
             f.write(content)
 
     def command(self, *args):
-        return [self.wine, self.host, *args, self.plugin]
+        return [self.launcher, self.host, *args, self.plugin]
+
+    def hold_settings(self, option="--hold"):
+        """A second host that holds the settings file open (see the host's
+        --hold and --hold-read), once it says so."""
+        holder = Host([self.launcher, self.host, option, windows_path(self.settings_path)])
+        holder.read_until(b"held")
+        return holder
 
     def run(self, *args):
         return Host(self.command(*args)).finish()
 
-    def hold_settings(self, option):
-        """Starts a host that holds the settings file open (`--hold` or
-        `--hold-read`) and returns it once it does; send it a line and read
-        up to "released" to free the file."""
-        holder = Host([self.wine, self.host, option, windows_path(self.settings_path)])
-        holder.read_until(b"held")
-        return holder
-
-    def two_calls(self, text, between):
+    def two_calls(self, text, between, *args):
         """Applies the filter twice in one host process, running `between`
-        while the host waits after the first call."""
-        host = Host(self.command("--text", text, "--calls", "2", "--pause"))
+        while the host waits after the first call; `args` are further host
+        options."""
+        host = Host(self.command("--text", text, "--calls", "2", "--pause", *args))
         host.read_until(b"pause")
         between()
         host.send_line()
@@ -127,7 +162,7 @@ class Sandbox:
 
 
 class Host:
-    """A Wine program whose output is read line by line. Only its lines and its
+    """A host program whose output is read line by line. Only its lines and its
     exit are waited for, never the end of its output stream, which a Wine
     process it started (such as the server) may hold open."""
 
@@ -164,17 +199,6 @@ class Host:
         return self.result()
 
 
-def counters(run, word):
-    """The host's lines that start with `word` (memory, resources), by call
-    (0: before the first call): their name=value fields as numbers."""
-    lines = {}
-    for line in run.output.split(b"\n"):
-        words = line.rstrip(b"\r").split(b" ")
-        if words[0] == word:
-            lines[int(words[1])] = {k.decode(): int(v) for k, v in (w.split(b"=", 1) for w in words[2:])}
-    return lines
-
-
 def check_rows(rows, check):
     """Runs `check` on every row and reports all failing rows together."""
     failures = []
@@ -191,14 +215,15 @@ def check_rows(rows, check):
 def table_and_version(sandbox):
     box = sandbox()
     run = box.run("--table")
+    size = box.target.record_size
     expected = {
         b"table": {b"stable": b"yes", b"readonly": b"yes", b"in-image": b"yes"},
         b"version": {b"value": b"00010001"},
-        b"record 1": {b"size": b"40", b"function": b"Kestrova",
+        b"record 1": {b"size": b"%d" % size, b"function": b"Kestrova",
                       b"japanese": "ケストロバ".encode("cp932").hex().upper().encode(),
                       b"english": b"Kestrova", b"shared-name": b"yes", b"letter": b"57",
                       b"fill": b"000000", b"in-image": b"yes"},
-        b"record 2": {b"size": b"0", b"raw": b"00" * 40},
+        b"record 2": {b"size": b"0", b"raw": b"00" * size},
     }
     for key, values in expected.items():
         actual = run.fields.get(key, {})
@@ -289,7 +314,7 @@ def settings_held_for_writing(sandbox):
     # with nothing opened (the defaults are not used); the host goes on, and
     # once the file is free the next call reads it.
     box.write_settings(settings())
-    holder = box.hold_settings("--hold")
+    holder = box.hold_settings()
 
     def release():
         holder.send_line()
@@ -347,18 +372,59 @@ def settings_directory(sandbox):
     box.run("--text", "x").expect_call(1, DEFAULT_PREFIX + b"x" + DEFAULT_SUFFIX)
 
 
+@case
+def allocation_failures(sandbox):
+    # Every allocation that one call makes is made to fail in turn (the
+    # host's --fail-alloc): the call returns 0 and opens nothing, and
+    # afterwards the plug-in holds no more than before it. The call before it
+    # in the same process finds the settings file held open, so that the C++
+    # run-time has already thrown once: what its first exception sets up
+    # stays for the thread's or the module's life (the thread's exception
+    # state; on the 32-bit build also the unwinder's sorted table of the
+    # module's frames) and is no call's to give back. The kind is UTF-8,
+    # whose conversion has the most buffers of its own.
+    box = sandbox()
+    box.write_settings(settings(suffix=b"&s", encode=b"UTF8"))
+    url = TEST_PREFIX + b"%E6%9D%B1%E4%BA%AC%20%E9%A7%85&s"
+
+    def after_held_call(*args):
+        holder = box.hold_settings()
+
+        def release():
+            holder.send_line()
+            holder.read_until(b"released")
+
+        run = box.two_calls("東京 駅", release, *args)
+        run.expect_call(1, None)
+        return run
+
+    counted = after_held_call("--count-alloc")
+    counted.expect_call(2, url)
+    first, per_call = counted.allocations[1], counted.allocations[2]
+
+    def check(k):
+        run = after_held_call("--fail-alloc", str(first + k), "--memory")
+        run.expect_call(2, None)
+        held = run.memory[2]["plugin-live"] - run.memory[1]["plugin-live"]
+        if held:
+            run.fail("the call whose allocation %d of %d failed left %d bytes held"
+                     % (k, per_call, held))
+
+    check_rows([(k,) for k in range(1, per_call + 1)], check)
+
+
 def main(argv, cases=CASES, usage=__doc__):
     """Lists the cases, or runs one with sandboxes that it removes after."""
     if argv[1:] == ["--list"]:
         print(";".join(cases))
         return 0
-    if len(argv) != 5 or argv[4] not in cases:
+    if len(argv) != 6 or argv[1] not in TARGETS or argv[5] not in cases:
         sys.exit(usage)
-    wine, host, plugin, name = argv[1:]
+    target, launcher, host, plugin, name = argv[1:]
     boxes = []
 
     def sandbox(*args):
-        boxes.append(Sandbox(wine, host, plugin, *args))
+        boxes.append(Sandbox(TARGETS[target], launcher, host, plugin, *args))
         return boxes[-1]
 
     try:

@@ -1,7 +1,8 @@
-"""Large and hostile input through the real 64-bit plug-in under Wine, through
-the filter host: a 64 MiB selection in every kind, with the memory that the
-call takes; a hundred calls in one process, with the memory after them; texts
-with every character of code page 932, control characters and lone
+"""Large and hostile input through the real plug-ins, through the filter
+host (see filter_host_test.py for the two targets): a large selection in
+every kind (64 MiB under Wine), with the memory that the call takes; many
+calls in one process (a hundred under Wine), with the memory after them;
+texts with every character of code page 932, control characters and lone
 surrogates; and settings files that are empty, huge, in other encodings, or
 deleted or replaced between two calls. In every case the host survives, every
 call returns 0, and either the right URL or nothing is opened.
@@ -12,7 +13,7 @@ rewritten between calls (settings_change_between_calls); they are not repeated
 here.
 
 usage: hostile_input_test.py --list
-       hostile_input_test.py WINE HOST PLUGIN CASE
+       hostile_input_test.py TARGET LAUNCHER HOST PLUGIN CASE
 """
 import os
 import random
@@ -24,7 +25,7 @@ import urllib.parse
 
 import filter_host_test
 from filter_host_test import (DEFAULT_PREFIX, DEFAULT_SUFFIX, TEST_PREFIX, Host, check_rows,
-                              counters, settings, windows_path)
+                              settings, windows_path)
 
 MIB = 1 << 20
 # How much of a large file the tests write or read at once.
@@ -206,11 +207,6 @@ def calls_with_settings(box, args, contents):
     return host.finish()
 
 
-def memory(run):
-    """The host's memory lines, by call (0: before the first call)."""
-    return counters(run, b"memory")
-
-
 def opened(run, call):
     """The URL that call `call` opened, once it is known to have returned 0
     and asked the shell, with the right arguments, to open exactly one."""
@@ -276,9 +272,36 @@ def mib(n):
 
 # --- The cases -------------------------------------------------------------
 
-LARGE_TEXT_BYTES = 64 * MIB
-# Slack over what the plug-in may hold, for Wine's own memory during a call.
-WINE_SLACK = 32 * MIB
+class Scale:
+    """How large the large cases are for one target's host.
+
+    large_text: bytes of UTF-16 in the large selection; process_slack: what
+    the process may grow by during that call beyond what the plug-in may
+    hold; repeated_text and repeated_calls: the text and the number of calls
+    of the repeated case; repeated_slack: what the process may move by
+    between call 10 and the last."""
+
+    def __init__(self, large_text, process_slack, repeated_text, repeated_calls, repeated_slack):
+        self.large_text, self.process_slack = large_text, process_slack
+        self.repeated_text, self.repeated_calls = repeated_text, repeated_calls
+        self.repeated_slack = repeated_slack
+
+
+SCALES = {
+    # Wine runs the 64-bit plug-in at full speed: a selection as large as an
+    # editor holds, a hundred calls; the slack is Wine's own memory, pages of
+    # which come and go.
+    "win64": Scale(64 * MIB, 32 * MIB, 1 * MIB, 100, 2 * MIB),
+    # The emulated host runs the 32-bit plug-in some tens of times slower.
+    # The smaller sizes prove the same: the memory bound is linear in the
+    # text and the texts are the same worst cases, only repeated fewer times;
+    # and the emulated process's books are exact (the slack covers only the
+    # heap's rounding of each block to pages), so a single block kept per
+    # call, or a page that stays committed, shows after 20 calls as after
+    # 100.
+    "win32": Scale(2 * MIB, 1 * MIB, 64 * 1024, 20, 0),
+}
+
 # The settings file (a few hundred bytes) and the plug-in's small strings.
 SMALL_SLACK = 64 * 1024
 
@@ -307,7 +330,7 @@ def allowed_buffers(kind, n, c, u):
 
 @case
 def large_selection(sandbox):
-    # Each kind gets a 64 MiB text (UTF-16) of one unit repeated, chosen so
+    # Each kind gets a large text (UTF-16) of one unit repeated, chosen so
     # that the kind's output is at its largest: every byte escaped for
     # Shift_JIS (東京: 3 query bytes per text byte); for JIS an escape
     # sequence before every character, ending with the closing one (4n); for
@@ -320,12 +343,13 @@ def large_selection(sandbox):
         (b"UTF8", "ｱ", ""),
     ]
     box = sandbox()
+    scale = SCALES[box.target.name]
     files = Files(box, "large")
 
     def check(kind, unit, tail):
-        units = LARGE_TEXT_BYTES // 2
+        units = scale.large_text // 2
         repeats, left = divmod(units - len(tail), len(unit))
-        assert left == 0, "the unit and tail make no 64 MiB text"
+        assert left == 0, "the unit and tail make no text of the size"
         files.write_text(unit, repeats, tail)
         # The conversions of the units are the same each time (each unit
         # leaves JIS in one-byte mode), so the whole is the small one scaled.
@@ -345,19 +369,19 @@ def large_selection(sandbox):
         opened(run, 1)
         expect_repeated_url(run, kind.decode(), files.url, TEST_PREFIX, percent(one), repeats,
                             percent(rest) + SUFFIX)
-        counts = memory(run)
+        counts = run.memory
         plugin_peak = counts[1]["plugin-peak"]
         process_peak = counts[1]["peak-working-set"] - counts[0]["working-set"]
         print("%-4s text %s, n %s, URL %s: plug-in peak %s (%.2fT), process peak +%s (%.2fT), "
               "allowed %s (%.2fT); %.1f s"
-              % (kind.decode(), mib(LARGE_TEXT_BYTES), mib(n), mib(url_size), mib(plugin_peak),
-                 plugin_peak / LARGE_TEXT_BYTES, mib(process_peak), process_peak / LARGE_TEXT_BYTES,
-                 mib(allowed), allowed / LARGE_TEXT_BYTES, seconds))
+              % (kind.decode(), mib(scale.large_text), mib(n), mib(url_size), mib(plugin_peak),
+                 plugin_peak / scale.large_text, mib(process_peak), process_peak / scale.large_text,
+                 mib(allowed), allowed / scale.large_text, seconds))
         if plugin_peak > allowed:
             run.fail("the plug-in held %d bytes at once, more than the %d allowed" % (plugin_peak, allowed))
-        if process_peak > allowed + WINE_SLACK:
-            run.fail("the process grew by %d bytes, more than the %d allowed and %d for Wine"
-                     % (process_peak, allowed, WINE_SLACK))
+        if process_peak > allowed + scale.process_slack:
+            run.fail("the process grew by %d bytes, more than the %d allowed and %d for the host"
+                     % (process_peak, allowed, scale.process_slack))
         if counts[1]["plugin-live"] != counts[0]["plugin-live"]:
             run.fail("the plug-in still holds %d bytes after the call" % counts[1]["plugin-live"])
 
@@ -432,63 +456,57 @@ def hostile_text(sandbox):
     check_rows(rows, lambda name, text, check_sjis: every_kind(box, name, text, check_sjis))
 
 
-REPEATED_TEXT_BYTES = 1 * MIB
-REPEATED_CALLS = 100
-# What the process's resident memory may move between call 10 and call 100:
-# pages of Wine's own that come and go, far less than one call's buffers.
-REPEATED_SLACK = 2 * MIB
-
-
 @case
 def repeated_calls(sandbox):
-    # A hundred calls on a 1 MiB text in one process: what the plug-in
-    # allocates is all freed after every call, the process does not grow
-    # between call 10 and call 100, and no settings file handle is left open
-    # (a file that another program can open for writing is held by no one).
+    # Many calls on a text of every character (a hundred on 1 MiB under
+    # Wine) in one process: what the plug-in allocates is all freed after
+    # every call, the process does not grow between call 10 and the last,
+    # and no settings file handle is left open (a file that another program
+    # can open for writing is held by no one).
     box = sandbox()
+    scale = SCALES[box.target.name]
+    calls = scale.repeated_calls
     every = every_cp932_character()
-    units = REPEATED_TEXT_BYTES // 2
+    units = scale.repeated_text // 2
     text = (every * (units // len(every) + 1))[:units]
     # The right URLs, from one call in each kind.
-    urls = every_kind(box, "1 MiB text", text, decodes_to(text))
+    urls = every_kind(box, "%s text" % mib(scale.repeated_text), text, decodes_to(text))
     files = Files(box, "repeated")
     files.write_text(text)
 
     def check(kind):
         box.write_settings(kind_settings(kind))
-        host = Host(box.command(*files.options(), "--memory", "--calls", str(REPEATED_CALLS + 1),
-                                "--pause"))
-        for _ in range(REPEATED_CALLS - 1):
+        host = Host(box.command(*files.options(), "--memory", "--calls", str(calls + 1), "--pause"))
+        for _ in range(calls - 1):
             host.read_until(b"pause")
             host.send_line()
         host.read_until(b"pause")
-        holder = Host([box.wine, box.host, "--hold", windows_path(box.settings_path)])
-        holder.read_until(b"held")
+        holder = box.hold_settings()
         holder.send_line()
         holder.read_until(b"released")
         host.send_line()
         run = host.finish()
 
         expected = urls[kind]
-        for call in range(1, REPEATED_CALLS + 2):
+        for call in range(1, calls + 2):
             opened(run, call)
         if set(url_lengths(run).values()) != {len(expected)}:
             run.fail("URL lengths %r, expected %d every time" % (sorted(set(url_lengths(run).values())),
                                                                  len(expected)))
         expect_url(run, kind.decode(), files.read_url(), expected)
-        counts = memory(run)
+        counts = run.memory
         held = {call: counts[call]["plugin-live"] for call in counts if counts[call]["plugin-live"]
                 != counts[0]["plugin-live"]}
         if held:
             run.fail("after these calls the plug-in still held bytes: %r" % held)
         at10 = counts[10]["working-set"]
-        at100 = counts[REPEATED_CALLS]["working-set"]
+        at_last = counts[calls]["working-set"]
         print("%-4s %d calls of %s: process after call 10 %d, after call %d %d (%+d bytes); plug-in "
-              "peak %s" % (kind.decode(), REPEATED_CALLS, mib(REPEATED_TEXT_BYTES), at10, REPEATED_CALLS,
-                           at100, at100 - at10, mib(counts[REPEATED_CALLS]["plugin-peak"])))
-        if at100 > at10 + REPEATED_SLACK:
+              "peak %s" % (kind.decode(), calls, mib(scale.repeated_text), at10, calls, at_last,
+                           at_last - at10, mib(counts[calls]["plugin-peak"])))
+        if at_last > at10 + scale.repeated_slack:
             run.fail("the process grew from %d bytes after call 10 to %d after call %d"
-                     % (at10, at100, REPEATED_CALLS))
+                     % (at10, at_last, calls))
 
     check_rows([(kind,) for kind in KINDS], check)
 

@@ -7,13 +7,12 @@ per cycle would end the process before the last cycle; one that kept a few
 handles or a block of memory per cycle would show it many times over.
 
 usage: reload_test.py --list
-       reload_test.py WINE HOST PLUGIN CASE
+       reload_test.py TARGET LAUNCHER HOST PLUGIN CASE
 """
 import sys
 
 import filter_host_test
-from filter_host_test import (DEFAULT_SUFFIX, TEST_PREFIX, Host, check_rows, counters, settings,
-                              windows_path)
+from filter_host_test import DEFAULT_SUFFIX, TEST_PREFIX, check_rows, settings
 
 CASES = {}
 
@@ -39,7 +38,7 @@ def expect_settled(run, what):
     """Every cycle has its resource line, and from cycle SETTLED on each
     resource stays within its tolerance of where it stood then (TLS slots and
     handles must not go down, nor committed memory up)."""
-    counts = counters(run, b"resources")
+    counts = run.resources
     if sorted(counts) != list(range(CYCLES + 1)):
         run.fail("%s: resource lines for %d of the cycles 0 to %d" % (what, len(counts), CYCLES))
     settled = counts[SETTLED]
@@ -55,18 +54,6 @@ def expect_settled(run, what):
     if over:
         run.fail("%s: after cycle %d, moved by %r, more than the %r allowed" % (what, SETTLED, over,
                                                                                 TOLERANCE))
-
-
-def held(box, run_host):
-    """Runs `run_host` while another process holds the settings file open
-    for writing."""
-    holder = Host([box.wine, box.host, "--hold", windows_path(box.settings_path)])
-    holder.read_until(b"held")
-    try:
-        return run_host()
-    finally:
-        holder.send_line()
-        holder.read_until(b"released")
 
 
 @case
@@ -100,7 +87,15 @@ def reload_every_call(sandbox):
     def check(what, args, hold, expect):
         def run_host():
             return box.run(*args, "--reload", "--calls", str(CYCLES), "--resources")
-        run = held(box, run_host) if hold else run_host()
+        if not hold:
+            run = run_host()
+        else:
+            holder = box.hold_settings("--hold")
+            try:
+                run = run_host()
+            finally:
+                holder.send_line()
+                holder.read_until(b"released")
         expect(run)
         expect_settled(run, what)
 

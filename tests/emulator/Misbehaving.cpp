@@ -1,0 +1,145 @@
+// A filter plug-in that misbehaves on request, for the tests of the emulated
+// 32-bit host: each text names one fault that a plug-in could have, and the
+// host must stop the run and say what happened (see emulated_host_test.py).
+// The text "ok" behaves; "pin" pins the module in memory on its first call,
+// as a plug-in may do to keep its run-time loaded; the entry point reports
+// each load and unload as a debug string.
+#include <windows.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+namespace {
+
+struct TFilterRecord {
+  std::uint32_t RecordSize;
+  const char* FunctionName;
+  const char* JapaneseName;
+  const char* EnglishName;
+  std::uint8_t Letter;
+  std::uint8_t ZeroFill[3];
+};
+
+constexpr char Name[] = "Misbehaving";
+constexpr TFilterRecord Table[2] = {{sizeof(TFilterRecord), Name, Name, Name, 'M', {0, 0, 0}},
+                                    {0, nullptr, nullptr, nullptr, 0, {0, 0, 0}}};
+
+// Data that may be read and written but not run.
+unsigned char NotCode[16] = {0xC3};
+
+bool Is(const wchar_t* Text, const wchar_t* Word)
+{
+  if (!Text)
+    return false;
+  while (*Text && *Text == *Word)
+    ++Text, ++Word;
+  return *Text == *Word;
+}
+
+// Keeps the compiler from seeing through a value, so that each fault stays.
+template <class T>
+T Opaque(T Value)
+{
+  asm volatile("" : "+r"(Value));
+  return Value;
+}
+
+} // namespace
+
+extern "C" {
+
+BOOL WINAPI DllMain(HINSTANCE, DWORD Reason, LPVOID)
+{
+  if (Reason == DLL_PROCESS_ATTACH)
+    OutputDebugStringA("attach");
+  else if (Reason == DLL_PROCESS_DETACH)
+    OutputDebugStringA("detach");
+  return TRUE;
+}
+
+__declspec(dllexport) const TFilterRecord* __cdecl EnumHidemaruFilter()
+{
+  return Table;
+}
+
+__declspec(dllexport) DWORD __cdecl HidemaruFilterGetVersion()
+{
+  return 0x00010001;
+}
+
+// The filter's body, cdecl. Misbehaving (below) jumps here for every text
+// but the one that makes it pop its arguments.
+std::intptr_t __cdecl FilterBody(HWND Window, const wchar_t* Text)
+{
+  if (Is(Text, L"write-rdata"))
+    const_cast<TFilterRecord*>(Opaque(Table))->Letter = 'X';
+  else if (Is(Text, L"read-past-text"))
+    return Opaque(Text)[Opaque(std::size_t{14}) + 1];
+  else if (Is(Text, L"touch-window"))
+    return *reinterpret_cast<volatile int*>(Window);
+  else if (Is(Text, L"execute-data"))
+    reinterpret_cast<void (*)()>(Opaque(&NotCode[0]))();
+  else if (Is(Text, L"divide-by-zero"))
+    return Opaque(7) / Opaque(0);
+  else if (Is(Text, L"leave-file-open")) {
+    wchar_t Path[MAX_PATH];
+    HMODULE Self = nullptr;
+    GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
+                           GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                       reinterpret_cast<LPCWSTR>(&FilterBody), &Self);
+    GetModuleFileNameW(Self, Path, MAX_PATH);
+    CreateFileW(Path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  } else if (Is(Text, L"set-direction-flag"))
+    asm volatile("std" ::: "memory");
+  else if (Is(Text, L"double-free")) {
+    void* Block = Opaque(std::malloc(16));
+    std::free(Block);
+    std::free(Block);
+  } else if (Is(Text, L"foreign-free"))
+    std::free(Opaque(const_cast<TFilterRecord*>(Table)));
+  else if (Is(Text, L"use-after-free")) {
+    char* Block = Opaque(static_cast<char*>(std::malloc(16)));
+    std::free(Block);
+    return *static_cast<volatile char*>(Block);
+  } else if (Is(Text, L"write-past-block")) {
+    char* Block = Opaque(static_cast<char*>(std::malloc(4096)));
+    Block[Opaque(4096)] = 1;
+    std::free(Block);
+  } else if (Is(Text, L"write-into-slack")) {
+    char* Block = Opaque(static_cast<char*>(std::malloc(5)));
+    Block[Opaque(5)] = 1;
+    std::free(Block);
+  } else if (Is(Text, L"unserved-import"))
+    return static_cast<std::intptr_t>(GetTickCount());
+  else if (Is(Text, L"pin")) {
+    HMODULE Self = nullptr;
+    GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_PIN | GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS,
+                       reinterpret_cast<LPCWSTR>(&FilterBody), &Self);
+  }
+  return 0;
+}
+
+// The exported filter: a text that starts with "!" makes it return as
+// stdcall would, popping its four arguments; "#" makes it return with EBX
+// changed; any other text goes to FilterBody.
+std::intptr_t __cdecl Misbehaving(HWND Window, const wchar_t* Text);
+asm(".globl _Misbehaving\n"
+    "_Misbehaving:\n"
+    "  movl 8(%esp), %eax\n"
+    "  testl %eax, %eax\n"
+    "  jz 1f\n"
+    "  cmpw $0x21, (%eax)\n"
+    "  jne 2f\n"
+    "  xorl %eax, %eax\n"
+    "  ret $16\n"
+    "2:\n"
+    "  cmpw $0x23, (%eax)\n"
+    "  jne 1f\n"
+    "  movl $0x12345678, %ebx\n"
+    "  xorl %eax, %eax\n"
+    "  ret\n"
+    "1:\n"
+    "  jmp _FilterBody\n");
+
+} // extern "C"

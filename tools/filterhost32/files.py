@@ -1,0 +1,170 @@
+"""Files of the real file system behind the served file functions, with
+Windows' paths and share modes.
+
+Paths: the host's paths are Windows paths as Wine shows the Unix root, drive
+Z: ("Z:\\tmp\\x" is /tmp/x); "\\\\?\\" in front is accepted, either slash
+separates.
+
+Share modes: Windows refuses an open that asks for an access another open
+handle of the file does not share, or that does not share an access another
+open handle has (ERROR_SHARING_VIOLATION). Other processes take part, such as
+a second host that holds the file, so the books live in the file system as
+advisory locks of Linux: every open handle holds, on its own open file
+description, a shared lock on one byte per access it has and one per access
+it denies, far past any real data; an open first looks for another
+description's lock on the bytes it would conflict with. A whole-file lock
+makes the look and the taking one step.
+"""
+import errno
+import fcntl
+import os
+import stat
+import struct
+
+ERROR_FILE_NOT_FOUND = 2
+ERROR_PATH_NOT_FOUND = 3
+ERROR_ACCESS_DENIED = 5
+ERROR_SHARING_VIOLATION = 32
+
+GENERIC_READ = 0x80000000
+GENERIC_WRITE = 0x40000000
+GENERIC_ALL = 0x10000000
+FILE_READ_DATA = 0x0001
+FILE_WRITE_DATA = 0x0002
+FILE_APPEND_DATA = 0x0004
+DELETE = 0x00010000
+
+FILE_SHARE_READ = 1
+FILE_SHARE_WRITE = 2
+FILE_SHARE_DELETE = 4
+
+FILE_ATTRIBUTE_DIRECTORY = 0x10
+FILE_ATTRIBUTE_ARCHIVE = 0x20
+INVALID_FILE_ATTRIBUTES = 0xFFFFFFFF
+
+RIGHTS = ("read", "write", "delete")
+SHARE_BITS = {"read": FILE_SHARE_READ, "write": FILE_SHARE_WRITE, "delete": FILE_SHARE_DELETE}
+LOCKS_AT = 1 << 62
+HAS = {right: LOCKS_AT + i for i, right in enumerate(RIGHTS)}
+DENIES = {right: LOCKS_AT + 8 + i for i, right in enumerate(RIGHTS)}
+FLOCK = "@hhqqi4x"  # struct flock on 64-bit Linux
+
+
+class FileError(Exception):
+    """A Windows error code for a failed file operation."""
+
+    def __init__(self, code):
+        super().__init__(code)
+        self.code = code
+
+
+def unix_path(path):
+    """The Unix path of a Windows path on drive Z:, or FileError."""
+    if path.startswith("\\\\?\\"):
+        path = path[4:]
+    path = path.replace("\\", "/")
+    if len(path) >= 2 and path[1] == ":":
+        if path[0].upper() != "Z":
+            raise FileError(ERROR_PATH_NOT_FOUND)
+        path = path[2:]
+    if not path.startswith("/"):
+        path = os.path.join(os.getcwd(), path)
+    return os.fsencode(path)
+
+
+def windows_path(path):
+    """A Unix path as a Windows path on drive Z:."""
+    return "Z:" + os.path.abspath(path).replace("/", "\\")
+
+
+def rights_of(access):
+    rights = set()
+    if access & (GENERIC_READ | GENERIC_ALL | FILE_READ_DATA):
+        rights.add("read")
+    if access & (GENERIC_WRITE | GENERIC_ALL | FILE_WRITE_DATA | FILE_APPEND_DATA):
+        rights.add("write")
+    if access & (DELETE | GENERIC_ALL):
+        rights.add("delete")
+    return rights
+
+
+def _lock(fd, command, kind, at):
+    request = struct.pack(FLOCK, kind, os.SEEK_SET, at, 1, 0)
+    return struct.unpack(FLOCK, fcntl.fcntl(fd, command, request))[0]
+
+
+def _missing(path):
+    parent = os.path.dirname(path)
+    return ERROR_FILE_NOT_FOUND if os.path.isdir(parent) else ERROR_PATH_NOT_FOUND
+
+
+class OpenFile:
+    """An open handle's file: its Unix file, its rights and its locks, all
+    given up when it is closed."""
+
+    def __init__(self, path, access, share):
+        """Opens an existing file, or raises FileError."""
+        unix = unix_path(path)
+        self.path, self.rights = path, rights_of(access)
+        if os.path.isdir(unix):
+            raise FileError(ERROR_ACCESS_DENIED)
+        flags = {frozenset(): os.O_RDONLY, frozenset({"read"}): os.O_RDONLY,
+                 frozenset({"write"}): os.O_WRONLY}.get(frozenset(self.rights - {"delete"}), os.O_RDWR)
+        self.fd = self.lock_fd = None
+        try:
+            self.fd = os.open(unix, flags | os.O_CLOEXEC)
+            # The locks go on a description of their own that can read.
+            self.lock_fd = os.open(unix, os.O_RDONLY | os.O_CLOEXEC)
+        except OSError as error:
+            self.close()
+            if error.errno == errno.ENOENT:
+                raise FileError(_missing(unix))
+            raise FileError(ERROR_PATH_NOT_FOUND if error.errno == errno.ENOTDIR else ERROR_ACCESS_DENIED)
+        try:
+            self._take_share_locks(share)
+        except FileError:
+            self.close()
+            raise
+
+    def _take_share_locks(self, share):
+        denied = {right for right in RIGHTS if not share & SHARE_BITS[right]}
+        fcntl.flock(self.lock_fd, fcntl.LOCK_EX)
+        try:
+            conflicts = [DENIES[r] for r in self.rights] + [HAS[r] for r in denied]
+            for at in conflicts:
+                if _lock(self.lock_fd, fcntl.F_OFD_GETLK, fcntl.F_WRLCK, at) != fcntl.F_UNLCK:
+                    raise FileError(ERROR_SHARING_VIOLATION)
+            for at in [HAS[r] for r in self.rights] + [DENIES[r] for r in denied]:
+                _lock(self.lock_fd, fcntl.F_OFD_SETLK, fcntl.F_RDLCK, at)
+        finally:
+            fcntl.flock(self.lock_fd, fcntl.LOCK_UN)
+
+    def size(self):
+        return os.fstat(self.fd).st_size
+
+    def read(self, count):
+        if "read" not in self.rights:
+            raise FileError(ERROR_ACCESS_DENIED)
+        return os.read(self.fd, count)
+
+    def close(self):
+        for fd in (self.fd, self.lock_fd):
+            if fd is not None:
+                os.close(fd)
+        self.fd = self.lock_fd = None
+
+
+def attributes(path):
+    """GetFileAttributesW: the attributes, or FileError."""
+    unix = unix_path(path)
+    try:
+        st = os.stat(unix)
+    except FileNotFoundError:
+        raise FileError(_missing(unix))
+    except NotADirectoryError:
+        raise FileError(ERROR_PATH_NOT_FOUND)
+    except OSError:
+        raise FileError(ERROR_ACCESS_DENIED)
+    if stat.S_ISDIR(st.st_mode):
+        return FILE_ATTRIBUTE_DIRECTORY
+    return FILE_ATTRIBUTE_ARCHIVE

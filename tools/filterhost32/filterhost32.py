@@ -1,0 +1,391 @@
+#!/usr/bin/python3
+"""The filter host for the 32-bit plug-in (Kestrova.hmf): the same command
+line and the same output lines as the 64-bit host, tools/FilterHost.cpp (its
+header comment has both), with the plug-in's own machine code run in a CPU
+emulator (Unicorn) inside an emulated Windows process (see process.py).
+
+What the emulated process gives on top of the Wine host:
+- It is strict: a touch of memory the plug-in may not touch, a call of a
+  system function the host does not serve, or a misuse of a served one
+  stops the run with a message that says what and where (exit code 4).
+  After every export call the calling convention is checked (stack, EBX,
+  ESI, EDI, EBP, direction flag) and no file may be left open.
+- Its books are exact: the memory lines count the process's committed
+  memory for the working set, and the resource lines its TLS table, handle
+  table and committed private memory.
+- GetModuleFileNameW(NULL) gives this program's path as invoked (argv[0],
+  links not followed), as Wine shows it on drive Z:, so a test chooses the
+  host's folder and name by where it puts a link to this file.
+- FILTERHOST32_BASE (hex) in the environment maps the plug-in there, not at
+  its preferred base, so its relocations are applied; FILTERHOST32_TRACE=1
+  prints every call of a served function to standard error.
+- --open hands the URL to xdg-open, the desktop's stand-in for the shell.
+"""
+import os
+import struct
+import subprocess
+import sys
+
+# Run as a link from a test's folder, the modules still come from here.
+sys.path.insert(0, os.path.dirname(os.path.realpath(__file__)))
+# Unicorn's Python module imports distutils, which setuptools' shim, when
+# installed, would replace by loading much of setuptools: half the start-up.
+if hasattr(sys.modules.get("_distutils_hack"), "remove_shim"):
+    sys.modules["_distutils_hack"].remove_shim()
+
+import files  # noqa: E402  (light: --hold needs no emulator)
+
+MAX_RECORDS = 16
+RECORD_SIZE = 20
+SW_SHOWNORMAL = 1
+
+
+def emit(line):
+    if isinstance(line, str):
+        line = line.encode("utf-8", "surrogateescape")
+    sys.stdout.buffer.write(line + b"\n")
+    sys.stdout.buffer.flush()
+
+
+def fail(message, code=3):
+    sys.stderr.write("filterhost: %s\n" % message)
+    sys.stderr.flush()
+    sys.exit(code)
+
+
+def hex_bytes(data):
+    return data.hex().upper()
+
+
+def text(data):
+    """Printable ASCII as it is, other bytes as \\xNN; None as null."""
+    if data is None:
+        return "null"
+    return "".join(chr(b) if 0x20 < b < 0x7F else "\\x%02X" % b for b in data)
+
+
+def yes_no(flag):
+    return "yes" if flag else "no"
+
+
+def wait_for_line():
+    sys.stdin.buffer.readline()
+
+
+USAGE = ("usage: filterhost [--table] [--text TEXT | --text-file FILE | --text-utf16 FILE | "
+         "--null-text] [--calls N] [--pause] [--open] [--url-file FILE] [--memory] [--reload] "
+         "[--resources] [--thread-code-page N] [--fail-alloc K] [--count-alloc] PLUGIN | "
+         "--hold FILE | --hold-read FILE")
+
+
+class Options:
+    def __init__(self, argv):
+        self.plugin = self.hold = self.url_file = self.utf16_file = None
+        self.hold_access = None
+        self.table = self.has_text = self.null_text = self.pause = self.open = False
+        self.memory = self.reload = self.resources = self.count_alloc = False
+        self.text = ""
+        self.calls = 1
+        self.thread_code_page = None
+        self.fail_alloc = None
+        flags = {"--table": "table", "--pause": "pause", "--open": "open", "--memory": "memory",
+                 "--reload": "reload", "--resources": "resources", "--count-alloc": "count_alloc"}
+        i = 1
+        while i < len(argv):
+            arg = argv[i]
+            value = argv[i + 1] if i + 1 < len(argv) else None
+            takes = arg in ("--url-file", "--text", "--text-file", "--text-utf16", "--calls", "--hold",
+                            "--hold-read", "--thread-code-page", "--fail-alloc")
+            if takes and value is None:
+                fail(USAGE, 2)
+            if arg in flags:
+                setattr(self, flags[arg], True)
+            elif arg == "--null-text":
+                self.has_text = self.null_text = True
+            elif arg == "--text":
+                self.has_text, self.text = True, value
+            elif arg == "--text-file":
+                self.has_text = True
+                self.text = read_host_file(value).decode("utf-8", "replace")
+            elif arg == "--text-utf16":
+                self.has_text, self.utf16_file = True, value
+            elif arg == "--url-file":
+                self.url_file = value
+            elif arg == "--calls":
+                self.calls = int(value) if value.lstrip("-").isdigit() else 0
+            elif arg in ("--hold", "--hold-read"):
+                self.hold = value
+                self.hold_access = arg
+            elif arg == "--thread-code-page":
+                self.thread_code_page = int(value) if value.isdigit() else fail(USAGE, 2)
+            elif arg == "--fail-alloc":
+                self.fail_alloc = int(value) if value.isdigit() and int(value) > 0 else fail(USAGE, 2)
+            elif not arg.startswith("--") and self.plugin is None:
+                self.plugin = arg
+            else:
+                fail(USAGE, 2)
+            i += 2 if takes else 1
+        if (self.hold is None) == (self.plugin is None) or self.calls < 1:
+            fail(USAGE, 2)
+
+
+def read_host_file(path):
+    try:
+        with open(files.unix_path(path), "rb") as f:
+            return f.read()
+    except (OSError, files.FileError):
+        fail("cannot read the text file")
+
+
+def hold(path, read_only):
+    """Holds the file open as another program would: for writing, sharing
+    read and write; or (read_only) for reading, sharing read only."""
+    if read_only:
+        access, share = files.GENERIC_READ, files.FILE_SHARE_READ
+    else:
+        access, share = files.GENERIC_WRITE, files.FILE_SHARE_READ | files.FILE_SHARE_WRITE
+    try:
+        held = files.OpenFile(path, access, share)
+    except files.FileError:
+        fail("cannot open the file to hold")
+    emit("held")
+    wait_for_line()
+    held.close()
+    emit("released")
+    return 0
+
+
+class Host:
+    """What the host does with the plug-in, on the emulated process."""
+
+    def __init__(self, options):
+        from process import Process
+        from machine import Stop
+        self.Stop = Stop
+        self.options = options
+        base = os.environ.get("FILTERHOST32_BASE")
+        host_path = files.windows_path(sys.argv[0])
+        self.process = Process(host_path, options.thread_code_page,
+                               int(base, 16) if base else None)
+        self.machine = self.process.machine
+        self.call_index = 0
+        self.process.shell_execute = self.record_shell_execute
+        self.plugin_path = options.plugin
+        if not options.plugin.startswith(("Z:", "z:", "\\\\?\\")):
+            self.plugin_path = files.windows_path(options.plugin)
+
+    # --- Loading ---------------------------------------------------------
+
+    def load(self):
+        """LoadLibrary, then the exports by name."""
+        process = self.process
+        try:
+            self.handle = process.loader.load(self.plugin_path)
+        except (OSError, ValueError) as error:
+            fail("cannot load the plug-in (%s)" % error)
+        self.module = process.loader.modules[self.handle]
+        self.enum = self.export("EnumHidemaruFilter")
+        self.version = self.export("HidemaruFilterGetVersion")
+        self.filter_at = None
+
+    def load_and_read_table(self):
+        """A load as the editor makes it: the table is read at every load."""
+        self.load()
+        if self.options.table:
+            self.print_table()
+
+    def export(self, name):
+        address = self.module.image.export(name)
+        if address is None:
+            fail("the plug-in does not export %s" % name)
+        return address
+
+    def unload(self):
+        self.process.loader.free(self.handle)
+
+    def call(self, address, args, what):
+        result = self.machine.call(address, args, what=what)
+        self.process.check_no_open_files(what)
+        return result
+
+    def find_filter(self):
+        """The filter, found by the function name in the table's first
+        record."""
+        table = self.call(self.enum, (), "EnumHidemaruFilter")
+        name = self.machine.read_u32(table + 4) if table else 0
+        if not name:
+            fail("the filter table names no filter")
+        self.filter_name = self.machine.read_c_string(name).decode("latin-1")
+        self.filter_at = self.export(self.filter_name)
+
+    # --- The table ---------------------------------------------------------
+
+    def print_table(self):
+        machine = self.machine
+        image = self.module.image
+        table = self.call(self.enum, (), "EnumHidemaruFilter")
+        again = self.call(self.enum, (), "EnumHidemaruFilter")
+        readonly = machine.memory.check(table, 1, write=False) is None and \
+            machine.memory.check(table, 1, write=True) is not None
+        emit("table stable=%s readonly=%s in-image=%s" % (yes_no(table and again == table),
+                                                          yes_no(table and readonly),
+                                                          yes_no(image.contains(table))))
+        for i in range(MAX_RECORDS if table else 0):
+            raw = machine.read(table + RECORD_SIZE * i, RECORD_SIZE)
+            size, function, japanese, english = struct.unpack_from("<IIII", raw)
+            letter, fill = raw[16:17], raw[17:20]
+            names = [function, japanese, english]
+            in_image = all(not n or image.contains(n) for n in names)
+            japanese_text = hex_bytes(machine.read_c_string(japanese)) if japanese else "null"
+            emit("record %d size=%d function=%s japanese=%s english=%s shared-name=%s letter=%s "
+                 "fill=%s in-image=%s raw=%s"
+                 % (i + 1, size, text(machine.read_c_string(function) if function else None),
+                    japanese_text, text(machine.read_c_string(english) if english else None),
+                    yes_no(function and function == english), hex_bytes(letter), hex_bytes(fill),
+                    yes_no(in_image), hex_bytes(raw)))
+            if size == 0:
+                break
+        emit("version %08X" % self.call(self.version, (), "HidemaruFilterGetVersion"))
+
+    # --- The shell recorder --------------------------------------------------
+
+    def record_shell_execute(self, window, verb, url, parameters, directory, show):
+        exact = not window and verb is None and parameters is None and directory is None \
+            and show == SW_SHOWNORMAL
+        line = ("shell %d exact=%s window=%s verb=%s params=%s dir=%s show=%d"
+                % (self.call_index, yes_no(exact), hex_bytes(struct.pack("<I", window)), text(verb),
+                   text(parameters), text(directory), struct.unpack("<i", struct.pack("<I", show))[0]))
+        if self.options.url_file:
+            data = url or b""
+            with open(files.unix_path(self.options.url_file), "wb") as f:
+                f.write(data)
+            emit(line.encode() + b" length=%d url=" % len(data))
+        else:
+            emit(line.encode() + b" url=" + (url or b""))
+        if self.options.open and url:
+            try:
+                subprocess.Popen(["xdg-open", url.decode("utf-8", "surrogateescape")],
+                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            except OSError:
+                return 31  # SE_ERR_NOASSOC
+        return 42  # above 32: success
+
+    # --- Lines of books ------------------------------------------------------
+
+    def emit_memory(self, call):
+        memory = self.machine.memory
+        heap = self.process.heap
+        emit("memory %d plugin-live=%d plugin-peak=%d working-set=%d peak-working-set=%d"
+             % (call, heap.plugin_live, heap.take_peak(), memory.total_committed(),
+                memory.peak_committed))
+
+    def emit_resources(self, call):
+        process = self.process
+        emit("resources %d tls-free=%d handles=%d committed=%d"
+             % (call, process.tls_free(), len(process.handles), process.committed()))
+
+    # --- The text -------------------------------------------------------------
+
+    def place_text(self):
+        """The text as NUL-terminated UTF-16 ending right before a page that
+        is never mapped; returns its address."""
+        options = self.options
+        if options.utf16_file:
+            data = read_host_file(options.utf16_file)
+            if len(data) % 2:
+                fail("cannot read the UTF-16 text file (or its size is odd)")
+        else:
+            data = options.text.encode("utf-16-le", "surrogatepass")
+        data += b"\0\0"
+        memory = self.machine.memory
+        from address_space import PAGE, PAGE_READWRITE, round_up
+        pages = round_up(len(data), PAGE)
+        region = memory.reserve(pages + PAGE, "the host's text")
+        if region is None:
+            fail("out of memory")
+        memory.commit(region, region.base, pages, PAGE_READWRITE)
+        start = region.base + pages - len(data)
+        self.machine.write(start, data)
+        return start
+
+    # --- A run -----------------------------------------------------------------
+
+    def run(self):
+        options = self.options
+        process = self.process
+        self.load_and_read_table()
+        if options.has_text:
+            from address_space import PAGE, PAGE_NOACCESS
+            # The window handle and the further arguments point at memory
+            # that faults when read: the filter must not look at them.
+            memory = self.machine.memory
+            untouchable_region = memory.reserve(PAGE, "memory the plug-in must not touch")
+            memory.commit(untouchable_region, untouchable_region.base, PAGE, PAGE_NOACCESS)
+            untouchable = untouchable_region.base
+            text_at = self.place_text()
+            heap = process.heap
+            heap.fail_at = options.fail_alloc
+            if options.memory:
+                self.emit_memory(0)
+            if options.resources:
+                self.emit_resources(0)
+            for call in range(1, options.calls + 1):
+                if call > 1 and options.pause:
+                    emit("pause")
+                    wait_for_line()
+                if call > 1 and options.reload:
+                    self.load_and_read_table()
+                if self.filter_at is None:
+                    self.find_filter()
+                self.call_index = call
+                emit("call %d" % call)
+                before = heap.call_allocations
+                heap.in_filter_call = True
+                try:
+                    result = self.call(self.filter_at, (untouchable, 0 if options.null_text else text_at,
+                                                        untouchable, untouchable), self.filter_name)
+                finally:
+                    heap.in_filter_call = False
+                emit("result %d %d" % (call, struct.unpack("<i", struct.pack("<I", result))[0]))
+                if options.reload:
+                    self.unload()
+                if options.memory:
+                    self.emit_memory(call)
+                if options.count_alloc:
+                    emit("allocations %d %d" % (call, heap.call_allocations - before))
+                if options.resources:
+                    self.emit_resources(call)
+            if not options.reload:
+                self.unload()
+        else:
+            # Without a text: load and unload, calling only what --table
+            # calls, --calls times under --reload, once otherwise.
+            if options.resources:
+                self.emit_resources(0)
+            for call in range(1, (options.calls if options.reload else 1) + 1):
+                if call > 1:
+                    if options.pause:
+                        emit("pause")
+                        wait_for_line()
+                    self.load_and_read_table()
+                self.unload()
+                if options.reload and options.resources:
+                    self.emit_resources(call)
+        emit("done")
+        return 0
+
+
+def main(argv):
+    options = Options(argv)
+    if options.hold is not None:
+        return hold(options.hold, options.hold_access == "--hold-read")
+    host = Host(options)
+    try:
+        return host.run()
+    except host.Stop as stop:
+        sys.stdout.flush()
+        fail("the plug-in faulted: %s" % stop, 4)
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))

@@ -1,0 +1,59 @@
+"""The process's kernel handles: one table for every object a served function
+opens (files, events, semaphores), numbered as Windows numbers them
+(multiples of 4), so that what is open at any moment can be counted and a
+handle used after it was closed is recognised.
+"""
+from machine import Stop
+
+CURRENT_PROCESS = 0xFFFFFFFF
+CURRENT_THREAD = 0xFFFFFFFE
+INVALID_HANDLE_VALUE = 0xFFFFFFFF
+
+
+class Handles:
+    def __init__(self):
+        self.open = {}  # handle -> object
+        self.next = 4
+
+    def add(self, obj):
+        handle = self.next
+        self.next += 4
+        self.open[handle] = obj
+        return handle
+
+    def get(self, handle, kind=None):
+        """The object behind an open handle (of class `kind` if given), or
+        None."""
+        obj = self.open.get(handle)
+        if obj is not None and kind is not None and not isinstance(obj, kind):
+            return None
+        return obj
+
+    def close(self, handle):
+        obj = self.open.pop(handle, None)
+        if obj is None:
+            raise Stop("CloseHandle of %#x, which is no open handle" % handle)
+        close = getattr(obj, "close", None)
+        if close:
+            close()
+
+    def of_kind(self, kind):
+        return {h: o for h, o in self.open.items() if isinstance(o, kind)}
+
+    def __len__(self):
+        return len(self.open)
+
+
+class Event:
+    def __init__(self, manual_reset, signalled):
+        self.manual_reset, self.signalled = manual_reset, signalled
+
+
+class Semaphore:
+    def __init__(self, count, maximum):
+        self.count, self.maximum = count, maximum
+
+
+class Thread:
+    """A real handle to the one thread (from DuplicateHandle of the
+    pseudo-handle)."""

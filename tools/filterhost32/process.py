@@ -1,0 +1,45 @@
+"""The emulated Windows process that hosts the 32-bit plug-in: its one
+thread and CPU, its address space and heap, its handles, TLS slots and code
+pages, its modules, and the served functions of the system DLLs, all kept in
+exact books that the host can print.
+"""
+from code_pages import CodePages
+from files import OpenFile
+from handles import Handles
+from heap import Heap
+from loader import Loader
+from machine import TLS_EXPANSION_SLOTS, TLS_SLOTS, Machine, Stop
+from served_imports import ServedImports
+
+
+class Process:
+    def __init__(self, host_path, thread_code_page=None, image_base=None):
+        self.host_path = host_path  # what GetModuleFileNameW(NULL) gives
+        self.machine = Machine()
+        self.heap = Heap(self.machine)
+        self.handles = Handles()
+        self.code_pages = CodePages(system=932, thread=thread_code_page)
+        self.served = ServedImports(self)
+        self.loader = Loader(self, base=image_base)
+        self.tls_slots = set()
+        self.exception_handlers = {}
+        self.crt_locks = {}
+        self.errno_at = None
+        self.thread_priority = 0  # THREAD_PRIORITY_NORMAL
+        # ShellExecuteA's stand-in, set by the host.
+        self.shell_execute = lambda *args: 42
+
+    def tls_free(self):
+        return TLS_SLOTS + TLS_EXPANSION_SLOTS - len(self.tls_slots)
+
+    def committed(self):
+        return self.machine.memory.private_committed()
+
+    def open_files(self):
+        return [f.path for f in self.handles.of_kind(OpenFile).values()]
+
+    def check_no_open_files(self, what):
+        """After a call into the plug-in: it keeps no file open."""
+        left = self.open_files()
+        if left:
+            raise Stop("%s left %d file handle(s) open: %s" % (what, len(left), ", ".join(left)))
