@@ -37,6 +37,19 @@ inline void JisToSjis(unsigned Row, unsigned Cell, unsigned& Lead, unsigned& Tra
   Trail = (Row & 1) ? Cell + (Cell >= 0x60 ? 0x20 : 0x1F) : Cell + 0x7E;
 }
 
+// A two-byte character's JIS X 0208 row and cell: both in 0x21..0x7E, and,
+// for lead bytes up to 0xEF (0xF0 and above have no row of their own), the
+// very pair they were written for.
+inline void CheckJisPair(unsigned Row, unsigned Cell, unsigned char First, unsigned char Second)
+{
+  FUZZ_CHECK(Row >= 0x21 && Row <= 0x7E && Cell >= 0x21 && Cell <= 0x7E);
+  if (First <= 0xEF) {
+    unsigned Lead, Trail;
+    JisToSjis(Row, Cell, Lead, Trail);
+    FUZZ_CHECK(Lead == First && Trail == Second);
+  }
+}
+
 inline void CheckedReader(const unsigned char*& Cursor, TSjisCharKind& Kind, unsigned char& First,
                           unsigned char& Second)
 {

@@ -30,12 +30,9 @@ void CheckEucChar(std::string_view Out, TSjisCharKind Kind, TSjisCharKind /*Befo
     FUZZ_CHECK(Out.size() == 2);
     const unsigned High = static_cast<unsigned char>(Out[0]);
     const unsigned Low = static_cast<unsigned char>(Out[1]);
-    FUZZ_CHECK(High >= 0xA1 && High <= 0xFE && Low >= 0xA1 && Low <= 0xFE);
-    if (First <= 0xEF) {
-      unsigned Lead, Trail;
-      JisToSjis(High & 0x7F, Low & 0x7F, Lead, Trail);
-      FUZZ_CHECK(Lead == First && Trail == Second);
-    }
+    // Both bytes in 0xA1..0xFE: the row and cell with the top bit set.
+    FUZZ_CHECK((High & 0x80) && (Low & 0x80));
+    CheckJisPair(High & 0x7F, Low & 0x7F, First, Second);
     break;
   }
   default:

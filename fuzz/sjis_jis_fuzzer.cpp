@@ -44,16 +44,8 @@ void CheckJisChar(std::string_view Out, TSjisCharKind Kind, TSjisCharKind Before
     break;
   case ckDouble: {
     FUZZ_CHECK(Body.size() == 2);
-    const unsigned Row = static_cast<unsigned char>(Body[0]);
-    const unsigned Cell = static_cast<unsigned char>(Body[1]);
-    FUZZ_CHECK(Row >= 0x21 && Row <= 0x7E && Cell >= 0x21 && Cell <= 0x7E);
-    // Lead bytes 0xF0 and above have no row of their own; every other pair
-    // must come back from its row and cell.
-    if (First <= 0xEF) {
-      unsigned Lead, Trail;
-      JisToSjis(Row, Cell, Lead, Trail);
-      FUZZ_CHECK(Lead == First && Trail == Second);
-    }
+    CheckJisPair(static_cast<unsigned char>(Body[0]), static_cast<unsigned char>(Body[1]), First,
+                 Second);
     break;
   }
   default:
