@@ -22,6 +22,7 @@
 #include "MemIniFile.h"
 #include "RecordingPlatform.h"
 #include "SearchCommand.h"
+#include "SettingsLocation.h"
 #include "SjisConversions.h"
 #include "SystemPlatform.h"
 

@@ -16,8 +16,10 @@ namespace kestrova {
 // Windows (so that any folder name works), bytes elsewhere.
 #ifdef _WIN32
 using TPathChar = wchar_t;
+inline constexpr TPathChar PathSeparator = L'\\';
 #else
 using TPathChar = char;
+inline constexpr TPathChar PathSeparator = '/';
 #endif
 using TPath = std::basic_string<TPathChar>;
 
@@ -48,6 +50,11 @@ public:
   // Directory of the host process's executable, with its trailing separator,
   // ready for a file name to be appended. Empty when the path has none.
   virtual TPath HostDirectory() const = 0;
+
+  // The user's roaming application-data folder (on Windows usually
+  // C:\Users\NAME\AppData\Roaming), with its trailing separator. Empty when
+  // the system cannot say, as for an account without a profile.
+  virtual TPath RoamingDataDirectory() const = 0;
 
   // True when a regular file (not a directory) stands at Path.
   virtual bool IsRegularFile(const TPath& Path) const = 0;

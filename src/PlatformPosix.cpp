@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -137,6 +138,19 @@ TPath TSystemPlatform::HostDirectory() const
     }
     Path.resize(Path.size() * 2);
   }
+}
+
+TPath TSystemPlatform::RoamingDataDirectory() const
+{
+  // The per-user settings folder of the XDG convention: $XDG_CONFIG_HOME,
+  // else ~/.config; a relative value is to be ignored.
+  const char* const Config = std::getenv("XDG_CONFIG_HOME");
+  if (Config && Config[0] == '/')
+    return std::string(Config) + '/';
+  const char* const Home = std::getenv("HOME");
+  if (Home && Home[0] == '/')
+    return std::string(Home) + "/.config/";
+  return {};
 }
 
 bool TSystemPlatform::IsRegularFile(const TPath& Path) const

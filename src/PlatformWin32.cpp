@@ -1,13 +1,20 @@
 // The Windows side of the platform: the real code-page conversions, module
-// path, file access, upper-casing and shell the plug-in runs on, and the
-// loader's pin that keeps the plug-in loaded.
+// path, roaming folder, file access, upper-casing and shell the plug-in runs
+// on, and the loader's pin that keeps the plug-in loaded.
 #include "SystemPlatform.h"
 
 #include <windows.h>
 #include <shellapi.h>
+#include <shlobj.h>
 
 #include <climits>
 #include <vector>
+
+// shell32's lookup of a known folder into the caller's buffer (Windows Vista
+// and later); MinGW's headers leave it out.
+extern "C" __declspec(dllimport) HRESULT WINAPI SHGetFolderPathEx(REFKNOWNFOLDERID Folder,
+                                                                  DWORD Flags, HANDLE Token,
+                                                                  LPWSTR Path, UINT Size);
 
 namespace kestrova {
 
@@ -118,6 +125,46 @@ TPath TSystemPlatform::HostDirectory() const
     if (Size > MAXDWORD / 2)
       throw std::length_error("host executable path too long");
     Buffer.resize(static_cast<std::size_t>(Size) * 2);
+  }
+}
+
+TPath TSystemPlatform::RoamingDataDirectory() const
+{
+  // FOLDERID_RoamingAppData, the known folder of per-user settings, wherever
+  // the profile or a folder redirection puts it (the APPDATA variable can be
+  // stale or missing in the editor's environment). SHGetFolderPathEx writes
+  // into a buffer of ours of any size, so a long path fits (SHGetFolderPathW
+  // takes MAX_PATH at most) and no COM allocator is needed to free it
+  // (SHGetKnownFolderPath's result is freed with CoTaskMemFree, from
+  // ole32.dll, which the plug-in would then import); it comes from
+  // shell32.dll, which the plug-in already uses to open the search. Not
+  // verifying the folder spares the lookup a disk access: a settings file
+  // inside it is looked for next anyway.
+  static constexpr GUID RoamingAppData = {
+      0x3EB685DB, 0x65F9, 0x4CF6, {0xA0, 0x3A, 0xE3, 0xEF, 0x65, 0x72, 0x9F, 0x3D}};
+  // Grow the buffer while the system says it is too small, up to the
+  // longest path Windows has.
+  std::vector<wchar_t> Buffer(MAX_PATH + 1);
+  for (;;) {
+    const HRESULT Result = SHGetFolderPathEx(RoamingAppData, KF_FLAG_DONT_VERIFY, nullptr,
+                                             Buffer.data(), static_cast<UINT>(Buffer.size()));
+    if (Result == HRESULT_FROM_WIN32(ERROR_INSUFFICIENT_BUFFER) && Buffer.size() < 32768) {
+      Buffer.resize(Buffer.size() * 2);
+      continue;
+    }
+    // No folder (no profile, a failure of the system): no file of the
+    // user's own, silently.
+    if (FAILED(Result))
+      return {};
+    std::size_t Length = 0;
+    while (Length < Buffer.size() && Buffer[Length] != L'\0')
+      ++Length;
+    if (Length == 0 || Length == Buffer.size())
+      return {};
+    TPath Directory(Buffer.data(), Length);
+    if (Directory.back() != L'\\')
+      Directory += L'\\';
+    return Directory;
   }
 }
 

@@ -9,6 +9,7 @@
 #include "MemIniFile.h"
 #include "PercentEncode.h"
 #include "Platform.h"
+#include "SettingsLocation.h"
 #include "SjisConversions.h"
 
 namespace kestrova {
@@ -56,7 +57,7 @@ void SearchCommand(const TPlatform& Platform, const char16_t* Text)
   TEncType Kind;
   {
     // The reader lives only while the three settings are read.
-    const TMemIniFile Settings(Platform, JoinPath(Platform.HostDirectory(), SettingsFileName));
+    const TMemIniFile Settings(Platform, SettingsPath(Platform));
     Prefix = Settings.ReadString("General", "Prefix", DefaultPrefix);
     Suffix = Settings.ReadString("General", "Suffix", DefaultSuffix);
     Kind = StrToEncType(Settings.ReadString("General", "Encode", DefaultEncode));

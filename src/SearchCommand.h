@@ -10,9 +10,8 @@ class TPlatform;
 inline constexpr char DefaultPrefix[] = "https://www.google.co.jp/search?hl=ja&q=";
 inline constexpr char DefaultSuffix[] = "&lr=lang_ja";
 inline constexpr char DefaultEncode[] = "UTF8";
-inline constexpr char SettingsFileName[] = "Kestrova.ini";
 
-// The search command: reads the settings next to the host executable,
+// The search command: reads the settings (SettingsLocation.h),
 // converts and escapes Text and asks the platform to open
 // Prefix + query + Suffix. Failures (an unreadable settings file, memory, a
 // text too large) propagate as exceptions with nothing opened.

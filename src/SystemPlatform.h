@@ -1,10 +1,11 @@
 // The real platform the exported filter binds the search command to, and the
 // pinning of the module that the exports ask for. One declaration, two
 // implementations chosen by the build: PlatformWin32.cpp (Windows code pages,
-// module path, files, upper-casing, the shell and the loader's pin; the only
-// file that includes <windows.h>) and PlatformPosix.cpp (a stand-in for
-// native builds and tests: code page 932 through iconv "CP932",
-// /proc/self/exe, open/fstat, ASCII upper-casing and xdg-open; no pin).
+// module path, the roaming folder, files, upper-casing, the shell and the
+// loader's pin; the only file that includes <windows.h>) and PlatformPosix.cpp
+// (a stand-in for native builds and tests: code page 932 through iconv
+// "CP932", /proc/self/exe, the XDG configuration folder, open/fstat, ASCII
+// upper-casing and xdg-open; no pin).
 #pragma once
 
 #include "Platform.h"
@@ -17,6 +18,7 @@ public:
   std::size_t AnsiToWide(const unsigned char* Src, std::size_t Length, char16_t* Dest,
                          std::size_t Capacity) const override;
   TPath HostDirectory() const override;
+  TPath RoamingDataDirectory() const override;
   bool IsRegularFile(const TPath& Path) const override;
   std::string ReadWholeFile(const TPath& Path) const override;
   void UpperCase(char* Name, std::size_t Length) const override;

@@ -17,6 +17,7 @@
 #include "AnsiToUtf8.h"
 #include "HmFilter.h"
 #include "SearchCommand.h"
+#include "SettingsLocation.h"
 #include "SjisConversions.h"
 #include "StandInPlatform.h"
 #include "SystemPlatform.h"
@@ -33,7 +34,9 @@ const char16_t MixedText[] = u"東京 駅ｱｲｳ abc①\U0001F600";
 
 struct TScenario {
   const char* Name;
-  enum { NoFile, File, Directory } Settings;
+  // Where the settings file stands: none, beside the host, a folder there,
+  // or the user's own under the roaming folder.
+  enum { NoFile, File, Directory, UserFile } Settings;
   const char* FileBytes;
   const char16_t* Text;
   bool Opens;
@@ -51,6 +54,7 @@ const TScenario Scenarios[] = {
     {"UTF8", TScenario::File, SETTINGS("UTF8"), MixedText, true},
     {"empty prefix", TScenario::File, "[General]\nPrefix=\nEncode=JIS\n", MixedText, false},
     {"directory", TScenario::Directory, "", MixedText, true},
+    {"user's file", TScenario::UserFile, SETTINGS("UTF8"), MixedText, true},
     {"null text", TScenario::File, SETTINGS("JIS"), nullptr, true},
 };
 
@@ -63,8 +67,14 @@ public:
 
   std::size_t FailAt = 0;
   // Answers at the edge of the platform's contract, without an exception.
-  enum { Normal, WideToAnsiFails, AnsiToWideFails, AnsiToWideFillsCapacity, NoHostDirectory } Answer =
-      Normal;
+  enum {
+    Normal,
+    WideToAnsiFails,
+    AnsiToWideFails,
+    AnsiToWideFillsCapacity,
+    NoHostDirectory,
+    NoRoamingFolder
+  } Answer = Normal;
   mutable std::size_t CallCount = 0;
   mutable int Opened = 0;
   mutable std::string LastUrl;
@@ -95,15 +105,20 @@ public:
     Enter();
     return Answer == NoHostDirectory ? "" : TStandInPlatform::HostDirectory();
   }
+  TPath RoamingDataDirectory() const override
+  {
+    Enter();
+    return Answer == NoRoamingFolder ? "" : "/roaming/";
+  }
   bool IsRegularFile(const TPath& Path) const override
   {
     Enter();
-    return Path == "/host/Kestrova.ini" && Scenario.Settings == TScenario::File;
+    return IsSettingsFile(Path);
   }
   std::string ReadWholeFile(const TPath& Path) const override
   {
     Enter();
-    if (Path != "/host/Kestrova.ini" || Scenario.Settings != TScenario::File)
+    if (!IsSettingsFile(Path))
       throw EPlatformError("no such file");
     return Scenario.FileBytes;
   }
@@ -120,6 +135,12 @@ public:
   }
 
 private:
+  bool IsSettingsFile(const TPath& Path) const
+  {
+    return (Path == "/host/Kestrova.ini" && Scenario.Settings == TScenario::File) ||
+           (Path == "/roaming/Kestrova/Kestrova.ini" && Scenario.Settings == TScenario::UserFile);
+  }
+
   void Enter() const
   {
     if (++CallCount == FailAt)
@@ -267,7 +288,7 @@ TEST(FaultInjection, TheExportedFilterReturnsZeroWhateverFails)
   // which the build writes with an empty Prefix: the filter reads its
   // settings and opens nothing. Without that file it would open a browser.
   const TSystemPlatform Posix;
-  const TPath Settings = Posix.HostDirectory() + SettingsFileName;
+  const TPath Settings = SettingsPath(Posix);
   if (!Posix.IsRegularFile(Settings) || Posix.ReadWholeFile(Settings).find("Prefix=\n") == std::string::npos)
     GTEST_SKIP() << "no settings file with an empty Prefix at " << Settings;
 
@@ -296,11 +317,13 @@ TEST(FaultInjection, TheExportedFilterReturnsZeroWhateverFails)
 TEST(FaultInjection, PlatformAnswersAtTheEdgeOfTheirContractStillGiveOneSearch)
 {
   // A failed code-page conversion gives an empty text, a host path without a
-  // directory finds no settings file, and a decoder that uses all the room it
-  // is given must not push the UTF-8 loop past its store.
+  // directory finds no settings file, no roaming folder means no file of the
+  // user's own, and a decoder that uses all the room it is given must not
+  // push the UTF-8 loop past its store.
   const TScenario& Utf8 = Scenarios[4];
   ASSERT_STREQ(Utf8.Name, "UTF8");
   const TScenario NoFile{"no file", TScenario::NoFile, "", u"abc", true};
+  const TScenario UserFile{"user's file", TScenario::UserFile, "[General]\nPrefix=U\n", u"abc", true};
   const std::string Prefix = "https://search.example/find?q=", Suffix = "&lang=ja&from=editor";
   const struct {
     const TScenario& Scenario;
@@ -310,6 +333,7 @@ TEST(FaultInjection, PlatformAnswersAtTheEdgeOfTheirContractStillGiveOneSearch)
       {Utf8, TFaultPlatform::WideToAnsiFails, Prefix + Suffix},
       {Utf8, TFaultPlatform::AnsiToWideFails, Prefix + Suffix},
       {NoFile, TFaultPlatform::NoHostDirectory, std::string(DefaultPrefix) + "abc" + DefaultSuffix},
+      {UserFile, TFaultPlatform::NoRoamingFolder, std::string(DefaultPrefix) + "abc" + DefaultSuffix},
       {Utf8, TFaultPlatform::AnsiToWideFillsCapacity, ""},
   };
   for (const auto& Case : Cases) {

@@ -20,6 +20,7 @@ public:
   };
 
   TPath Directory = "/host/";
+  TPath Roaming; // empty: the system knows no roaming folder
   std::map<TPath, TFile> Files;
   mutable std::vector<std::string> Calls; // in order, e.g. "ReadWholeFile /host/Kestrova.ini"
   mutable std::vector<std::string> OpenedUrls;
@@ -41,6 +42,11 @@ public:
   {
     Calls.push_back("HostDirectory");
     return Directory;
+  }
+  TPath RoamingDataDirectory() const override
+  {
+    Calls.push_back("RoamingDataDirectory");
+    return Roaming;
   }
   bool IsRegularFile(const TPath& Path) const override
   {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "RecordingPlatform.h"
 #include "SearchCommand.h"
 
@@ -36,8 +38,9 @@ TEST(SearchCommand, WithoutSettingsSearchesTheDefaultSiteInUtf8)
   EXPECT_EQ(Platform.OpenedUrls,
             Calls{"https://www.google.co.jp/search?hl=ja&q=%E6%9D%B1%E4%BA%AC%20%E9%A7%85&lr=lang_ja"});
   // Settings first, then the text is taken to the code page and back.
-  EXPECT_EQ(Platform.Calls, (Calls{"HostDirectory", "IsRegularFile /host/Kestrova.ini", "WideToAnsi",
-                                   "AnsiToWide", "OpenUrl"}));
+  EXPECT_EQ(Platform.Calls, (Calls{"RoamingDataDirectory", "HostDirectory",
+                                   "IsRegularFile /host/Kestrova.ini", "WideToAnsi", "AnsiToWide",
+                                   "OpenUrl"}));
 }
 
 TEST(SearchCommand, EachKindConvertsFromTheCodePageBytes)
@@ -80,7 +83,8 @@ TEST(SearchCommand, EmptyPrefixReadsSettingsButNeverTheText)
   TRecordingPlatform Platform;
   Platform.AddSettings("[General]\nPrefix=\n");
   SearchCommand(Platform, TokyoStation);
-  EXPECT_EQ(Platform.Calls, (Calls{"HostDirectory", "IsRegularFile /host/Kestrova.ini",
+  EXPECT_EQ(Platform.Calls, (Calls{"RoamingDataDirectory", "HostDirectory",
+                                   "IsRegularFile /host/Kestrova.ini",
                                    "ReadWholeFile /host/Kestrova.ini"}));
 }
 
@@ -106,4 +110,40 @@ TEST(SearchCommand, SettingsAreReadAfreshAtEveryCall)
   Platform.AddSettings("[General]\nPrefix=Q\n");
   SearchCommand(Platform, u"A");
   EXPECT_EQ(Platform.OpenedUrls, (Calls{"P:A:S", "QA&lr=lang_ja"}));
+}
+
+TEST(SearchCommand, TheUsersOwnSettingsFileIsTheWholeSettings)
+{
+  // The user's file wins over the machine's, key by key too: a key it lacks
+  // takes its default, never the machine file's value. When it cannot be
+  // read the search fails, and the machine's file is not read instead.
+  const std::string UserFile = "/home/u/.roaming/Kestrova/Kestrova.ini";
+  const struct {
+    const char* Name;
+    TRecordingPlatform::TFile User;
+    Calls Opened;
+  } Cases[] = {
+      {"readable", {TRecordingPlatform::TFile::Regular, "[General]\nPrefix=U:\nEncode=SJIS\n"},
+       {"U:A&lr=lang_ja"}},
+      {"unreadable", {TRecordingPlatform::TFile::Unreadable, ""}, {}},
+      {"a folder", {TRecordingPlatform::TFile::Directory, ""}, {"P:A:S"}},
+  };
+  for (const auto& c : Cases) {
+    TRecordingPlatform Platform;
+    Platform.Roaming = "/home/u/.roaming/";
+    Platform.AddSettings(Settings("SJIS"));
+    Platform.Files[UserFile] = c.User;
+    bool Failed = false;
+    try {
+      SearchCommand(Platform, u"A");
+    } catch (const EPlatformError&) {
+      Failed = true;
+    }
+    EXPECT_EQ(Failed, c.User.Kind == TRecordingPlatform::TFile::Unreadable) << c.Name;
+    EXPECT_EQ(Platform.OpenedUrls, c.Opened) << c.Name;
+    const bool MachineFileRead =
+        std::find(Platform.Calls.begin(), Platform.Calls.end(), "ReadWholeFile /host/Kestrova.ini") !=
+        Platform.Calls.end();
+    EXPECT_EQ(MachineFileRead, c.User.Kind == TRecordingPlatform::TFile::Directory) << c.Name;
+  }
 }

@@ -1,7 +1,8 @@
 // The base of the in-memory platforms of tests, fuzzers and benchmarks:
 // code-page conversions and upper-casing go to the POSIX stand-in (code page
-// 932) and the host's directory is "/host/"; where the settings file and the
-// opened URL go is each subclass's own.
+// 932) and the host's directory is "/host/", with no roaming folder (so no
+// settings file of the user's own); where the settings file and the opened
+// URL go is each subclass's own.
 #pragma once
 
 #include "SystemPlatform.h"
@@ -20,6 +21,7 @@ public:
     return Real.AnsiToWide(Src, Length, Dest, Capacity);
   }
   TPath HostDirectory() const override { return "/host/"; }
+  TPath RoamingDataDirectory() const override { return {}; }
   void UpperCase(char* Name, std::size_t Length) const override { Real.UpperCase(Name, Length); }
 
 private:

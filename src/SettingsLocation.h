@@ -1,0 +1,27 @@
+// Where the settings file is: the user's own, in a folder of the plug-in's
+// under the user's roaming application data, which the user can change
+// without administrator rights; otherwise the one beside the editor's
+// executable, which serves every user of the machine.
+#pragma once
+
+#include "Platform.h"
+
+namespace kestrova {
+
+inline constexpr char SettingsFileName[] = "Kestrova.ini";
+// The plug-in's folder under the roaming application-data folder.
+inline constexpr char UserSettingsFolderName[] = "Kestrova";
+
+// The settings file a search reads, looked up afresh at every call:
+// - the user's own file, when a regular file stands there (a folder of that
+//   name is no settings file); it is then the settings whole, whether or not
+//   it can be read, so that a search never runs on settings the user did not
+//   mean;
+// - else the file beside the editor's executable, when one stands there;
+// - else, with no settings file at all, the user's own file's path (where a
+//   user would put one), or the one beside the executable when the roaming
+//   folder is not known. Either way the reader finds no file and the
+//   defaults apply; the path only names the file in a message.
+TPath SettingsPath(const TPlatform& Platform);
+
+} // namespace kestrova

@@ -1,0 +1,82 @@
+// Which settings file a search reads: the user's own under the roaming
+// folder when it is a file, else the machine's beside the editor.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include "RecordingPlatform.h"
+#include "SettingsLocation.h"
+#include "SystemPlatform.h"
+
+using namespace kestrova;
+using kestrova::test::TRecordingPlatform;
+
+TEST(SettingsLocation, TheUsersFileWinsWheneverItIsAFile)
+{
+  using TFile = TRecordingPlatform::TFile;
+  const std::string User = "/home/u/.roaming/Kestrova/Kestrova.ini";
+  const std::string Machine = "/host/Kestrova.ini";
+  const std::optional<TFile> None, File = TFile{TFile::Regular, ""},
+                                   Unreadable = TFile{TFile::Unreadable, ""},
+                                   Folder = TFile{TFile::Directory, ""};
+  const struct {
+    const char* Name;
+    const char* Roaming;
+    std::optional<TFile> UserFile, MachineFile;
+    std::string Read;
+  } Cases[] = {
+      {"user's file only", "/home/u/.roaming/", File, None, User},
+      {"machine's file only", "/home/u/.roaming/", None, File, Machine},
+      {"both", "/home/u/.roaming/", File, File, User},
+      // A file there that cannot be read is still the user's settings.
+      {"user's file unreadable", "/home/u/.roaming/", Unreadable, File, User},
+      {"a folder at the user's path", "/home/u/.roaming/", Folder, File, Machine},
+      // No file anywhere: the path a message names is where the user can
+      // put one without administrator rights.
+      {"no file", "/home/u/.roaming/", None, None, User},
+      {"no roaming folder", "", File, File, Machine},
+      {"no roaming folder, no file", "", None, None, Machine},
+  };
+  for (const auto& c : Cases) {
+    TRecordingPlatform Platform;
+    Platform.Roaming = c.Roaming;
+    if (c.UserFile)
+      Platform.Files[User] = *c.UserFile;
+    if (c.MachineFile)
+      Platform.Files[Machine] = *c.MachineFile;
+    EXPECT_EQ(SettingsPath(Platform), c.Read) << c.Name;
+  }
+}
+
+TEST(SettingsLocation, ThePosixStandInsRoamingFolderIsTheXdgConfigurationFolder)
+{
+  const struct {
+    const char* XdgConfigHome; // null: unset
+    const char* Home;
+    const char* Folder;
+  } Cases[] = {
+      {"/x/config", "/home/u", "/x/config/"},
+      {"relative", "/home/u", "/home/u/.config/"},
+      {nullptr, "/home/u", "/home/u/.config/"},
+      {nullptr, nullptr, ""},
+  };
+  const char* const SavedXdg = std::getenv("XDG_CONFIG_HOME");
+  const char* const SavedHome = std::getenv("HOME");
+  const std::string Xdg = SavedXdg ? SavedXdg : "", Home = SavedHome ? SavedHome : "";
+  const auto Set = [](const char* Name, const char* Value) {
+    if (Value)
+      setenv(Name, Value, 1);
+    else
+      unsetenv(Name);
+  };
+  for (const auto& c : Cases) {
+    Set("XDG_CONFIG_HOME", c.XdgConfigHome);
+    Set("HOME", c.Home);
+    EXPECT_EQ(TSystemPlatform().RoamingDataDirectory(), c.Folder)
+        << (c.XdgConfigHome ? c.XdgConfigHome : "unset");
+  }
+  Set("XDG_CONFIG_HOME", SavedXdg ? Xdg.c_str() : nullptr);
+  Set("HOME", SavedHome ? Home.c_str() : nullptr);
+}
