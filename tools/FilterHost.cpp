@@ -38,6 +38,15 @@
 //                        fail as the run-time's does: null, errno ENOMEM
 //     --count-alloc      after each call, print how many allocations the
 //                        plug-in made during it
+//     --roaming-folder DIR
+//                        make the plug-in's lookup of the user's roaming
+//                        application-data folder (SHGetFolderPathEx of
+//                        FOLDERID_RoamingAppData) give DIR, as Windows'
+//                        gives a folder: S_OK, or an error when the buffer
+//                        is too small for DIR and its terminator
+//     --no-roaming-folder
+//                        make that lookup fail, as for an account without
+//                        a profile
 //   filterhost --hold FILE | --hold-read FILE
 //     opens FILE (--hold: write access, read and write sharing; --hold-read:
 //     read access, read sharing only, as a viewer would), prints "held", waits
@@ -83,6 +92,7 @@
 #include <windows.h>
 #include <psapi.h>
 #include <shellapi.h>
+#include <shlobj.h>
 
 #include <fcntl.h>
 #include <io.h>
@@ -117,6 +127,7 @@ using TVersionFunc = DWORD(__cdecl*)();
 // The window, the text, and two more values such as a host may pass.
 using TFilterFunc = INT_PTR(__cdecl*)(HWND, const wchar_t*, INT_PTR, INT_PTR);
 using TShellExecuteA = HINSTANCE(WINAPI*)(HWND, LPCSTR, LPCSTR, LPCSTR, LPCSTR, INT);
+using TSHGetFolderPathEx = HRESULT(WINAPI*)(REFKNOWNFOLDERID, DWORD, HANDLE, LPWSTR, UINT);
 
 const int MaxRecords = 16;
 
@@ -315,6 +326,35 @@ HINSTANCE WINAPI RecordShellExecute(HWND Window, LPCSTR Verb, LPCSTR File, LPCST
   if (Recorder.PassThrough)
     return Recorder.Real(Window, Verb, File, Params, Directory, Show);
   return reinterpret_cast<HINSTANCE>(static_cast<INT_PTR>(33)); // above 32: success
+}
+
+// --- The user's roaming folder --------------------------------------------------
+
+// Stands in for the plug-in's import of SHGetFolderPathEx when a test says
+// where the roaming folder is, or that there is none. Other folders, which
+// the plug-in does not ask for, are the system's.
+struct TRoamingFolder {
+  bool Fails = false;
+  std::wstring Path;
+  TSHGetFolderPathEx Real = nullptr;
+} RoamingFolder;
+
+HRESULT WINAPI ServeRoamingFolder(REFKNOWNFOLDERID Folder, DWORD Flags, HANDLE Token, LPWSTR Path,
+                                  UINT Size)
+{
+  // FOLDERID_RoamingAppData.
+  static const GUID RoamingAppData = {
+      0x3EB685DB, 0x65F9, 0x4CF6, {0xA0, 0x3A, 0xE3, 0xEF, 0x65, 0x72, 0x9F, 0x3D}};
+  if (!IsEqualGUID(Folder, RoamingAppData))
+    return RoamingFolder.Real(Folder, Flags, Token, Path, Size);
+  if (!Path || Size == 0)
+    return E_INVALIDARG;
+  if (RoamingFolder.Fails)
+    return E_FAIL;
+  if (RoamingFolder.Path.size() + 1 > Size)
+    return HRESULT_FROM_WIN32(ERROR_INSUFFICIENT_BUFFER);
+  std::memcpy(Path, RoamingFolder.Path.c_str(), (RoamingFolder.Path.size() + 1) * sizeof(wchar_t));
+  return S_OK;
 }
 
 // --- The plug-in's heap --------------------------------------------------------
@@ -598,14 +638,17 @@ struct TOptions {
   UINT ThreadCodePage = 0; // 0: the thread keeps its locale
   int FailAlloc = 0; // 0: no allocation fails
   bool CountAlloc = false;
+  bool RoamingFolder = false; // a test says where the roaming folder is
+  bool NoRoamingFolder = false;
+  std::wstring RoamingFolderPath;
 };
 
 [[noreturn]] void Usage()
 {
   Fail("usage: filterhost [--table] [--text TEXT | --text-file FILE | --text-utf16 FILE | "
        "--null-text] [--calls N] [--pause] [--open] [--url-file FILE] [--memory] [--reload] "
-       "[--resources] [--thread-code-page N] [--fail-alloc K] [--count-alloc] PLUGIN | "
-       "--hold FILE | --hold-read FILE",
+       "[--resources] [--thread-code-page N] [--fail-alloc K] [--count-alloc] "
+       "[--roaming-folder DIR | --no-roaming-folder] PLUGIN | --hold FILE | --hold-read FILE",
        2);
 }
 
@@ -629,6 +672,12 @@ TOptions ParseOptions(int Argc, wchar_t** Argv)
       Options.Resources = true;
     else if (Arg == L"--count-alloc")
       Options.CountAlloc = true;
+    else if (Arg == L"--no-roaming-folder")
+      Options.NoRoamingFolder = true;
+    else if (Arg == L"--roaming-folder" && HasValue) {
+      Options.RoamingFolder = true;
+      Options.RoamingFolderPath = Argv[++i];
+    }
     else if (Arg == L"--fail-alloc" && HasValue) {
       Options.FailAlloc = _wtoi(Argv[++i]);
       if (Options.FailAlloc < 1)
@@ -660,7 +709,8 @@ TOptions ParseOptions(int Argc, wchar_t** Argv)
     else
       Usage();
   }
-  if (Options.HoldFile.empty() == Options.Plugin.empty() || Options.Calls < 1)
+  if (Options.HoldFile.empty() == Options.Plugin.empty() || Options.Calls < 1 ||
+      (Options.RoamingFolder && Options.NoRoamingFolder))
     Usage();
   return Options;
 }
@@ -818,6 +868,15 @@ TLoaded Load(const TOptions& Options)
       !Options.Open)
     Fail("the plug-in does not import SHELL32!ShellExecuteA; not calling it");
   Recorder.Real = reinterpret_cast<TShellExecuteA>(Real);
+  if (Options.RoamingFolder || Options.NoRoamingFolder) {
+    void* RealFolder = reinterpret_cast<void*>(RoamingFolder.Real);
+    if (Image.PatchImport("SHELL32.dll", "SHGetFolderPathEx",
+                          reinterpret_cast<void*>(&ServeRoamingFolder), RealFolder) == 0)
+      Fail("the plug-in does not import SHELL32!SHGetFolderPathEx; cannot move its roaming folder");
+    RoamingFolder.Real = reinterpret_cast<TSHGetFolderPathEx>(RealFolder);
+    RoamingFolder.Fails = Options.NoRoamingFolder;
+    RoamingFolder.Path = Options.RoamingFolderPath;
+  }
   Recorder.PassThrough = Options.Open;
   Recorder.UrlFile = Options.UrlFile;
   if (Options.Memory || Options.FailAlloc > 0 || Options.CountAlloc)

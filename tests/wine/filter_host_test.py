@@ -21,6 +21,8 @@ import tempfile
 DEFAULT_PREFIX = b"https://www.google.co.jp/search?hl=ja&q="
 DEFAULT_SUFFIX = b"&lr=lang_ja"
 TEST_PREFIX = b"https://search.test/?q="
+# Stands for a folder where a settings file could be.
+DIRECTORY = object()
 # Guards against a hung Wine process only; no case depends on timing.
 HANG_GUARD = 120
 
@@ -143,7 +145,11 @@ class Sandbox:
     def hold_settings(self, option="--hold"):
         """A second host that holds the settings file open (see the host's
         --hold and --hold-read), once it says so."""
-        holder = Host([self.launcher, self.host, option, windows_path(self.settings_path)])
+        return self.hold(self.settings_path, option)
+
+    def hold(self, path, option="--hold"):
+        """A second host that holds the file at `path` open, once it says so."""
+        holder = Host([self.launcher, self.host, option, windows_path(path)])
         holder.read_until(b"held")
         return holder
 
@@ -370,6 +376,60 @@ def settings_directory(sandbox):
     box = sandbox()
     os.mkdir(box.settings_path)
     box.run("--text", "x").expect_call(1, DEFAULT_PREFIX + b"x" + DEFAULT_SUFFIX)
+
+
+@case
+def per_user_settings(sandbox):
+    # The user's own Kestrova.ini, in Kestrova under the roaming folder that
+    # the host is told of, is the settings whole when it is a file; else the
+    # one beside the editor is read.
+    def check(name, user, machine, url, folder="roaming", held=False, host_args=None):
+        box = sandbox()
+        roaming = os.path.join(box.root, folder)
+        user_path = os.path.join(roaming, "Kestrova", "Kestrova.ini")
+        os.makedirs(os.path.dirname(user_path))
+        if user is DIRECTORY:
+            os.mkdir(user_path)
+        elif user is not None:
+            with open(user_path, "wb") as f:
+                f.write(user)
+        if machine is not None:
+            box.write_settings(machine)
+        if host_args is None:
+            host_args = ("--roaming-folder", windows_path(roaming))
+        holder = box.hold(user_path) if held else None
+        try:
+            run = box.run(*host_args, "--text", "x")
+        finally:
+            if holder:
+                holder.send_line()
+                holder.read_until(b"released")
+        run.expect_call(1, url)
+
+    user = settings(prefix=b"https://user.test/?q=", suffix=b"&u")
+    machine = settings(prefix=b"https://machine.test/?q=", suffix=b"&m")
+    rows = [
+        ("user's file only", user, None, b"https://user.test/?q=x&u"),
+        ("machine's file only", None, machine, b"https://machine.test/?q=x&m"),
+        ("both: the user's wins", user, machine, b"https://user.test/?q=x&u"),
+        # Nothing is merged from the machine's file: a key the user's file
+        # lacks takes its default.
+        ("both: no key merged", settings(prefix=b"https://user.test/?q="), machine,
+         b"https://user.test/?q=x" + DEFAULT_SUFFIX),
+        # Held for writing by another program: nothing is searched, and the
+        # machine's file is not read instead.
+        ("user's file held for writing", user, machine, None, "roaming", True),
+        ("a folder at the user's path", DIRECTORY, machine, b"https://machine.test/?q=x&m"),
+        ("user folder outside code page 932", user, machine, b"https://user.test/?q=x&u",
+         "사용자 🙂/AppData/Roaming"),
+        # A roaming folder longer than MAX_PATH: the lookup's buffer grows.
+        ("long roaming folder", user, machine, b"https://user.test/?q=x&u",
+         "/".join(["r" * 60] * 5)),
+        # The system cannot say where the folder is: silently the machine's.
+        ("no roaming folder", user, machine, b"https://machine.test/?q=x&m", "roaming", False,
+         ("--no-roaming-folder",)),
+    ]
+    check_rows(rows, check)
 
 
 @case

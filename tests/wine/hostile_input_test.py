@@ -24,8 +24,8 @@ import time
 import urllib.parse
 
 import filter_host_test
-from filter_host_test import (DEFAULT_PREFIX, DEFAULT_SUFFIX, TEST_PREFIX, Host, check_rows,
-                              settings, windows_path)
+from filter_host_test import (DEFAULT_PREFIX, DEFAULT_SUFFIX, DIRECTORY, TEST_PREFIX, Host,
+                              check_rows, settings, windows_path)
 
 MIB = 1 << 20
 # How much of a large file the tests write or read at once.
@@ -175,9 +175,6 @@ class Files:
 
 def kind_settings(kind):
     return settings(suffix=SUFFIX, encode=kind)
-
-
-DIRECTORY = object()
 
 
 def prepare_settings(box, content):

@@ -20,6 +20,9 @@ What the emulated process gives on top of the Wine host:
   its preferred base, so its relocations are applied; FILTERHOST32_TRACE=1
   prints every call of a served function to standard error.
 - --open hands the URL to xdg-open, the desktop's stand-in for the shell.
+- The user's roaming application-data folder (SHGetFolderPathEx) is, unless
+  --roaming-folder or --no-roaming-folder says otherwise, an account's usual
+  one on drive C:, where no file can be.
 """
 import os
 import struct
@@ -74,8 +77,8 @@ def wait_for_line():
 
 USAGE = ("usage: filterhost [--table] [--text TEXT | --text-file FILE | --text-utf16 FILE | "
          "--null-text] [--calls N] [--pause] [--open] [--url-file FILE] [--memory] [--reload] "
-         "[--resources] [--thread-code-page N] [--fail-alloc K] [--count-alloc] PLUGIN | "
-         "--hold FILE | --hold-read FILE")
+         "[--resources] [--thread-code-page N] [--fail-alloc K] [--count-alloc] "
+         "[--roaming-folder DIR | --no-roaming-folder] PLUGIN | --hold FILE | --hold-read FILE")
 
 
 class Options:
@@ -88,14 +91,16 @@ class Options:
         self.calls = 1
         self.thread_code_page = None
         self.fail_alloc = None
+        self.roaming_folder = self.no_roaming_folder = None
         flags = {"--table": "table", "--pause": "pause", "--open": "open", "--memory": "memory",
-                 "--reload": "reload", "--resources": "resources", "--count-alloc": "count_alloc"}
+                 "--reload": "reload", "--resources": "resources", "--count-alloc": "count_alloc",
+                 "--no-roaming-folder": "no_roaming_folder"}
         i = 1
         while i < len(argv):
             arg = argv[i]
             value = argv[i + 1] if i + 1 < len(argv) else None
             takes = arg in ("--url-file", "--text", "--text-file", "--text-utf16", "--calls", "--hold",
-                            "--hold-read", "--thread-code-page", "--fail-alloc")
+                            "--hold-read", "--thread-code-page", "--fail-alloc", "--roaming-folder")
             if takes and value is None:
                 fail(USAGE, 2)
             if arg in flags:
@@ -118,6 +123,8 @@ class Options:
                 self.hold_access = arg
             elif arg == "--thread-code-page":
                 self.thread_code_page = int(value) if value.isdigit() else fail(USAGE, 2)
+            elif arg == "--roaming-folder":
+                self.roaming_folder = value
             elif arg == "--fail-alloc":
                 self.fail_alloc = int(value) if value.isdigit() and int(value) > 0 else fail(USAGE, 2)
             elif not arg.startswith("--") and self.plugin is None:
@@ -125,7 +132,8 @@ class Options:
             else:
                 fail(USAGE, 2)
             i += 2 if takes else 1
-        if (self.hold is None) == (self.plugin is None) or self.calls < 1:
+        if (self.hold is None) == (self.plugin is None) or self.calls < 1 or (
+                self.roaming_folder is not None and self.no_roaming_folder):
             fail(USAGE, 2)
 
 
@@ -170,6 +178,10 @@ class Host:
         self.machine = self.process.machine
         self.call_index = 0
         self.process.shell_execute = self.record_shell_execute
+        if options.no_roaming_folder:
+            self.process.roaming_folder = None
+        elif options.roaming_folder is not None:
+            self.process.roaming_folder = options.roaming_folder
         self.plugin_path = options.plugin
         if not options.plugin.startswith(("Z:", "z:", "\\\\?\\")):
             self.plugin_path = files.windows_path(options.plugin)

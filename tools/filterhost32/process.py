@@ -26,6 +26,10 @@ class Process:
         self.crt_locks = {}
         self.errno_at = None
         self.thread_priority = 0  # THREAD_PRIORITY_NORMAL
+        # The user's roaming application-data folder (None: the system cannot
+        # say), set by the host; by default an account's usual one, on a
+        # drive where no file can be.
+        self.roaming_folder = "C:\\Users\\kestrova\\AppData\\Roaming"
         # ShellExecuteA's stand-in, set by the host.
         self.shell_execute = lambda *args: 42
 
