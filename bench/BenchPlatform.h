@@ -1,10 +1,11 @@
 // A platform for measuring the whole search command: the settings file lives
 // in memory, code-page conversions go to the POSIX stand-in (iconv, code page
-// 932), and the URL is only measured, not opened, so that the command's own
-// work is what the clock sees.
+// 932), and the URL is only measured, not opened (nor a message shown), so
+// that the command's own work is what the clock sees.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <utility>
 
@@ -24,9 +25,12 @@ public:
     UrlBytes = Url.size();
     LastByte = Url.empty() ? 0 : static_cast<unsigned char>(Url.back());
   }
+  void ShowMessage(std::intptr_t, const std::string&) const override { ++Messages; }
 
-  // What the last OpenUrl saw, and how many calls there were.
+  // What the last OpenUrl saw, and how many calls there were; how many
+  // messages were shown.
   mutable std::size_t Opened = 0;
+  mutable std::size_t Messages = 0;
   mutable std::size_t UrlBytes = 0;
   mutable unsigned char LastByte = 0;
 

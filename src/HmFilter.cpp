@@ -1,5 +1,6 @@
 #include "HmFilter.h"
 
+#include "FilterParameter.h"
 #include "SearchCommand.h"
 #include "SystemPlatform.h"
 
@@ -38,14 +39,16 @@ std::uint32_t KESTROVA_CDECL HidemaruFilterGetVersion()
   return InterfaceVersion;
 }
 
-std::intptr_t KESTROVA_CDECL Kestrova(std::intptr_t /*Window*/, const char16_t* Text)
+std::intptr_t KESTROVA_CDECL Kestrova(std::intptr_t Window, const char16_t* Text,
+                                      char* pszParamBuffer, int cbParamBuffer)
 {
   // The editor hosts this code: no failure may reach it. A failed search has
   // opened nothing, so there is nothing to undo and nothing to report.
   try {
     kestrova::KeepModuleLoaded();
     const kestrova::TSystemPlatform Platform;
-    kestrova::SearchCommand(Platform, Text);
+    kestrova::SearchCommand(Platform, Text,
+                            kestrova::ReadFilterParameter(pszParamBuffer, cbParamBuffer), Window);
   } catch (...) {
   }
   return 0;

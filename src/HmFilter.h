@@ -45,7 +45,12 @@ extern const THmFilterEntry FilterTable[2];
 
 const THmFilterEntry* KESTROVA_CDECL EnumHidemaruFilter();
 std::uint32_t KESTROVA_CDECL HidemaruFilterGetVersion();
-// The filter: turns Text (NUL-terminated UTF-16, or null) into a web search.
-// The first argument is never read. Always returns 0.
-std::intptr_t KESTROVA_CDECL Kestrova(std::intptr_t Window, const char16_t* Text);
+// The filter: turns Text (NUL-terminated UTF-16, or null) into a web search
+// on the engine that the parameter names: the bytes in pszParamBuffer up to
+// its first zero byte, never past cbParamBuffer bytes (empty from the
+// editor's menu, or for a null buffer or a size of 0 or less: [General]).
+// Window, the editor's window, is only passed on as the owner of a message
+// about an engine the settings do not define. Always returns 0.
+std::intptr_t KESTROVA_CDECL Kestrova(std::intptr_t Window, const char16_t* Text,
+                                      char* pszParamBuffer, int cbParamBuffer);
 }

@@ -94,6 +94,13 @@ void TMemIniFile::Parse()
 std::string TMemIniFile::ReadString(std::string_view Section, std::string_view Key,
                                     std::string_view Default) const
 {
+  std::optional<std::string> Found = FindString(Section, Key);
+  return Found ? std::move(*Found) : std::string(Default);
+}
+
+std::optional<std::string> TMemIniFile::FindString(std::string_view Section,
+                                                   std::string_view Key) const
+{
   std::string WantedSection(Section), WantedKey(Key);
   Platform.UpperCase(WantedSection.data(), WantedSection.size());
   Platform.UpperCase(WantedKey.data(), WantedKey.size());
@@ -111,7 +118,7 @@ std::string TMemIniFile::ReadString(std::string_view Section, std::string_view K
     }
     break;
   }
-  return std::string(Default);
+  return std::nullopt;
 }
 
 } // namespace kestrova

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -33,6 +34,10 @@ public:
   // section or key is missing.
   std::string ReadString(std::string_view Section, std::string_view Key,
                          std::string_view Default) const;
+
+  // The value of Key in the last section named Section, or nothing when that
+  // section or key is missing. A key with an empty value is found, empty.
+  std::optional<std::string> FindString(std::string_view Section, std::string_view Key) const;
 
 private:
   TMemIniFile(const TPlatform& Platform, std::string Text, int);

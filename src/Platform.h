@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -71,6 +72,20 @@ public:
   // Asks the system shell to open Url (no window, default verb, no
   // parameters, no directory, shown normally). The outcome is not reported.
   virtual void OpenUrl(const std::string& Url) const = 0;
+
+  // Whether the user's interface language is Japanese, so that a message to
+  // the user is worded in Japanese rather than in English.
+  virtual bool UserLanguageIsJapanese() const = 0;
+
+  // Bytes in the calling thread's ANSI code page, as the settings file and
+  // the filter's parameter hold them, decoded to UTF-8 for a message. A byte
+  // the code page does not decode becomes the page's default character.
+  virtual std::string DecodeAnsiToUtf8(std::string_view Bytes) const = 0;
+
+  // Shows Text (UTF-8) to the user in a warning message box owned by the
+  // window Owner, the editor's, with an OK button; returns once the user
+  // has closed it. The outcome is not reported.
+  virtual void ShowMessage(std::intptr_t Owner, const std::string& Text) const = 0;
 };
 
 // The directory part of a full path: everything up to and including its last

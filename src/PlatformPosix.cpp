@@ -193,6 +193,61 @@ void TSystemPlatform::UpperCase(char* Name, std::size_t Length) const
   }
 }
 
+bool TSystemPlatform::UserLanguageIsJapanese() const
+{
+  // The language of messages, as the C library chooses it: the first of
+  // these that is set and not empty.
+  for (const char* Name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+    const char* Value = std::getenv(Name);
+    if (Value && *Value)
+      return std::strncmp(Value, "ja", 2) == 0;
+  }
+  return false;
+}
+
+std::string TSystemPlatform::DecodeAnsiToUtf8(std::string_view Bytes) const
+{
+  if (Bytes.empty())
+    return {};
+  if (Bytes.size() > SIZE_MAX / 3)
+    throw std::length_error("text too large");
+  // Three UTF-8 bytes at most for each byte of code page 932, the
+  // substitute below included.
+  std::string Result(Bytes.size() * 3, '\0');
+  TIconv Converter("UTF-8", "CP932");
+  const char* In = Bytes.data();
+  std::size_t InLeft = Bytes.size();
+  char* Out = Result.data();
+  std::size_t OutLeft = Result.size();
+  while (InLeft > 0 && !Converter.Convert(In, InLeft, Out, OutLeft)) {
+    if (errno == E2BIG)
+      return {};
+    // A byte that does not decode becomes U+30FB, the default character
+    // that Windows gives for code page 932.
+    std::memcpy(Out, "\xE3\x83\xBB", 3);
+    Out += 3;
+    OutLeft -= 3;
+    ++In;
+    --InLeft;
+  }
+  Result.resize(Result.size() - OutLeft);
+  return Result;
+}
+
+void TSystemPlatform::ShowMessage(std::intptr_t, const std::string& Text) const
+{
+  // No window to own a message box: the message goes to standard error.
+  const std::string Line = "Kestrova: " + Text + "\n";
+  for (std::size_t Done = 0; Done < Line.size();) {
+    const ssize_t n = write(STDERR_FILENO, Line.data() + Done, Line.size() - Done);
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n <= 0)
+      return;
+    Done += static_cast<std::size_t>(n);
+  }
+}
+
 void KeepModuleLoaded() noexcept {}
 
 void TSystemPlatform::OpenUrl(const std::string& Url) const

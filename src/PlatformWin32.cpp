@@ -1,6 +1,7 @@
 // The Windows side of the platform: the real code-page conversions, module
-// path, roaming folder, file access, upper-casing and shell the plug-in runs
-// on, and the loader's pin that keeps the plug-in loaded.
+// path, roaming folder, file access, upper-casing, shell, user's language and
+// message boxes the plug-in runs on, and the loader's pin that keeps the
+// plug-in loaded.
 #include "SystemPlatform.h"
 
 #include <windows.h>
@@ -41,6 +42,23 @@ std::string WideToBytes(UINT Page, const wchar_t* Text, std::size_t Length)
     return {};
   std::string Result(static_cast<std::size_t>(Size), '\0');
   const int Written = WideCharToMultiByte(Page, 0, Text, n, &Result[0], Size, nullptr, nullptr);
+  if (Written <= 0)
+    return {};
+  Result.resize(static_cast<std::size_t>(Written));
+  return Result;
+}
+
+// Bytes in code page Page to UTF-16, flags 0; empty when the system refuses.
+std::wstring BytesToWide(UINT Page, const char* Bytes, std::size_t Length)
+{
+  if (Length == 0)
+    return {};
+  const int n = CheckedInt(Length, "text too long to convert");
+  const int Size = MultiByteToWideChar(Page, 0, Bytes, n, nullptr, 0);
+  if (Size <= 0)
+    return {};
+  std::wstring Result(static_cast<std::size_t>(Size), L'\0');
+  const int Written = MultiByteToWideChar(Page, 0, Bytes, n, &Result[0], Size);
   if (Written <= 0)
     return {};
   Result.resize(static_cast<std::size_t>(Written));
@@ -216,6 +234,23 @@ void TSystemPlatform::UpperCase(char* Name, std::size_t Length) const
 void TSystemPlatform::OpenUrl(const std::string& Url) const
 {
   ShellExecuteA(nullptr, nullptr, Url.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+}
+
+bool TSystemPlatform::UserLanguageIsJapanese() const
+{
+  return PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_JAPANESE;
+}
+
+std::string TSystemPlatform::DecodeAnsiToUtf8(std::string_view Bytes) const
+{
+  const std::wstring Wide = BytesToWide(CP_THREAD_ACP, Bytes.data(), Bytes.size());
+  return WideToBytes(CP_UTF8, Wide.data(), Wide.size());
+}
+
+void TSystemPlatform::ShowMessage(std::intptr_t Owner, const std::string& Text) const
+{
+  const std::wstring Wide = BytesToWide(CP_UTF8, Text.data(), Text.size());
+  MessageBoxW(reinterpret_cast<HWND>(Owner), Wide.c_str(), L"Kestrova", MB_OK | MB_ICONWARNING);
 }
 
 void KeepModuleLoaded() noexcept

@@ -1,11 +1,14 @@
 #include "SearchCommand.h"
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
 
 #include "AnsiToUtf8.h"
 #include "EncodingKind.h"
+#include "EngineMessage.h"
+#include "EngineSettings.h"
 #include "MemIniFile.h"
 #include "PercentEncode.h"
 #include "Platform.h"
@@ -51,17 +54,23 @@ std::string JoinUrl(const std::string& Prefix, std::string Query, const std::str
 
 } // namespace
 
-void SearchCommand(const TPlatform& Platform, const char16_t* Text)
+void SearchCommand(const TPlatform& Platform, const char16_t* Text, std::string_view Engine,
+                   std::intptr_t Owner)
 {
-  std::string Prefix, Suffix;
-  TEncType Kind;
+  // The one place the settings file is chosen: the reader and the message
+  // about it use the same path.
+  const TPath Path = SettingsPath(Platform);
+  std::optional<TEngineSettings> Found;
   {
-    // The reader lives only while the three settings are read.
-    const TMemIniFile Settings(Platform, SettingsPath(Platform));
-    Prefix = Settings.ReadString("General", "Prefix", DefaultPrefix);
-    Suffix = Settings.ReadString("General", "Suffix", DefaultSuffix);
-    Kind = StrToEncType(Settings.ReadString("General", "Encode", DefaultEncode));
+    // The reader lives only while the engine's settings are read.
+    const TMemIniFile Settings(Platform, Path);
+    Found = ReadEngineSettings(Settings, Engine);
   }
+  if (!Found) {
+    ReportMissingEngine(Platform, Owner, Engine, Path);
+    return;
+  }
+  const auto& [Prefix, Suffix, Kind] = *Found;
   if (Prefix.empty())
     return;
 

@@ -1,11 +1,12 @@
 // The real platform the exported filter binds the search command to, and the
 // pinning of the module that the exports ask for. One declaration, two
 // implementations chosen by the build: PlatformWin32.cpp (Windows code pages,
-// module path, the roaming folder, files, upper-casing, the shell and the
-// loader's pin; the only file that includes <windows.h>) and PlatformPosix.cpp
-// (a stand-in for native builds and tests: code page 932 through iconv
-// "CP932", /proc/self/exe, the XDG configuration folder, open/fstat, ASCII
-// upper-casing and xdg-open; no pin).
+// module path, the roaming folder, files, upper-casing, the shell, the user's
+// language, message boxes and the loader's pin; the only file that includes
+// <windows.h>) and PlatformPosix.cpp (a stand-in for native builds and tests:
+// code page 932 through iconv "CP932", /proc/self/exe, the XDG configuration
+// folder, open/fstat, ASCII upper-casing, xdg-open, the locale's language and
+// messages on standard error; no pin).
 #pragma once
 
 #include "Platform.h"
@@ -23,6 +24,9 @@ public:
   std::string ReadWholeFile(const TPath& Path) const override;
   void UpperCase(char* Name, std::size_t Length) const override;
   void OpenUrl(const std::string& Url) const override;
+  bool UserLanguageIsJapanese() const override;
+  std::string DecodeAnsiToUtf8(std::string_view Bytes) const override;
+  void ShowMessage(std::intptr_t Owner, const std::string& Text) const override;
 };
 
 // Keeps the module that holds this code loaded until the process ends, so

@@ -38,6 +38,18 @@
 //                        fail as the run-time's does: null, errno ENOMEM
 //     --count-alloc      after each call, print how many allocations the
 //                        plug-in made during it
+//     --param-hex HEX    pass these bytes (hex pairs) in the filter's
+//                        parameter buffer, as a macro's filter statement
+//                        does; without a --param option the host passes what
+//                        the editor's menu passes, 256 zero bytes
+//     --param-size N     pass N (any int, 0 and below included) as the
+//                        buffer's size; default: the number of bytes given
+//                        (with neither --param-hex nor --param-null: a buffer
+//                        of max(N, 0) zero bytes)
+//     --param-null       pass a null buffer (size 0 unless --param-size)
+//     --ui-language HEX  the user's interface language, a LANGID such as 0409,
+//                        that GetUserDefaultUILanguage gives the plug-in;
+//                        default: what the system says
 //     --roaming-folder DIR
 //                        make the plug-in's lookup of the user's roaming
 //                        application-data folder (SHGetFolderPathEx of
@@ -58,16 +70,28 @@
 //   record I size=N function=T japanese=HEX english=T shared-name=yes|no
 //          letter=HEX fill=HEX in-image=yes|no raw=HEX        (on one line)
 //   version HEX8
-//   call I
+//   call I window=P
 //   shell I exact=yes|no window=P verb=T params=T dir=T show=N url=BYTES
+//   message I owner=P flags=HEX8 caption=T text=UTF8
 //   result I N
 //   memory I plugin-live=N plugin-peak=N working-set=N peak-working-set=N
 //   allocations I N
 //   resources I tls-free=N handles=N committed=N
 //   done
-// T is printable ASCII with other bytes as \xNN, or null. The URL is written
-// as raw bytes up to the end of the line; with --url-file the shell line
-// carries length=N before an empty url= instead.
+// T is printable ASCII with other bytes as \xNN, or null; P is a window
+// handle's bytes in hex, in memory order. The call line gives the window
+// handle passed to the filter, which points at memory that faults when
+// touched: the plug-in may only pass it on (as a message's owner). The URL
+// is written as raw bytes up to the end of the line; with --url-file the
+// shell line carries length=N before an empty url= instead. A message line
+// records a message box the plug-in asked for (MessageBoxW), which is never
+// shown: its owner window, its type flags, its caption and its text in
+// UTF-8 up to the end of the line.
+// The filter's parameter buffer, like the text, ends right before memory
+// that faults when touched, so a plug-in that reads past the first zero
+// byte it is given, or past the buffer's size, faults. On x64 the size's
+// register carries garbage in its upper 32 bits, as the int's upper half is
+// not defined.
 // Memory, in bytes: plugin-live is what the plug-in holds from the C
 // run-time's heap (blocks it allocated after loading and has not freed),
 // plugin-peak the most it held at once since the previous memory line;
@@ -98,6 +122,7 @@
 #include <io.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -124,8 +149,9 @@ struct TFilterRecord {
 
 using TEnumFunc = const TFilterRecord*(__cdecl*)();
 using TVersionFunc = DWORD(__cdecl*)();
-// The window, the text, and two more values such as a host may pass.
-using TFilterFunc = INT_PTR(__cdecl*)(HWND, const wchar_t*, INT_PTR, INT_PTR);
+// The window, the text, the parameter buffer and its size: an int, passed
+// here as a full register so that the host decides its upper half.
+using TFilterFunc = INT_PTR(__cdecl*)(HWND, const wchar_t*, char*, INT_PTR);
 using TShellExecuteA = HINSTANCE(WINAPI*)(HWND, LPCSTR, LPCSTR, LPCSTR, LPCSTR, INT);
 using TSHGetFolderPathEx = HRESULT(WINAPI*)(REFKNOWNFOLDERID, DWORD, HANDLE, LPWSTR, UINT);
 
@@ -174,6 +200,17 @@ std::string Text(const char* s)
 std::string YesNo(bool b)
 {
   return b ? "yes" : "no";
+}
+
+std::string ToUtf8(const wchar_t* Text)
+{
+  const int n = WideCharToMultiByte(CP_UTF8, 0, Text, -1, nullptr, 0, nullptr, nullptr);
+  if (n <= 1)
+    return {};
+  std::string Result(static_cast<std::size_t>(n), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, Text, -1, &Result[0], n, nullptr, nullptr);
+  Result.resize(static_cast<std::size_t>(n) - 1);
+  return Result;
 }
 
 std::wstring FromUtf8(const std::string& Bytes)
@@ -326,6 +363,26 @@ HINSTANCE WINAPI RecordShellExecute(HWND Window, LPCSTR Verb, LPCSTR File, LPCST
   if (Recorder.PassThrough)
     return Recorder.Real(Window, Verb, File, Params, Directory, Show);
   return reinterpret_cast<HINSTANCE>(static_cast<INT_PTR>(33)); // above 32: success
+}
+
+// Records a message box instead of showing it, and answers as if the user
+// had pressed its first button.
+int WINAPI RecordMessageBox(HWND Owner, LPCWSTR Message, LPCWSTR Caption, UINT Type)
+{
+  char Flags[16];
+  std::snprintf(Flags, sizeof Flags, "%08X", Type);
+  Emit("message " + std::to_string(Recorder.Call) + " owner=" + Hex(&Owner, sizeof Owner) +
+       " flags=" + Flags + " caption=" + (Caption ? Text(ToUtf8(Caption).c_str()) : "null") +
+       " text=" + (Message ? ToUtf8(Message) : std::string()));
+  return IDOK;
+}
+
+// The user's interface language the plug-in is told, when the test chooses.
+LANGID ChosenUiLanguage = 0;
+
+LANGID WINAPI ReportUiLanguage()
+{
+  return ChosenUiLanguage;
 }
 
 // --- The user's roaming folder --------------------------------------------------
@@ -587,34 +644,47 @@ DWORD PageSize()
   return Info.dwPageSize;
 }
 
-// The text as NUL-terminated UTF-16, ending right before a page that cannot
-// be touched, so a plug-in that reads past the terminator faults. Made with
-// room for Units code units and the terminator; the caller fills the units.
-class TGuardedText {
+// Size bytes ending right before a page that cannot be touched, so a
+// plug-in that reads past them faults (with no bytes, the start is that
+// page). Zero-filled; the caller writes the bytes.
+class TGuardedBytes {
 public:
-  explicit TGuardedText(std::size_t Units)
+  explicit TGuardedBytes(std::size_t Size)
   {
     const std::size_t Page = PageSize();
-    const std::size_t Bytes = (Units + 1) * sizeof(wchar_t);
-    const std::size_t DataPages = (Bytes + Page - 1) / Page;
+    const std::size_t DataPages = (Size + Page - 1) / Page;
     Block = static_cast<BYTE*>(
         VirtualAlloc(nullptr, (DataPages + 1) * Page, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
     if (!Block)
       Fail("out of memory");
     DWORD Old;
     VirtualProtect(Block + DataPages * Page, Page, PAGE_NOACCESS, &Old);
-    Start = reinterpret_cast<wchar_t*>(Block + DataPages * Page - Bytes);
-    Start[Units] = L'\0';
+    Start = Block + DataPages * Page - Size;
   }
-  ~TGuardedText() { VirtualFree(Block, 0, MEM_RELEASE); }
-  TGuardedText(const TGuardedText&) = delete;
-  TGuardedText& operator=(const TGuardedText&) = delete;
-  const wchar_t* Get() const { return Start; }
-  wchar_t* Units() { return Start; }
+  ~TGuardedBytes() { VirtualFree(Block, 0, MEM_RELEASE); }
+  TGuardedBytes(const TGuardedBytes&) = delete;
+  TGuardedBytes& operator=(const TGuardedBytes&) = delete;
+  BYTE* Get() const { return Start; }
 
 private:
   BYTE* Block = nullptr;
-  wchar_t* Start = nullptr;
+  BYTE* Start = nullptr;
+};
+
+// The text as NUL-terminated UTF-16, ending right before a page that cannot
+// be touched, so a plug-in that reads past the terminator faults. Made with
+// room for Units code units and the terminator; the caller fills the units.
+class TGuardedText {
+public:
+  explicit TGuardedText(std::size_t Units) : Bytes((Units + 1) * sizeof(wchar_t))
+  {
+    this->Units()[Units] = L'\0';
+  }
+  const wchar_t* Get() const { return reinterpret_cast<const wchar_t*>(Bytes.Get()); }
+  wchar_t* Units() { return reinterpret_cast<wchar_t*>(Bytes.Get()); }
+
+private:
+  TGuardedBytes Bytes;
 };
 
 // --- Options -----------------------------------------------------------------
@@ -638,6 +708,14 @@ struct TOptions {
   UINT ThreadCodePage = 0; // 0: the thread keeps its locale
   int FailAlloc = 0; // 0: no allocation fails
   bool CountAlloc = false;
+  // The parameter buffer: its bytes (256 zero bytes, as from the editor's
+  // menu, unless a --param option says otherwise), null, and its size.
+  std::string ParamBytes = std::string(256, '\0');
+  bool ParamNull = false;
+  bool ParamGiven = false; // --param-hex or --param-null
+  bool ParamSizeGiven = false;
+  int ParamSize = 0;
+  LANGID UiLanguage = 0; // 0: what the system says
   bool RoamingFolder = false; // a test says where the roaming folder is
   bool NoRoamingFolder = false;
   std::wstring RoamingFolderPath;
@@ -648,8 +726,38 @@ struct TOptions {
   Fail("usage: filterhost [--table] [--text TEXT | --text-file FILE | --text-utf16 FILE | "
        "--null-text] [--calls N] [--pause] [--open] [--url-file FILE] [--memory] [--reload] "
        "[--resources] [--thread-code-page N] [--fail-alloc K] [--count-alloc] "
+       "[--param-hex HEX | --param-null] [--param-size N] [--ui-language HEX] "
        "[--roaming-folder DIR | --no-roaming-folder] PLUGIN | --hold FILE | --hold-read FILE",
        2);
+}
+
+// Bytes from hex pairs, or false when Hex is not made of whole pairs.
+bool ParseHex(const std::wstring& Hex, std::string& Bytes)
+{
+  if (Hex.size() % 2 != 0)
+    return false;
+  Bytes.clear();
+  for (std::size_t i = 0; i < Hex.size(); i += 2) {
+    int Byte = 0;
+    for (const wchar_t c : {Hex[i], Hex[i + 1]}) {
+      const wchar_t* Digits = L"0123456789ABCDEF0123456789abcdef";
+      const wchar_t* Found = std::wcschr(Digits, c);
+      if (!c || !Found)
+        return false;
+      Byte = Byte * 16 + static_cast<int>((Found - Digits) % 16);
+    }
+    Bytes.push_back(static_cast<char>(Byte));
+  }
+  return true;
+}
+
+// A whole decimal number within Low..High, or false.
+bool ParseNumber(const wchar_t* Text, long Low, long High, long& Value)
+{
+  wchar_t* End = nullptr;
+  errno = 0;
+  Value = std::wcstol(Text, &End, 10);
+  return *Text && !*End && errno == 0 && Value >= Low && Value <= High;
 }
 
 TOptions ParseOptions(int Argc, wchar_t** Argv)
@@ -701,6 +809,23 @@ TOptions ParseOptions(int Argc, wchar_t** Argv)
       Options.ThreadCodePage = static_cast<UINT>(_wtoi(Argv[++i]));
       if (Options.ThreadCodePage == 0)
         Usage();
+    } else if (Arg == L"--param-hex" && HasValue && !Options.ParamGiven) {
+      Options.ParamGiven = true;
+      if (!ParseHex(Argv[++i], Options.ParamBytes))
+        Usage();
+    } else if (Arg == L"--param-null" && !Options.ParamGiven) {
+      Options.ParamGiven = Options.ParamNull = true;
+      Options.ParamBytes.clear();
+    } else if (Arg == L"--param-size" && HasValue) {
+      long Size;
+      if (!ParseNumber(Argv[++i], INT_MIN, INT_MAX, Size))
+        Usage();
+      Options.ParamSizeGiven = true;
+      Options.ParamSize = static_cast<int>(Size);
+    } else if (Arg == L"--ui-language" && HasValue) {
+      Options.UiLanguage = static_cast<LANGID>(std::wcstoul(Argv[++i], nullptr, 16));
+      if (Options.UiLanguage == 0)
+        Usage();
     } else if ((Arg == L"--hold" || Arg == L"--hold-read") && HasValue) {
       Options.HoldForReading = Arg == L"--hold-read";
       Options.HoldFile = Argv[++i];
@@ -712,6 +837,10 @@ TOptions ParseOptions(int Argc, wchar_t** Argv)
   if (Options.HoldFile.empty() == Options.Plugin.empty() || Options.Calls < 1 ||
       (Options.RoamingFolder && Options.NoRoamingFolder))
     Usage();
+  if (!Options.ParamSizeGiven)
+    Options.ParamSize = static_cast<int>(Options.ParamBytes.size());
+  else if (!Options.ParamGiven)
+    Options.ParamBytes.assign(Options.ParamSize > 0 ? Options.ParamSize : 0, '\0');
   return Options;
 }
 
@@ -868,6 +997,19 @@ TLoaded Load(const TOptions& Options)
       !Options.Open)
     Fail("the plug-in does not import SHELL32!ShellExecuteA; not calling it");
   Recorder.Real = reinterpret_cast<TShellExecuteA>(Real);
+  // A message box is never shown: it would wait for a user.
+  void* RealMessageBox = nullptr;
+  if (Image.PatchImport("USER32.dll", "MessageBoxW", reinterpret_cast<void*>(&RecordMessageBox),
+                        RealMessageBox) == 0)
+    Fail("the plug-in does not import USER32!MessageBoxW; not calling it");
+  if (Options.UiLanguage != 0) {
+    ChosenUiLanguage = Options.UiLanguage;
+    void* RealUiLanguage = nullptr;
+    if (Image.PatchImport("KERNEL32.dll", "GetUserDefaultUILanguage",
+                          reinterpret_cast<void*>(&ReportUiLanguage), RealUiLanguage) == 0)
+      Fail("the plug-in does not import KERNEL32!GetUserDefaultUILanguage; cannot choose the "
+           "language");
+  }
   if (Options.RoamingFolder || Options.NoRoamingFolder) {
     void* RealFolder = reinterpret_cast<void*>(RoamingFolder.Real);
     if (Image.PatchImport("SHELL32.dll", "SHGetFolderPathEx",
@@ -885,12 +1027,24 @@ TLoaded Load(const TOptions& Options)
   return {Module, Filter};
 }
 
+// The parameter buffer's size as the filter receives it: the int in the low
+// half of the register, garbage in the high half on x64, so that a plug-in
+// that reads the whole register sees a size far off.
+INT_PTR ParamSizeArgument(int Size)
+{
+  const std::uint64_t Garbage = sizeof(INT_PTR) > 4 ? 0xBAD0C0DE00000000ull : 0;
+  return static_cast<INT_PTR>(Garbage | static_cast<std::uint32_t>(Size));
+}
+
 int Run(const TOptions& Options)
 {
-  // The window handle and the further arguments point at memory that faults
-  // when read: the filter must not look at them.
+  // The window handle points at memory that faults when read: the filter
+  // must only pass it on.
   void* Untouchable = VirtualAlloc(nullptr, PageSize(), MEM_RESERVE | MEM_COMMIT, PAGE_NOACCESS);
   const std::unique_ptr<TGuardedText> Text = Options.HasText ? LoadText(Options) : nullptr;
+  TGuardedBytes Param(Options.ParamBytes.size());
+  std::memcpy(Param.Get(), Options.ParamBytes.data(), Options.ParamBytes.size());
+  char* const ParamBuffer = Options.ParamNull ? nullptr : reinterpret_cast<char*>(Param.Get());
   const bool Memory = Options.Memory && Options.HasText;
   std::unique_ptr<TResourceProbe> Probe;
   if (Options.Resources)
@@ -913,13 +1067,12 @@ int Run(const TOptions& Options)
       Plugin = Load(Options);
     if (Plugin.Filter) {
       Recorder.Call = Call;
-      Emit("call " + std::to_string(Call));
+      const HWND Window = static_cast<HWND>(Untouchable);
+      Emit("call " + std::to_string(Call) + " window=" + Hex(&Window, sizeof Window));
       const std::size_t AllocationsBefore = Heap.CallAllocations;
       Heap.InFilterCall = true;
-      const INT_PTR Result = Plugin.Filter(static_cast<HWND>(Untouchable),
-                                           Options.NullText ? nullptr : Text->Get(),
-                                           reinterpret_cast<INT_PTR>(Untouchable),
-                                           reinterpret_cast<INT_PTR>(Untouchable));
+      const INT_PTR Result = Plugin.Filter(Window, Options.NullText ? nullptr : Text->Get(),
+                                           ParamBuffer, ParamSizeArgument(Options.ParamSize));
       Heap.InFilterCall = false;
       Emit("result " + std::to_string(Call) + " " + std::to_string(Result));
       if (Options.CountAlloc)

@@ -24,6 +24,7 @@ constexpr int SearchesPerThread = 250;
 struct TCase {
   const char* Settings; // null: no settings file
   const char16_t* Text;
+  const char* Engine = ""; // the filter's parameter
 };
 
 const TCase Cases[] = {
@@ -34,27 +35,36 @@ const TCase Cases[] = {
     {"[General]\nPrefix=P:\nSuffix=:S\nEncode=UTF8\n", u"가\U0001F600 x"},
     {"[General]\nPrefix=\n", u"never read"},
     {"[General]\nprefix = A=B\r\n[Other]\rSuffix=S2\n", nullptr},
+    {"[General]\nPrefix=G:\n[site]\nPrefix=S:\nEncode=EUC\n", u"東京 駅", "SITE"},
+    {"[General]\nPrefix=G:\n[site]\nPrefix=S:\n", u"東京 駅", "\x8E\xAB\x8F\x91"}, // 辞書: missing
 };
 constexpr std::size_t CaseCount = sizeof Cases / sizeof Cases[0];
 
-// What a search opened, each on a platform of its own, as the exported
-// filter makes one per call.
+// What a search opened or showed, each on a platform of its own, as the
+// exported filter makes one per call.
 std::vector<std::string> SearchWithOwnPlatform(const TCase& Case)
 {
   TRecordingPlatform Platform;
   if (Case.Settings)
     Platform.AddSettings(Case.Settings);
-  SearchCommand(Platform, Case.Text);
-  return Platform.OpenedUrls;
+  SearchCommand(Platform, Case.Text, Case.Engine);
+  std::vector<std::string> Opened = Platform.OpenedUrls;
+  for (const TRecordingPlatform::TMessage& Message : Platform.Messages)
+    Opened.push_back("message: " + Message.Text);
+  return Opened;
 }
 
 // One platform object for all threads: settings from memory, conversions by
-// the POSIX stand-in, and what is opened kept per thread.
+// the POSIX stand-in, and what is opened or shown kept per thread.
 class TSharedPlatform final : public kestrova::test::TStandInPlatform {
 public:
   bool IsRegularFile(const TPath&) const override { return CurrentCase->Settings != nullptr; }
   std::string ReadWholeFile(const TPath&) const override { return CurrentCase->Settings; }
   void OpenUrl(const std::string& Url) const override { Opened.push_back(Url); }
+  void ShowMessage(std::intptr_t, const std::string& Text) const override
+  {
+    Opened.push_back("message: " + Text);
+  }
 
   static thread_local const TCase* CurrentCase;
   static thread_local std::vector<std::string> Opened;
@@ -103,7 +113,7 @@ TEST(Concurrency, SearchesOnEightThreadsSharingOnePlatformAgreeWithOneThread)
   EXPECT_EQ(RunOnEightThreads([](const TCase& Case) {
               TSharedPlatform::CurrentCase = &Case;
               TSharedPlatform::Opened.clear();
-              SearchCommand(Shared, Case.Text);
+              SearchCommand(Shared, Case.Text, Case.Engine);
               return TSharedPlatform::Opened;
             }),
             0);

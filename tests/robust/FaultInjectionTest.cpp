@@ -40,6 +40,8 @@ struct TScenario {
   const char* FileBytes;
   const char16_t* Text;
   bool Opens;
+  const char* Engine = ""; // the filter's parameter
+  bool Shows = false;      // the message about an engine the file lacks
 };
 
 // Prefix and Suffix long enough to live on the heap, as real ones do.
@@ -56,6 +58,12 @@ const TScenario Scenarios[] = {
     {"directory", TScenario::Directory, "", MixedText, true},
     {"user's file", TScenario::UserFile, SETTINGS("UTF8"), MixedText, true},
     {"null text", TScenario::File, SETTINGS("JIS"), nullptr, true},
+    {"named engine", TScenario::File,
+     SETTINGS("JIS") "[site]\r\nPrefix=https://site.example/find?q=\r\nEncode=EUC\r\n", MixedText,
+     true, "site"},
+    {"missing engine", TScenario::File, SETTINGS("JIS"), MixedText, false, "\x8E\xAB\x8F\x91"
+     /* 辞書 */, true},
+    {"named engine, no file", TScenario::NoFile, "", MixedText, false, "site", true},
 };
 
 // A platform whose FailAt-th call throws, as a failing system call would
@@ -78,6 +86,7 @@ public:
   mutable std::size_t CallCount = 0;
   mutable int Opened = 0;
   mutable std::string LastUrl;
+  mutable int Shown = 0;
 
   std::string WideToAnsi(const char16_t* Text, std::size_t Length) const override
   {
@@ -133,6 +142,21 @@ public:
     ++Opened;
     LastUrl.assign(Url);
   }
+  bool UserLanguageIsJapanese() const override
+  {
+    Enter();
+    return true;
+  }
+  std::string DecodeAnsiToUtf8(std::string_view Bytes) const override
+  {
+    Enter();
+    return TStandInPlatform::DecodeAnsiToUtf8(Bytes);
+  }
+  void ShowMessage(std::intptr_t, const std::string&) const override
+  {
+    Enter();
+    ++Shown;
+  }
 
 private:
   bool IsSettingsFile(const TPath& Path) const
@@ -153,6 +177,7 @@ private:
 struct TOutcome {
   enum { Returned, PlatformError, BadAlloc, Other } Ending;
   int Opened;
+  int Shown;
   long long Leaked; // blocks allocated during the call and still held after it
   std::size_t Allocations;
   std::size_t PlatformCalls;
@@ -165,11 +190,11 @@ TOutcome Search(const TScenario& Scenario, std::size_t PlatformFailAt, std::size
 {
   TFaultPlatform Platform(Scenario);
   Platform.FailAt = PlatformFailAt;
-  TOutcome Outcome{TOutcome::Returned, 0, 0, 0, 0, {}};
+  TOutcome Outcome{TOutcome::Returned, 0, 0, 0, 0, 0, {}};
   const long long Before = faults::LiveBlocks();
   faults::Arm(AllocFailAt);
   try {
-    SearchCommand(Platform, Scenario.Text);
+    SearchCommand(Platform, Scenario.Text, Scenario.Engine);
   } catch (const EPlatformError&) {
     Outcome.Ending = TOutcome::PlatformError;
   } catch (const std::bad_alloc&) {
@@ -180,6 +205,7 @@ TOutcome Search(const TScenario& Scenario, std::size_t PlatformFailAt, std::size
   Outcome.Allocations = faults::Disarm();
   Outcome.Leaked = faults::LiveBlocks() - Before;
   Outcome.Opened = Platform.Opened;
+  Outcome.Shown = Platform.Shown;
   Outcome.PlatformCalls = Platform.CallCount;
   Outcome.Url = Platform.LastUrl;
   return Outcome;
@@ -193,6 +219,7 @@ TOutcome CleanSearch(const TScenario& Scenario)
   const TOutcome Clean = Search(Scenario, 0, 0);
   EXPECT_EQ(Clean.Ending, TOutcome::Returned) << Scenario.Name;
   EXPECT_EQ(Clean.Opened, Scenario.Opens ? 1 : 0) << Scenario.Name;
+  EXPECT_EQ(Clean.Shown, Scenario.Shows ? 1 : 0) << Scenario.Name;
   EXPECT_EQ(Clean.Leaked, 0) << Scenario.Name;
   return Clean;
 }
@@ -207,7 +234,7 @@ TEST(FaultInjection, EachFailingPlatformCallEndsTheSearchWithNothingOpenedOrLeak
     for (std::size_t k = 1; k <= Clean.PlatformCalls; ++k) {
       const TOutcome Failed = Search(Scenario, k, 0);
       EXPECT_EQ(Failed.Ending, TOutcome::PlatformError) << Scenario.Name << ", call " << k;
-      EXPECT_EQ(Failed.Opened, 0) << Scenario.Name << ", call " << k;
+      EXPECT_EQ(Failed.Opened + Failed.Shown, 0) << Scenario.Name << ", call " << k;
       EXPECT_EQ(Failed.Leaked, 0) << Scenario.Name << ", call " << k;
     }
   }
@@ -221,7 +248,7 @@ TEST(FaultInjection, EachFailingAllocationEndsTheSearchWithNothingOpenedOrLeaked
     for (std::size_t k = 1; k <= Clean.Allocations; ++k) {
       const TOutcome Failed = Search(Scenario, 0, k);
       EXPECT_EQ(Failed.Ending, TOutcome::BadAlloc) << Scenario.Name << ", allocation " << k;
-      EXPECT_EQ(Failed.Opened, 0) << Scenario.Name << ", allocation " << k;
+      EXPECT_EQ(Failed.Opened + Failed.Shown, 0) << Scenario.Name << ", allocation " << k;
       EXPECT_EQ(Failed.Leaked, 0) << Scenario.Name << ", allocation " << k;
     }
   }
@@ -285,31 +312,42 @@ TEST(FaultInjection, EachConversionFailsCleanlyWhenItsStoreCannotBeHad)
 TEST(FaultInjection, TheExportedFilterReturnsZeroWhateverFails)
 {
   // The exported filter reads the settings file next to this test program,
-  // which the build writes with an empty Prefix: the filter reads its
-  // settings and opens nothing. Without that file it would open a browser.
+  // which the build writes with an empty Prefix in [General] and in [named]:
+  // the filter reads its settings and opens nothing, from the menu (an empty
+  // parameter) and for the engine "named". Without that file it would open a
+  // browser.
   const TSystemPlatform Posix;
   const TPath Settings = SettingsPath(Posix);
-  if (!Posix.IsRegularFile(Settings) || Posix.ReadWholeFile(Settings).find("Prefix=\n") == std::string::npos)
-    GTEST_SKIP() << "no settings file with an empty Prefix at " << Settings;
+  if (!Posix.IsRegularFile(Settings) ||
+      Posix.ReadWholeFile(Settings) != "[General]\nPrefix=\n[named]\nPrefix=\n")
+    GTEST_SKIP() << "no settings file with empty Prefixes at " << Settings;
 
-  EXPECT_EQ(Kestrova(0, MixedText), 0); // warm-up
-  for (std::size_t k = 1;; ++k) {
-    const long long Before = faults::LiveBlocks();
-    faults::Arm(k);
-    std::intptr_t Result = -1;
-    bool Escaped = false;
-    try {
-      Result = Kestrova(0, MixedText);
-    } catch (...) {
-      Escaped = true;
-    }
-    faults::Disarm();
-    EXPECT_FALSE(Escaped) << "allocation " << k;
-    EXPECT_EQ(Result, 0) << "allocation " << k;
-    EXPECT_EQ(faults::LiveBlocks(), Before) << "allocation " << k;
-    if (!faults::Fired()) {
-      EXPECT_GE(k, 2u);
-      break;
+  char Menu[256] = {};
+  char Named[] = {'n', 'a', 'm', 'e', 'd'}; // no zero: the size ends it
+  const struct {
+    char* Buffer;
+    int Size;
+  } Parameters[] = {{Menu, sizeof Menu}, {Named, sizeof Named}};
+  for (const auto& [Parameter, Size] : Parameters) {
+    EXPECT_EQ(Kestrova(0, MixedText, Parameter, Size), 0); // warm-up
+    for (std::size_t k = 1;; ++k) {
+      const long long Before = faults::LiveBlocks();
+      faults::Arm(k);
+      std::intptr_t Result = -1;
+      bool Escaped = false;
+      try {
+        Result = Kestrova(0, MixedText, Parameter, Size);
+      } catch (...) {
+        Escaped = true;
+      }
+      faults::Disarm();
+      EXPECT_FALSE(Escaped) << Size << "-byte parameter, allocation " << k;
+      EXPECT_EQ(Result, 0) << Size << "-byte parameter, allocation " << k;
+      EXPECT_EQ(faults::LiveBlocks(), Before) << Size << "-byte parameter, allocation " << k;
+      if (!faults::Fired()) {
+        EXPECT_GE(k, 2u);
+        break;
+      }
     }
   }
 }

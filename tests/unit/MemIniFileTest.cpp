@@ -86,6 +86,29 @@ TEST(MemIniFile, ReadsTheFormatByTheTable)
     EXPECT_EQ(Parse(c.Text), c.Expected) << c.Name;
 }
 
+TEST(MemIniFile, FindStringTellsAMissingKeyFromAnEmptyOne)
+{
+  const std::string Text = "[A]\nKey=\nOther=1\n[B]\nKey=b1\n[b]\nOther=2\n[C]\nKey=c1\nkey=c2\n";
+  const struct {
+    const char* Section;
+    const char* Key;
+    std::optional<std::string> Expected;
+  } Cases[] = {
+      {"A", "Key", ""},
+      {"a", "KEY", ""},
+      {"A", "Missing", std::nullopt},
+      {"Missing", "Key", std::nullopt},
+      // The last section of a name is the only one consulted.
+      {"B", "Key", std::nullopt},
+      {"B", "Other", "2"},
+      {"C", "Key", "c2"},
+  };
+  const TSystemPlatform Platform;
+  const TMemIniFile Ini = TMemIniFile::FromText(Platform, Text);
+  for (const auto& c : Cases)
+    EXPECT_EQ(Ini.FindString(c.Section, c.Key), c.Expected) << c.Section << "/" << c.Key;
+}
+
 TEST(MemIniFile, ThePlatformFoldsTheNames)
 {
   // Names match after the platform's upper-casing, whatever it folds.

@@ -1,8 +1,10 @@
 // A platform for tests: settings files live in memory, code-page conversions
-// go to the POSIX stand-in (code page 932), and every call that matters to
-// the search command's order of steps is recorded instead of done.
+// go to the POSIX stand-in (code page 932), the user's language is the
+// test's choice, and every call that matters to the search command's order
+// of steps is recorded instead of done.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -24,6 +26,14 @@ public:
   std::map<TPath, TFile> Files;
   mutable std::vector<std::string> Calls; // in order, e.g. "ReadWholeFile /host/Kestrova.ini"
   mutable std::vector<std::string> OpenedUrls;
+  // The messages shown, each with the window that owns it.
+  struct TMessage {
+    std::intptr_t Owner;
+    std::string Text;
+    bool operator==(const TMessage& o) const { return Owner == o.Owner && Text == o.Text; }
+  };
+  mutable std::vector<TMessage> Messages;
+  bool Japanese = true;
 
   void AddSettings(std::string Bytes) { Files[Directory + "Kestrova.ini"] = {TFile::Regular, std::move(Bytes)}; }
 
@@ -66,6 +76,16 @@ public:
   {
     Calls.push_back("OpenUrl");
     OpenedUrls.push_back(Url);
+  }
+  bool UserLanguageIsJapanese() const override
+  {
+    Calls.push_back("UserLanguageIsJapanese");
+    return Japanese;
+  }
+  void ShowMessage(std::intptr_t Owner, const std::string& Text) const override
+  {
+    Calls.push_back("ShowMessage");
+    Messages.push_back({Owner, Text});
   }
 };
 

@@ -1,9 +1,12 @@
 // The sample settings file that ships with the plug-in, loaded through the
-// real settings reader: as shipped, and with each preset un-commented in turn.
+// real settings reader: from the menu, and with each of its engines named.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <fstream>
+#include <set>
 #include <sstream>
+#include <string_view>
 
 #include "RecordingPlatform.h"
 #include "SearchCommand.h"
@@ -30,11 +33,11 @@ std::vector<std::string> SplitCrlfLines(const std::string& Text)
   return Lines;
 }
 
-std::string Search(const std::string& Settings)
+std::string Search(const std::string& Settings, std::string_view Engine = {})
 {
   TRecordingPlatform Platform;
   Platform.AddSettings(Settings);
-  SearchCommand(Platform, u"東京 駅");
+  SearchCommand(Platform, u"東京 駅", Engine);
   return Platform.OpenedUrls.size() == 1 ? Platform.OpenedUrls[0] : "(nothing opened)";
 }
 
@@ -66,22 +69,24 @@ TEST(SampleSettings, ShipsAsCodePage932WithCrlfAndNoByteOrderMark)
   EXPECT_EQ(Search(Text), "https://www.google.co.jp/search?hl=ja&q=%E6%9D%B1%E4%BA%AC%20%E9%A7%85&lr=lang_ja");
 }
 
-TEST(SampleSettings, EveryPresetUncommentedGivesAWellFormedUrl)
+TEST(SampleSettings, EveryEngineGivesItsOwnWellFormedUrl)
 {
-  const std::vector<std::string> Lines = SplitCrlfLines(ReadSample());
-  int Presets = 0;
-  for (std::size_t Start = 0; Start < Lines.size(); ++Start) {
-    if (Lines[Start] != ";[General]")
+  // Each section after [General] is an engine, under a short name that a
+  // macro can pass as it is: ASCII letters, digits and hyphens.
+  const std::string Sample = ReadSample();
+  std::set<std::string> Urls;
+  int Engines = 0;
+  for (const std::string& Line : SplitCrlfLines(Sample)) {
+    if (Line.size() < 3 || Line.front() != '[' || Line.back() != ']' || Line == "[General]")
       continue;
-    ++Presets;
-    std::string Settings;
-    for (std::size_t i = 0; i < Lines.size(); ++i) {
-      const bool InPreset = i >= Start && i < Start + 4;
-      Settings += (InPreset ? Lines[i].substr(1) : Lines[i]) + "\r\n";
-    }
-    const std::string Url = Search(Settings);
-    ExpectWellFormed(Url, Lines[Start + 1]);
-    EXPECT_NE(Url, Search(ReadSample())) << Lines[Start + 1] << " changes nothing";
+    ++Engines;
+    const std::string Name = Line.substr(1, Line.size() - 2);
+    EXPECT_LE(Name.size(), 12u) << Name;
+    for (const unsigned char c : Name)
+      EXPECT_TRUE(std::isalnum(c) || c == '-') << Name;
+    const std::string Url = Search(Sample, Name);
+    ExpectWellFormed(Url, Name);
+    EXPECT_TRUE(Urls.insert(Url).second) << Name << " searches where another engine does";
   }
-  EXPECT_GE(Presets, 6);
+  EXPECT_GE(Engines, 7);
 }

@@ -96,10 +96,15 @@ TEST(SearchCommand, PrefixAndSuffixGoInByteForByte)
 
 TEST(SearchCommand, UnreadableSettingsFailTheSearchWithNothingOpened)
 {
-  TRecordingPlatform Platform;
-  Platform.Files["/host/Kestrova.ini"] = {TRecordingPlatform::TFile::Unreadable, ""};
-  EXPECT_THROW(SearchCommand(Platform, TokyoStation), EPlatformError);
-  EXPECT_TRUE(Platform.OpenedUrls.empty());
+  // Also when the user chose an engine by name: the file that would define
+  // it cannot be read, and nothing is shown either.
+  for (const char* Engine : {"", "wiki"}) {
+    TRecordingPlatform Platform;
+    Platform.Files["/host/Kestrova.ini"] = {TRecordingPlatform::TFile::Unreadable, ""};
+    EXPECT_THROW(SearchCommand(Platform, TokyoStation, Engine), EPlatformError) << Engine;
+    EXPECT_TRUE(Platform.OpenedUrls.empty()) << Engine;
+    EXPECT_TRUE(Platform.Messages.empty()) << Engine;
+  }
 }
 
 TEST(SearchCommand, SettingsAreReadAfreshAtEveryCall)
@@ -146,4 +151,53 @@ TEST(SearchCommand, TheUsersOwnSettingsFileIsTheWholeSettings)
         Platform.Calls.end();
     EXPECT_EQ(MachineFileRead, c.User.Kind == TRecordingPlatform::TFile::Directory) << c.Name;
   }
+}
+
+TEST(SearchCommand, TheParameterNamesTheEngine)
+{
+  const std::string File = "[General]\nPrefix=G:\nSuffix=:g\nEncode=UTF8\n"
+                           "[sjis]\nPrefix=S:\nSuffix=:s\nEncode=SJIS\n"
+                           "[bare]\nPrefix=B:\n"
+                           "[off]\nPrefix=\n";
+  const std::string Missing = "設定ファイル \"/host/Kestrova.ini\" に、Prefix のある [%s] セクションがありません。";
+  const struct {
+    const char* Engine;
+    const char* Settings; // null: no settings file
+    std::vector<std::string> Urls;
+    const char* MissingSection; // null: no message
+  } Cases[] = {
+      {"", File.c_str(), {"G:%E9%A7%85:g"}, nullptr},
+      {"GENERAL", File.c_str(), {"G:%E9%A7%85:g"}, nullptr},
+      {"sjis", File.c_str(), {"S:%89w:s"}, nullptr},
+      {"bare", File.c_str(), {"B:%E9%A7%85"}, nullptr},
+      {"off", File.c_str(), {}, nullptr},
+      {"wiki", File.c_str(), {}, "wiki"},
+      {"wiki", nullptr, {}, "wiki"},
+      {"General", nullptr, {"https://www.google.co.jp/search?hl=ja&q=%E9%A7%85&lr=lang_ja"}, nullptr},
+  };
+  for (const auto& c : Cases) {
+    TRecordingPlatform Platform;
+    if (c.Settings)
+      Platform.AddSettings(c.Settings);
+    SearchCommand(Platform, u"駅", c.Engine, 0x5678);
+    EXPECT_EQ(Platform.OpenedUrls, c.Urls) << c.Engine;
+    std::vector<TRecordingPlatform::TMessage> Messages;
+    if (c.MissingSection) {
+      std::string Text = Missing;
+      Text.replace(Text.find("%s"), 2, c.MissingSection);
+      Messages.push_back({0x5678, Text});
+    }
+    EXPECT_EQ(Platform.Messages, Messages) << c.Engine;
+  }
+}
+
+TEST(SearchCommand, AMissingEngineIsReportedAfterTheSettingsWithoutReadingTheText)
+{
+  TRecordingPlatform Platform;
+  Platform.AddSettings("[General]\nPrefix=G:\n");
+  SearchCommand(Platform, TokyoStation, "wiki", 0);
+  EXPECT_EQ(Platform.Calls, (Calls{"RoamingDataDirectory", "HostDirectory",
+                                   "IsRegularFile /host/Kestrova.ini",
+                                   "ReadWholeFile /host/Kestrova.ini", "UserLanguageIsJapanese",
+                                   "ShowMessage"}));
 }

@@ -1,8 +1,9 @@
 // The base of the in-memory platforms of tests, fuzzers and benchmarks:
 // code-page conversions and upper-casing go to the POSIX stand-in (code page
-// 932) and the host's directory is "/host/", with no roaming folder (so no
-// settings file of the user's own); where the settings file and the opened
-// URL go is each subclass's own.
+// 932), the host's directory is "/host/", with no roaming folder (so no
+// settings file of the user's own), and the user's language is Japanese;
+// where the settings file, the opened URL and a message go is each
+// subclass's own.
 #pragma once
 
 #include "SystemPlatform.h"
@@ -23,6 +24,11 @@ public:
   TPath HostDirectory() const override { return "/host/"; }
   TPath RoamingDataDirectory() const override { return {}; }
   void UpperCase(char* Name, std::size_t Length) const override { Real.UpperCase(Name, Length); }
+  bool UserLanguageIsJapanese() const override { return true; }
+  std::string DecodeAnsiToUtf8(std::string_view Bytes) const override
+  {
+    return Real.DecodeAnsiToUtf8(Bytes);
+  }
 
 private:
   TSystemPlatform Real;

@@ -23,6 +23,9 @@ DEFAULT_SUFFIX = b"&lr=lang_ja"
 TEST_PREFIX = b"https://search.test/?q="
 # Stands for a folder where a settings file could be.
 DIRECTORY = object()
+# A message box the plug-in may show: the OK button and the warning icon
+# (the low byte of its type flags; the bits above it are free).
+MB_OK_WARNING = 0x30
 # Guards against a hung Wine process only; no case depends on timing.
 HANG_GUARD = 120
 
@@ -77,6 +80,10 @@ class Run:
         self.output = output
         self.log = log
         self.shell = {}
+        # By call: the window handle passed to the filter, and the message
+        # boxes asked for, each as (owner, flags, caption, text).
+        self.windows = {}
+        self.messages = {}
         self.results = {}
         self.fields = {}
         # By call (0: before the first), the name=value counts of the memory
@@ -91,6 +98,14 @@ class Run:
                 head, url = line.split(b" url=", 1)
                 fields = dict(w.split(b"=", 1) for w in head.split(b" ")[2:])
                 self.shell.setdefault(int(words[1]), []).append((fields[b"exact"] == b"yes", url))
+            elif words[0] == b"call":
+                self.windows[int(words[1])] = words[2].split(b"=", 1)[1]
+            elif words[0] == b"message":
+                head, text = line.split(b" text=", 1)
+                fields = dict(w.split(b"=", 1) for w in head.split(b" ")[2:])
+                self.messages.setdefault(int(words[1]), []).append(
+                    (fields[b"owner"], int(fields[b"flags"], 16), fields[b"caption"],
+                     text.decode("utf-8")))
             elif words[0] == b"result":
                 self.results[int(words[1])] = int(words[2])
             elif words[0] in (b"memory", b"resources"):
@@ -108,15 +123,22 @@ class Run:
         raise Failure("%s\n--- host output ---\n%s%s" % (
             message, self.output.decode("utf-8", "replace"), self.log))
 
-    def expect_call(self, call, url):
+    def expect_call(self, call, url, message=None):
         """Call `call` returned 0 and opened `url` (None: opened nothing), with
-        exactly the shell arguments the plug-in must pass."""
+        exactly the shell arguments the plug-in must pass, and showed the
+        message `message` (None: showed none) in a warning box owned by the
+        window the host passed."""
         if self.results.get(call) != 0:
             self.fail("call %d: result %r, expected 0" % (call, self.results.get(call)))
         opened = self.shell.get(call, [])
         wanted = [] if url is None else [(True, url)]
         if opened != wanted:
             self.fail("call %d: shell requests %r, expected %r" % (call, opened, wanted))
+        shown = self.messages.get(call, [])
+        wanted = [] if message is None else [
+            (self.windows.get(call), MB_OK_WARNING, b"Kestrova", message)]
+        if [(owner, flags & 0xFF, caption, text) for owner, flags, caption, text in shown] != wanted:
+            self.fail("call %d: messages %r, expected %r" % (call, shown, wanted))
 
 
 class Sandbox:
@@ -166,6 +188,20 @@ class Sandbox:
         host.send_line()
         return host.finish()
 
+    def two_calls_held_first(self, text, *args):
+        """Applies the filter twice in one host process: first while another
+        program holds the settings file open for writing, which must open and
+        show nothing, then once the file is free."""
+        holder = self.hold_settings()
+
+        def release():
+            holder.send_line()
+            holder.read_until(b"released")
+
+        run = self.two_calls(text, release, *args)
+        run.expect_call(1, None)
+        return run
+
 
 class Host:
     """A host program whose output is read line by line. Only its lines and its
@@ -189,8 +225,12 @@ class Host:
             if line.rstrip() == word:
                 return
             if not line:
-                self.process.kill()
-                self.result().fail("ended before printing %r" % word)
+                try:
+                    code = "exit code %d" % self.process.wait(timeout=HANG_GUARD)
+                except subprocess.TimeoutExpired:
+                    self.process.kill()
+                    code = "closed its output but did not exit"
+                self.result().fail("ended before printing %r (%s)" % (word, code))
 
     def send_line(self):
         self.process.stdin.write(b"\n")
@@ -320,15 +360,7 @@ def settings_held_for_writing(sandbox):
     # with nothing opened (the defaults are not used); the host goes on, and
     # once the file is free the next call reads it.
     box.write_settings(settings())
-    holder = box.hold_settings()
-
-    def release():
-        holder.send_line()
-        holder.read_until(b"released")
-
-    run = box.two_calls("x", release)
-    run.expect_call(1, None)
-    run.expect_call(2, TEST_PREFIX + b"x" + DEFAULT_SUFFIX)
+    box.two_calls_held_first("x").expect_call(2, TEST_PREFIX + b"x" + DEFAULT_SUFFIX)
 
 
 @case
@@ -376,6 +408,104 @@ def settings_directory(sandbox):
     box = sandbox()
     os.mkdir(box.settings_path)
     box.run("--text", "x").expect_call(1, DEFAULT_PREFIX + b"x" + DEFAULT_SUFFIX)
+
+
+def engine_missing(box, section, japanese=True, path=None):
+    """The message for an engine the settings file (by default the one beside
+    the host) lacks, as the user reads it."""
+    path = windows_path(path or box.settings_path)
+    if japanese:
+        return '設定ファイル "%s" に、Prefix のある [%s] セクションがありません。' % (path, section)
+    return 'The settings file "%s" has no section [%s] with a Prefix.' % (path, section)
+
+
+def param(name, size=None, end=b"\0"):
+    """Host options that pass `name` (text in code page 932, or bytes) in the
+    parameter buffer, ended by `end`, with the buffer's size when given."""
+    data = (name.encode("cp932") if isinstance(name, str) else name) + end
+    return ("--param-hex", data.hex()) + (() if size is None else ("--param-size", str(size)))
+
+
+ENGINES = "\r\n".join([
+    "[General]", "Prefix=" + TEST_PREFIX.decode(), "Suffix=&g", "Encode=SJIS",
+    "[wikipedia]", "Prefix=https://wiki.test/?search=", "Suffix=&w", "Encode=EUC",
+    "[dup]", "Prefix=https://first.test/?q=", "Suffix=&1", "Encode=SJIS",
+    "[DUP]", "Prefix=https://last.test/?q=",
+    "[bare]", "Prefix=https://bare.test/?q=",
+    "[辞書]", "Prefix=https://jisho.test/?q=", "Encode=JIS",
+    "[off]", "Prefix=", "Suffix=&o",
+    "[noprefix]", "Suffix=&n", "Encode=SJIS",
+    ""]).encode("cp932")
+
+
+@case
+def named_engines(sandbox):
+    # The filter's parameter names a section of the settings file; empty, as
+    # from the menu, or "General", it means [General] with its defaults. Each
+    # row: host options, then what the search of 駅 opens, or the section a
+    # message says is missing (with the user's language), or neither.
+    box = sandbox()
+    roaming = os.path.join(box.root, "roaming")
+    general = TEST_PREFIX + b"%89w&g"
+    wiki = b"https://wiki.test/?search=%B1%D8&w"
+    rows = [
+        # As the editor's menu calls it: a buffer of zero bytes (the host's
+        # default: 256), of other sizes, of size 0, or none at all.
+        ("menu", (), general),
+        ("one zero byte", ("--param-size", "1"), general),
+        ("4096 zero bytes", ("--param-size", "4096"), general),
+        ("size 0 hides a name", param("wikipedia", 0), general),
+        ("a negative size hides a name", param("wikipedia", -1), general),
+        ("null buffer", ("--param-null", "--param-size", "256"), general),
+        ("General", param("General"), general),
+        ("General in another case", param("gENERAL"), general),
+        ("a named section", param("wikipedia"), wiki),
+        ("the name in another case", param("WikiPedia"), wiki),
+        # The buffer ends right before memory that faults: no byte past the
+        # zero, or past the size, may be read.
+        ("a size beyond the zero", param("wikipedia", 4096), wiki),
+        ("no zero, the size ends the name", param("wikipedia", end=b""), wiki),
+        ("the size cuts the name", param("wikipediaX", 9, end=b""), wiki),
+        ("the last of two sections", param("Dup"), b"https://last.test/?q=%E9%A7%85"),
+        ("missing Suffix and Encode", param("bare"), b"https://bare.test/?q=%E9%A7%85"),
+        ("a Japanese name in code page 932", param("辞書"), b"https://jisho.test/?q=%1B%24B1X%1B%28J"),
+        ("an empty Prefix turns the engine off", param("off"), None),
+        ("a missing section", param("wiki"), ("wiki", True)),
+        ("a missing section, in English", param("wiki") + ("--ui-language", "0409"), ("wiki", False)),
+        ("a section without Prefix", param("noprefix"), ("noprefix", True)),
+        ("a name no section can have", param(b"wiki]\x01"), ("wiki]\ufffd", True)),
+        # With no settings file at all, the message names the user's own
+        # file, which needs no administrator rights; or, when the system
+        # knows no roaming folder, the one beside the editor.
+        ("no settings file", param("wikipedia") + ("--roaming-folder", windows_path(roaming)),
+         ("wikipedia", True, os.path.join(roaming, "Kestrova", "Kestrova.ini")), None),
+        ("no settings file, no roaming folder", param("wikipedia") + ("--no-roaming-folder",),
+         ("wikipedia", True), None),
+        ("no settings file, General", param("General"), DEFAULT_PREFIX + b"%E9%A7%85" + DEFAULT_SUFFIX,
+         None),
+        ("a held settings file", param("wikipedia"), wiki, ENGINES, True),
+    ]
+
+    def check(_, args, expected, content=ENGINES, held=False):
+        if content is None:
+            if os.path.exists(box.settings_path):
+                os.remove(box.settings_path)
+        else:
+            box.write_settings(content)
+        call = 1
+        if held:
+            # While another program holds the file open for writing, nothing
+            # is opened or shown; the next call, once it is free, searches.
+            run = box.two_calls_held_first("駅", *args)
+            call = 2
+        else:
+            run = box.run(*args, "--text", "駅")
+        if isinstance(expected, tuple):
+            run.expect_call(call, None, engine_missing(box, *expected))
+        else:
+            run.expect_call(call, expected)
+
+    check_rows(rows, check)
 
 
 @case
@@ -435,42 +565,39 @@ def per_user_settings(sandbox):
 @case
 def allocation_failures(sandbox):
     # Every allocation that one call makes is made to fail in turn (the
-    # host's --fail-alloc): the call returns 0 and opens nothing, and
-    # afterwards the plug-in holds no more than before it. The call before it
-    # in the same process finds the settings file held open, so that the C++
-    # run-time has already thrown once: what its first exception sets up
-    # stays for the thread's or the module's life (the thread's exception
-    # state; on the 32-bit build also the unwinder's sorted table of the
-    # module's frames) and is no call's to give back. The kind is UTF-8,
-    # whose conversion has the most buffers of its own.
+    # host's --fail-alloc): the call returns 0 and opens and shows nothing,
+    # and afterwards the plug-in holds no more than before it. The call
+    # before it in the same process finds the settings file held open, so
+    # that the C++ run-time has already thrown once: what its first exception
+    # sets up stays for the thread's or the module's life (the thread's
+    # exception state; on the 32-bit build also the unwinder's sorted table
+    # of the module's frames) and is no call's to give back. Two searches: one
+    # from the menu in UTF-8, whose conversion has the most buffers of its
+    # own, and one for an engine the file lacks, whose message is made in
+    # the call.
     box = sandbox()
     box.write_settings(settings(suffix=b"&s", encode=b"UTF8"))
-    url = TEST_PREFIX + b"%E6%9D%B1%E4%BA%AC%20%E9%A7%85&s"
+    searches = [
+        ("menu", (), TEST_PREFIX + b"%E6%9D%B1%E4%BA%AC%20%E9%A7%85&s", None),
+        ("a missing engine", param("wiki"), None, engine_missing(box, "wiki")),
+    ]
 
-    def after_held_call(*args):
-        holder = box.hold_settings()
+    rows = []
+    for name, args, url, message in searches:
+        counted = box.two_calls_held_first("東京 駅", "--count-alloc", *args)
+        counted.expect_call(2, url, message)
+        first, per_call = counted.allocations[1], counted.allocations[2]
+        rows += [(name, args, first, k, per_call) for k in range(1, per_call + 1)]
 
-        def release():
-            holder.send_line()
-            holder.read_until(b"released")
-
-        run = box.two_calls("東京 駅", release, *args)
-        run.expect_call(1, None)
-        return run
-
-    counted = after_held_call("--count-alloc")
-    counted.expect_call(2, url)
-    first, per_call = counted.allocations[1], counted.allocations[2]
-
-    def check(k):
-        run = after_held_call("--fail-alloc", str(first + k), "--memory")
+    def check(_, args, first, k, per_call):
+        run = box.two_calls_held_first("東京 駅", "--fail-alloc", str(first + k), "--memory", *args)
         run.expect_call(2, None)
         held = run.memory[2]["plugin-live"] - run.memory[1]["plugin-live"]
         if held:
             run.fail("the call whose allocation %d of %d failed left %d bytes held"
                      % (k, per_call, held))
 
-    check_rows([(k,) for k in range(1, per_call + 1)], check)
+    check_rows(rows, check)
 
 
 def main(argv, cases=CASES, usage=__doc__):

@@ -20,6 +20,8 @@ What the emulated process gives on top of the Wine host:
   its preferred base, so its relocations are applied; FILTERHOST32_TRACE=1
   prints every call of a served function to standard error.
 - --open hands the URL to xdg-open, the desktop's stand-in for the shell.
+- The user's interface language (GetUserDefaultUILanguage) is Japanese,
+  0411, unless --ui-language says otherwise.
 - The user's roaming application-data folder (SHGetFolderPathEx) is, unless
   --roaming-folder or --no-roaming-folder says otherwise, an account's usual
   one on drive C:, where no file can be.
@@ -67,6 +69,11 @@ def text(data):
     return "".join(chr(b) if 0x20 < b < 0x7F else "\\x%02X" % b for b in data)
 
 
+def text_of(wide):
+    """A wide string (Python text, or None) as text() shows its UTF-8."""
+    return text(None if wide is None else wide.encode("utf-8", "surrogatepass"))
+
+
 def yes_no(flag):
     return "yes" if flag else "no"
 
@@ -78,7 +85,20 @@ def wait_for_line():
 USAGE = ("usage: filterhost [--table] [--text TEXT | --text-file FILE | --text-utf16 FILE | "
          "--null-text] [--calls N] [--pause] [--open] [--url-file FILE] [--memory] [--reload] "
          "[--resources] [--thread-code-page N] [--fail-alloc K] [--count-alloc] "
+         "[--param-hex HEX | --param-null] [--param-size N] [--ui-language HEX] "
          "[--roaming-folder DIR | --no-roaming-folder] PLUGIN | --hold FILE | --hold-read FILE")
+JAPANESE = 0x0411
+INT_MIN, INT_MAX = -(1 << 31), (1 << 31) - 1
+
+
+def parse_int(value, low, high):
+    try:
+        number = int(value, 10)
+    except ValueError:
+        fail(USAGE, 2)
+    if not low <= number <= high:
+        fail(USAGE, 2)
+    return number
 
 
 class Options:
@@ -91,6 +111,12 @@ class Options:
         self.calls = 1
         self.thread_code_page = None
         self.fail_alloc = None
+        # The parameter buffer: what the editor's menu passes unless a
+        # --param option says otherwise.
+        self.param = bytes(256)
+        self.param_given = self.param_null = False
+        self.param_size = None
+        self.ui_language = JAPANESE
         self.roaming_folder = self.no_roaming_folder = None
         flags = {"--table": "table", "--pause": "pause", "--open": "open", "--memory": "memory",
                  "--reload": "reload", "--resources": "resources", "--count-alloc": "count_alloc",
@@ -100,7 +126,8 @@ class Options:
             arg = argv[i]
             value = argv[i + 1] if i + 1 < len(argv) else None
             takes = arg in ("--url-file", "--text", "--text-file", "--text-utf16", "--calls", "--hold",
-                            "--hold-read", "--thread-code-page", "--fail-alloc", "--roaming-folder")
+                            "--hold-read", "--thread-code-page", "--fail-alloc", "--param-hex",
+                            "--param-size", "--ui-language", "--roaming-folder")
             if takes and value is None:
                 fail(USAGE, 2)
             if arg in flags:
@@ -127,6 +154,25 @@ class Options:
                 self.roaming_folder = value
             elif arg == "--fail-alloc":
                 self.fail_alloc = int(value) if value.isdigit() and int(value) > 0 else fail(USAGE, 2)
+            elif arg == "--param-hex" and not self.param_given:
+                try:
+                    self.param = bytes.fromhex(value)
+                except ValueError:
+                    fail(USAGE, 2)
+                if len(value) != 2 * len(self.param):
+                    fail(USAGE, 2)
+                self.param_given = True
+            elif arg == "--param-null" and not self.param_given:
+                self.param, self.param_given, self.param_null = b"", True, True
+            elif arg == "--param-size":
+                self.param_size = parse_int(value, INT_MIN, INT_MAX)
+            elif arg == "--ui-language":
+                try:
+                    self.ui_language = int(value, 16)
+                except ValueError:
+                    fail(USAGE, 2)
+                if not 0 < self.ui_language <= 0xFFFF:
+                    fail(USAGE, 2)
             elif not arg.startswith("--") and self.plugin is None:
                 self.plugin = arg
             else:
@@ -135,6 +181,10 @@ class Options:
         if (self.hold is None) == (self.plugin is None) or self.calls < 1 or (
                 self.roaming_folder is not None and self.no_roaming_folder):
             fail(USAGE, 2)
+        if self.param_size is None:
+            self.param_size = len(self.param)
+        elif not self.param_given:
+            self.param = bytes(max(self.param_size, 0))
 
 
 def read_host_file(path):
@@ -178,6 +228,8 @@ class Host:
         self.machine = self.process.machine
         self.call_index = 0
         self.process.shell_execute = self.record_shell_execute
+        self.process.message_box = self.record_message_box
+        self.process.ui_language = options.ui_language
         if options.no_roaming_folder:
             self.process.roaming_folder = None
         elif options.roaming_folder is not None:
@@ -282,6 +334,12 @@ class Host:
                 return 31  # SE_ERR_NOASSOC
         return 42  # above 32: success
 
+    def record_message_box(self, owner, text, caption, flags):
+        """A message box, recorded instead of shown."""
+        emit(("message %d owner=%s flags=%08X caption=%s text="
+              % (self.call_index, hex_bytes(struct.pack("<I", owner)), flags,
+                 text_of(caption))).encode() + (text or "").encode("utf-8", "surrogatepass"))
+
     # --- Lines of books ------------------------------------------------------
 
     def emit_memory(self, call):
@@ -296,11 +354,26 @@ class Host:
         emit("resources %d tls-free=%d handles=%d committed=%d"
              % (call, process.tls_free(), len(process.handles), process.committed()))
 
-    # --- The text -------------------------------------------------------------
+    # --- The text and the parameter ------------------------------------------
+
+    def place_guarded(self, data, what):
+        """The bytes ending right before a page that is never mapped (with
+        no bytes, the address of that page); returns their address."""
+        memory = self.machine.memory
+        from address_space import PAGE, PAGE_READWRITE, round_up
+        pages = round_up(len(data), PAGE)
+        region = memory.reserve(pages + PAGE, what)
+        if region is None:
+            fail("out of memory")
+        if pages:
+            memory.commit(region, region.base, pages, PAGE_READWRITE)
+        start = region.base + pages - len(data)
+        if data:
+            self.machine.write(start, data)
+        return start
 
     def place_text(self):
-        """The text as NUL-terminated UTF-16 ending right before a page that
-        is never mapped; returns its address."""
+        """The text as NUL-terminated UTF-16; returns its address."""
         options = self.options
         if options.utf16_file:
             data = read_host_file(options.utf16_file)
@@ -308,17 +381,7 @@ class Host:
                 fail("cannot read the UTF-16 text file (or its size is odd)")
         else:
             data = options.text.encode("utf-16-le", "surrogatepass")
-        data += b"\0\0"
-        memory = self.machine.memory
-        from address_space import PAGE, PAGE_READWRITE, round_up
-        pages = round_up(len(data), PAGE)
-        region = memory.reserve(pages + PAGE, "the host's text")
-        if region is None:
-            fail("out of memory")
-        memory.commit(region, region.base, pages, PAGE_READWRITE)
-        start = region.base + pages - len(data)
-        self.machine.write(start, data)
-        return start
+        return self.place_guarded(data + b"\0\0", "the host's text")
 
     # --- A run -----------------------------------------------------------------
 
@@ -328,13 +391,16 @@ class Host:
         self.load_and_read_table()
         if options.has_text:
             from address_space import PAGE, PAGE_NOACCESS
-            # The window handle and the further arguments point at memory
-            # that faults when read: the filter must not look at them.
+            # The window handle points at memory that faults when read: the
+            # filter must only pass it on.
             memory = self.machine.memory
             untouchable_region = memory.reserve(PAGE, "memory the plug-in must not touch")
             memory.commit(untouchable_region, untouchable_region.base, PAGE, PAGE_NOACCESS)
             untouchable = untouchable_region.base
+            process.editor_window = untouchable
             text_at = self.place_text()
+            param_at = 0 if options.param_null else self.place_guarded(
+                options.param, "the filter's parameter buffer")
             heap = process.heap
             heap.fail_at = options.fail_alloc
             if options.memory:
@@ -350,12 +416,13 @@ class Host:
                 if self.filter_at is None:
                     self.find_filter()
                 self.call_index = call
-                emit("call %d" % call)
+                emit("call %d window=%s" % (call, hex_bytes(struct.pack("<I", untouchable))))
                 before = heap.call_allocations
                 heap.in_filter_call = True
                 try:
                     result = self.call(self.filter_at, (untouchable, 0 if options.null_text else text_at,
-                                                        untouchable, untouchable), self.filter_name)
+                                                        param_at, options.param_size & 0xFFFFFFFF),
+                                       self.filter_name)
                 finally:
                     heap.in_filter_call = False
                 emit("result %d %d" % (call, struct.unpack("<i", struct.pack("<I", result))[0]))

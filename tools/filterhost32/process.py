@@ -32,6 +32,12 @@ class Process:
         self.roaming_folder = "C:\\Users\\kestrova\\AppData\\Roaming"
         # ShellExecuteA's stand-in, set by the host.
         self.shell_execute = lambda *args: 42
+        # MessageBoxW's stand-in (owner, text, caption, type flags), set by
+        # the host, and the one window that exists: the editor's, whose
+        # handle the host passes to the filter.
+        self.message_box = lambda *args: None
+        self.editor_window = None
+        self.ui_language = 0x0411  # GetUserDefaultUILanguage: Japanese
 
     def tls_free(self):
         return TLS_SLOTS + TLS_EXPANSION_SLOTS - len(self.tls_slots)

@@ -744,6 +744,36 @@ def char_upper_buff_a(p, text, length):
     return length
 
 
+@serve(KERNEL32, "GetUserDefaultUILanguage", 0)
+def get_user_default_ui_language(p):
+    return p.ui_language
+
+
+# --- The user interface -----------------------------------------------------------------
+
+MB_TYPEMASK = 0x0F
+MB_OK = 0x00
+IDOK = 1
+ERROR_INVALID_WINDOW_HANDLE = 1400
+
+
+@serve(USER32, "MessageBoxW", 4)
+def message_box_w(p, owner, text, caption, flags):
+    # Recorded, not shown; its one button is pressed at once. Only the
+    # editor's window (or none) exists to own it; for any other owner the
+    # system shows nothing and fails.
+    if flags & MB_TYPEMASK != MB_OK:
+        raise Stop("MessageBoxW with buttons %#x: the host serves the OK button only"
+                   % (flags & MB_TYPEMASK))
+
+    def wide(at):
+        return None if not at else p.machine.read_wide_string(at)
+    p.message_box(owner, wide(text), wide(caption), flags)
+    if owner and owner != p.editor_window:
+        return fail(p, ERROR_INVALID_WINDOW_HANDLE)
+    return IDOK
+
+
 # --- The shell ------------------------------------------------------------------------
 
 @serve(SHELL32, "ShellExecuteA", 6)
