@@ -61,7 +61,13 @@ TEST(SearchCommand, EachKindConvertsFromTheCodePageBytes)
       {"JIS", u"가", "%3F"},
       {"EUC", u"가", "%3F"},
       {"UTF8", u"가", "%3F"},
-      {"Shift_JIS", u"x", "x"},
+      // Names sites and browsers use, in any case.
+      {"utf-8", Tokyo, "%E6%9D%B1%E4%BA%AC"},
+      {"EUC-JP", Tokyo, "%C5%EC%B5%FE"},
+      {"iso-2022-jp", Tokyo, "%1B%24BEl5%7E%1B%28J"},
+      {"jis", Tokyo, "%1B%24BEl5%7E%1B%28J"},
+      {"Shift_JIS", Tokyo, "%93%8C%8B%9E"},
+      {"Unknown", Tokyo, "%93%8C%8B%9E"},
   };
   for (const auto& c : Cases)
     EXPECT_EQ(Search(Settings(c.Encode).c_str(), c.Text), Calls{std::string("P:") + c.Query + ":S"})
