@@ -1,7 +1,7 @@
 // A platform for measuring the whole search command: the settings file lives
-// in memory, code-page conversions go to the POSIX stand-in (iconv, code page
-// 932), and the URL is only measured, not opened, so that the command's own
-// work is what the clock sees.
+// in memory, the code-page conversion goes to the POSIX stand-in (iconv, code
+// page 932), and the URL is only measured, not opened, so that the command's
+// own work is what the clock sees.
 #pragma once
 
 #include <cstddef>

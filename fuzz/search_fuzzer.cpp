@@ -7,7 +7,8 @@
 // A search opens exactly Prefix + query + Suffix, as the settings reader reads
 // them from the same bytes, once, or nothing when Prefix is empty or the
 // settings cannot be read; the query is letters, digits and %XX only and
-// decodes to the text's code-page bytes converted by the selected kind.
+// decodes to the text's UTF-8 for the UTF-8 kind (which never asks for the
+// code page), and otherwise to its code-page bytes converted by the kind.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -16,7 +17,6 @@
 #include <string_view>
 #include <vector>
 
-#include "AnsiToUtf8.h"
 #include "EncodingKind.h"
 #include "FuzzCheck.h"
 #include "MemIniFile.h"
@@ -84,6 +84,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
       QueryBytes));
 
   const std::size_t Length = TextArgument ? std::char_traits<char16_t>::length(TextArgument) : 0;
+  if (Kind == etUTF8) {
+    for (const std::string& Call : Platform.Calls)
+      FUZZ_CHECK(Call != "WideToAnsi");
+    FUZZ_CHECK(QueryBytes == ReferenceUtf8(std::u16string_view(Text.data(), Length)));
+    return 0;
+  }
   std::string Converted = Posix.WideToAnsi(TextArgument, Length);
   switch (Kind) {
   case etJIS:
@@ -91,9 +97,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     break;
   case etEUC:
     SjisToEuc(std::string(Converted), Converted);
-    break;
-  case etUTF8:
-    AnsiToUtf8(Posix, std::string(Converted), Converted);
     break;
   default:
     break;

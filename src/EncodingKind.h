@@ -11,7 +11,7 @@ enum TEncType : std::uint8_t {
   etSJIS = 0, // the ANSI (Shift_JIS) bytes unchanged
   etJIS = 1,  // ISO-2022-JP style, via SjisToJis
   etEUC = 2,  // EUC-JP, via SjisToEuc
-  etUTF8 = 3, // UTF-8, via AnsiToUtf8
+  etUTF8 = 3, // UTF-8 of the host's text, via Utf16ToUtf8
 };
 
 // The kind an "Encode" value names: "SJIS", "JIS", "EUC" or "UTF8", with or

@@ -1,6 +1,6 @@
-// A platform for tests: settings files live in memory, code-page conversions
-// go to the POSIX stand-in (code page 932), and every call that matters to
-// the search command's order of steps is recorded instead of done.
+// A platform for tests: settings files live in memory, the code-page
+// conversion goes to the POSIX stand-in (code page 932), and every call that
+// matters to the search command's order of steps is recorded instead of done.
 #pragma once
 
 #include <map>
@@ -30,12 +30,6 @@ public:
   {
     Calls.push_back("WideToAnsi");
     return TStandInPlatform::WideToAnsi(Text, Length);
-  }
-  std::size_t AnsiToWide(const unsigned char* Src, std::size_t Length, char16_t* Dest,
-                         std::size_t Capacity) const override
-  {
-    Calls.push_back("AnsiToWide");
-    return TStandInPlatform::AnsiToWide(Src, Length, Dest, Capacity);
   }
   TPath HostDirectory() const override
   {

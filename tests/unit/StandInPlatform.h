@@ -1,7 +1,7 @@
 // The base of the in-memory platforms of tests, fuzzers and benchmarks:
-// code-page conversions and upper-casing go to the POSIX stand-in (code page
-// 932) and the host's directory is "/host/"; where the settings file and the
-// opened URL go is each subclass's own.
+// the code-page conversion and upper-casing go to the POSIX stand-in (code
+// page 932) and the host's directory is "/host/"; where the settings file and
+// the opened URL go is each subclass's own.
 #pragma once
 
 #include "SystemPlatform.h"
@@ -13,11 +13,6 @@ public:
   std::string WideToAnsi(const char16_t* Text, std::size_t Length) const override
   {
     return Real.WideToAnsi(Text, Length);
-  }
-  std::size_t AnsiToWide(const unsigned char* Src, std::size_t Length, char16_t* Dest,
-                         std::size_t Capacity) const override
-  {
-    return Real.AnsiToWide(Src, Length, Dest, Capacity);
   }
   TPath HostDirectory() const override { return "/host/"; }
   void UpperCase(char* Name, std::size_t Length) const override { Real.UpperCase(Name, Length); }
