@@ -402,6 +402,9 @@ void RegisterAll(const TInputs& In)
 
     const std::u16string& Wide = *t.Wide;
     Add("Utf16ToUtf8/" + Input, [&Wide](benchmark::State& s) { RunUtf16ToUtf8(s, Utf16ToUtf8, Wide); });
+    // What a 32-bit x86 build without SSE2 runs.
+    Add("Utf16ToUtf8Portable/" + Input,
+        [&Wide](benchmark::State& s) { RunUtf16ToUtf8(s, Utf16ToUtf8Portable, Wide); });
     Add("iconv_UTF-16LE_to_UTF-8/" + Input, [&Wide](benchmark::State& s) {
       RunIconv(s, "UTF-8", "UTF-16LE", Wide.data(), Wide.size() * sizeof(char16_t));
     });

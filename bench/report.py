@@ -25,12 +25,14 @@ ROWS = [
     ("SjisToEuc/japanese", "iconv_CP932_to_EUC-JP/japanese", [("x", 10)]),
     ("SjisToJis/japanese", "iconv_CP932_to_ISO-2022-JP-3/japanese", [("x", 10)]),
     ("Utf16ToUtf8/japanese", "iconv_UTF-16LE_to_UTF-8/japanese", [("x", 2), ("MB/s", 1000)]),
+    ("Utf16ToUtf8Portable/japanese", "iconv_UTF-16LE_to_UTF-8/japanese", []),
     ("PercentEncode/japanese", "curl_easy_escape/japanese", [("x", 15), ("MB/s", 1000)]),
     ("TMemIniFile/settings", "inih_ini_parse_string/settings", [("x", 1)]),
     ("SjisToEuc/ascii", "iconv_CP932_to_EUC-JP-MS/ascii", [("x", 3)]),
     ("SjisToEuc/ascii", "iconv_CP932_to_EUC-JP/ascii", [("x", 3)]),
     ("SjisToJis/ascii", "iconv_CP932_to_ISO-2022-JP-3/ascii", [("x", 3)]),
     ("Utf16ToUtf8/ascii", "iconv_UTF-16LE_to_UTF-8/ascii", [("x", 3)]),
+    ("Utf16ToUtf8Portable/ascii", "iconv_UTF-16LE_to_UTF-8/ascii", []),
     ("PercentEncode/ascii", "curl_easy_escape/ascii", []),
 ]
 # The whole command; the UTF-8 kind's against its former way through the

@@ -1,5 +1,5 @@
 // UTF-16 to UTF-8 on arbitrary code units, surrogates of every kind
-// included: the encoder, in a store of exactly 3 bytes per unit, writes
+// included: both encoders, in a store of exactly 3 bytes per unit, write
 // exactly what iconv writes for the same text once each surrogate that is
 // not half of a pair is replaced by U+FFFD; the whole-text form agrees.
 #include <cstddef>
@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   const std::string Expected = ReferenceUtf8(Units);
 
   using TEncoder = unsigned char* (*)(const char16_t*, std::size_t, unsigned char*) noexcept;
-  for (const TEncoder Encode : {static_cast<TEncoder>(Utf16ToUtf8)}) {
+  for (const TEncoder Encode : {static_cast<TEncoder>(Utf16ToUtf8), Utf16ToUtf8Portable}) {
     // Exactly the room the encoder may use, so that a byte too many is caught.
     const std::unique_ptr<unsigned char[]> Out(new unsigned char[3 * Units.size()]);
     const unsigned char* const End = Encode(Units.data(), Units.size(), Out.get());

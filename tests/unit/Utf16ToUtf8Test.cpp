@@ -1,6 +1,6 @@
-// UTF-16 to UTF-8: the encoder at the boundaries of each form and around
-// surrogates, among characters of each form, and against iconv on every code
-// point.
+// UTF-16 to UTF-8: both encoders (the one with blocks of eight units and the
+// portable one) at the boundaries of each form and around surrogates, in
+// every position a block can put them, and against iconv on every code point.
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -23,7 +23,7 @@ using TEncoder = unsigned char* (*)(const char16_t*, std::size_t, unsigned char*
 const struct {
   const char* Name;
   TEncoder Encode;
-} Encoders[] = {{"Utf16ToUtf8", Utf16ToUtf8}};
+} Encoders[] = {{"Utf16ToUtf8", Utf16ToUtf8}, {"Utf16ToUtf8Portable", Utf16ToUtf8Portable}};
 
 // The UTF-8 of Units, from a store of exactly 3 bytes per unit followed by
 // guard bytes that must stay as they were.
@@ -94,8 +94,8 @@ TEST(Utf16ToUtf8, EncodesEachFormAtItsBoundsAndReplacesLoneSurrogates)
       {{0xD83D, 0xDE00, 0xDE00}, "F0 9F 98 80 EF BF BD"},
   };
   // Each case after 0 to 9 units of one kind and before 9 more or none (the
-  // end of the text): among ASCII (read four units at a time), 2-byte and
-  // 3-byte characters.
+  // end of the text), so that it meets every lane of a block of eight: in
+  // ASCII, 2-byte and 3-byte blocks, in a mixed one, and in the tail.
   const struct {
     char16_t Unit;
     const char* Utf8;
