@@ -1,6 +1,8 @@
 // Peak heap use of the whole search command for a large Japanese text in each
 // kind, as a multiple of the text's size in code page 932, broken down into
-// the blocks that are alive at the peak and the routine that allocated each.
+// the blocks that are alive at the peak and the routine that allocated each;
+// and the same for the UTF-8 kind's former way through the ANSI code page
+// (SearchViaAnsi), for comparison.
 //
 // Every heap block goes through the counting malloc family below (operator
 // new included, which takes its memory from malloc). Blocks of at least
@@ -26,6 +28,7 @@
 #include "BenchInputs.h"
 #include "BenchPlatform.h"
 #include "SearchCommand.h"
+#include "SearchViaAnsi.h"
 
 extern "C" {
 void* __libc_malloc(std::size_t);
@@ -238,7 +241,7 @@ std::string Allocator(const TBlock& b)
     // Pairs of lines, innermost inlined function first.
     for (std::size_t i = 0; i + 1 < Lines.size(); i += 2) {
       const std::string& Function = Lines[i];
-      if (Function.rfind("kestrova::", 0) == 0 && Function.rfind("kestrova::bench", 0) != 0) {
+      if (Function.rfind("kestrova::", 0) == 0) {
         std::string Where = Lines[i + 1];
         const std::size_t Slash = Where.rfind('/');
         if (Slash != Where.npos)
@@ -251,21 +254,22 @@ std::string Allocator(const TBlock& b)
   return "?";
 }
 
-void Profile(const char* Encode, const TText& Text)
+void Profile(const char* Name, void (*Command)(const TPlatform&, const char16_t*), const char* Encode,
+             const TText& Text)
 {
   const TBenchPlatform Platform(SettingsText(Encode));
   // Warm up once so that iconv's modules and the C library's own buffers are
   // loaded before counting.
-  SearchCommand(Platform, u"\u6771\u4EAC");
+  Command(Platform, u"\u6771\u4EAC");
 
   Counter = TCounter{};
   Counter.On = true;
-  SearchCommand(Platform, Text.Wide.c_str());
+  Command(Platform, Text.Wide.c_str());
   Counter.On = false;
   const TCounter Result = Counter;
 
   const std::size_t n = Text.Sjis.size();
-  std::printf("\n%s: peak %.2f n (%.1f MiB), n = %zu bytes of code page 932, URL %zu bytes\n", Encode,
+  std::printf("\n%s: peak %.2f n (%.1f MiB), n = %zu bytes of code page 932, URL %zu bytes\n", Name,
               Times(Result.Peak, n), Result.Peak / 1048576.0, n, Platform.UrlBytes);
   std::printf("  alive at the peak:\n");
   for (std::size_t i = 0; i < Result.BlockCount; ++i)
@@ -302,6 +306,7 @@ int main()
               "Sizes are the allocator's usable sizes.\n",
               TextSize >> 20, Text.Wide.size());
   for (const char* Encode : {"SJIS", "JIS", "EUC", "UTF8"})
-    Profile(Encode, Text);
+    Profile(Encode, SearchCommand, Encode, Text);
+  Profile("UTF8 through the ANSI code page, as before", SearchViaAnsi, "UTF8", Text);
   return 0;
 }

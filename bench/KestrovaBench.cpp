@@ -5,8 +5,10 @@
 //
 // Names are Routine/input. Throughput is in bytes of the routine's input:
 // code page 932 bytes for the conversions, the escaping and the command (the
-// text's size), UTF-16 bytes for the UTF-16 to UTF-8 loop and its iconv
-// counterpart, the file's bytes for the settings readers.
+// text's size), UTF-16 bytes for the UTF-16 to UTF-8 conversion and its iconv
+// counterpart, the file's bytes for the settings readers. The UTF-8 kind's
+// whole command is also held against the way it went before, through the
+// ANSI code page (SearchViaAnsi).
 
 #include <benchmark/benchmark.h>
 
@@ -26,14 +28,16 @@
 #include <strings.h>
 #include <sys/mman.h>
 
-#include "AnsiToUtf8.h"
 #include "BenchInputs.h"
 #include "BenchPlatform.h"
 #include "MemIniFile.h"
 #include "PercentEncode.h"
+#include "RecordingPlatform.h"
 #include "SearchCommand.h"
+#include "SearchViaAnsi.h"
 #include "SjisConversions.h"
 #include "SystemPlatform.h"
+#include "Utf16ToUtf8.h"
 
 namespace {
 
@@ -42,6 +46,7 @@ using namespace kestrova::bench;
 
 constexpr std::size_t TextSize = std::size_t{10} << 20; // the large inputs
 constexpr std::size_t CommandTextSize = std::size_t{1} << 20;
+constexpr std::size_t LargeCommandTextSize = std::size_t{16} << 20;
 constexpr std::size_t QuerySize = 50;
 // curl_easy_escape refuses inputs whose escaped form could pass 24 MB, so the
 // large texts go to it in pieces of this size.
@@ -50,11 +55,12 @@ constexpr std::size_t CurlPiece = std::size_t{1} << 20;
 struct TInputs {
   std::string Japanese;
   std::string Ascii;
-  std::u16string JapaneseWide; // the same texts decoded, for the UTF-16 loop
+  std::u16string JapaneseWide; // the same texts decoded, for the UTF-16 conversion
   std::u16string AsciiWide;
   std::string Settings;
   TText Query;
   TText CommandText;
+  TText LargeCommandText;
 };
 
 // Seeds: any fixed values; changing one changes the measured text.
@@ -62,6 +68,7 @@ constexpr std::uint64_t JapaneseSeed = 0x4B657374726F7661;
 constexpr std::uint64_t AsciiSeed = 0x5365617263680001;
 constexpr std::uint64_t QuerySeed = 0x5175657279000032;
 constexpr std::uint64_t CommandSeed = 0x436F6D6D616E6401;
+constexpr std::uint64_t LargeCommandSeed = 0x436F6D6D616E6410;
 
 // ---- conversions of the plug-in -------------------------------------------
 
@@ -82,11 +89,14 @@ void RunConversion(benchmark::State& State, const std::string& Input,
   State.SetBytesProcessed(static_cast<std::int64_t>(State.iterations() * Input.size()));
 }
 
-void RunUtf16ToUtf8(benchmark::State& State, const std::u16string& Input)
+using TUtf8Encoder = unsigned char* (*)(const char16_t*, std::size_t, unsigned char*) noexcept;
+
+// Into one output buffer made before the clock starts, as iconv's below.
+void RunUtf16ToUtf8(benchmark::State& State, TUtf8Encoder Encode, const std::u16string& Input)
 {
-  std::string Out(Input.size() * 3 + 3, '\0');
+  std::string Out(Input.size() * 3, '\0');
   for (auto _ : State) {
-    unsigned char* End = Utf16ToUtf8(Input.c_str(), reinterpret_cast<unsigned char*>(Out.data()));
+    unsigned char* End = Encode(Input.data(), Input.size(), reinterpret_cast<unsigned char*>(Out.data()));
     benchmark::DoNotOptimize(End);
     benchmark::ClobberMemory();
   }
@@ -219,11 +229,13 @@ bool operator==(const TSettingsValues& a, const TSettingsValues& b)
 
 // ---- the whole command -----------------------------------------------------
 
-void RunCommand(benchmark::State& State, const std::string& Encode, const TText& Text)
+using TCommand = void (*)(const TPlatform&, const char16_t*);
+
+void RunCommand(benchmark::State& State, TCommand Command, const std::string& Encode, const TText& Text)
 {
   const TBenchPlatform Platform(SettingsText(Encode));
   for (auto _ : State) {
-    SearchCommand(Platform, Text.Wide.c_str());
+    Command(Platform, Text.Wide.c_str());
     benchmark::ClobberMemory();
   }
   if (Platform.Opened != static_cast<std::size_t>(State.iterations()))
@@ -233,8 +245,8 @@ void RunCommand(benchmark::State& State, const std::string& Encode, const TText&
 }
 
 // The POSIX stand-in's conversion of the editor's text to code page 932, the
-// first step of the command, which the Windows build does with
-// WideCharToMultiByte instead.
+// first step of the command in every kind but UTF-8, which the Windows build
+// does with WideCharToMultiByte instead.
 void RunPosixWideToAnsi(benchmark::State& State, const TText& Text)
 {
   const TSystemPlatform Platform;
@@ -296,23 +308,31 @@ std::string CheckInputs(const TInputs& In)
   };
   for (const std::string* Text : {&In.Japanese, &In.Ascii}) {
     const char* Name = Text == &In.Japanese ? "japanese" : "ascii";
+    const std::u16string& Wide = Text == &In.Japanese ? In.JapaneseWide : In.AsciiWide;
     std::string Euc, Utf8, Escaped;
     SjisToEuc(*Text, Euc);
-    AnsiToUtf8(TSystemPlatform(), *Text, Utf8);
+    Utf16ToUtf8(Wide, Utf8);
     PercentEncode(*Text, Escaped);
     IconvWhole("EUC-JP-MS", "CP932", Text->data(), Text->size());
     IconvWhole("ISO-2022-JP-3", "CP932", Text->data(), Text->size());
-    IconvWhole("UTF-16LE", "CP932", Text->data(), Text->size());
     Note(std::string("SjisToEuc/iconv EUC-JP on ") + Name,
          Euc == IconvWhole("EUC-JP", "CP932", Text->data(), Text->size()));
-    Note(std::string("AnsiToUtf8/iconv UTF-8 on ") + Name,
-         Utf8 == IconvWhole("UTF-8", "CP932", Text->data(), Text->size()));
+    Note(std::string("Utf16ToUtf8/iconv UTF-8 on ") + Name,
+         Utf8 == IconvWhole("UTF-8", "UTF-16LE", Wide.data(), Wide.size() * sizeof(char16_t)));
     CURL* Curl = curl_easy_init();
     Note(std::string("PercentEncode/curl on ") + Name, CurlStyle(Escaped) == CurlEscape(Curl, *Text));
     curl_easy_cleanup(Curl);
   }
   const TSystemPlatform Platform;
   Note("settings reader/inih", ReadWithMemIniFile(Platform, In.Settings) == ReadWithInih(In.Settings));
+  // The baseline of the UTF-8 kind's command opens the same URL, on a text
+  // that code page 932 holds whole.
+  test::TRecordingPlatform Now, Before;
+  Now.AddSettings(SettingsText("UTF8"));
+  Before.AddSettings(SettingsText("UTF8"));
+  SearchCommand(Now, In.CommandText.Wide.c_str());
+  SearchViaAnsi(Before, In.CommandText.Wide.c_str());
+  Note("SearchCommand/SearchViaAnsi on UTF8/japanese1MiB", Now.OpenedUrls == Before.OpenedUrls);
   return Summary;
 }
 
@@ -380,20 +400,11 @@ void RegisterAll(const TInputs& In)
       RunIconv(s, "ISO-2022-JP-3", "CP932", Bytes.data(), Bytes.size());
     });
 
-    Add("AnsiToUtf8/" + Input, [&Bytes](benchmark::State& s) {
-      const TSystemPlatform Platform;
-      RunConversion(s, Bytes, [&Platform](std::string Src, std::string& Dest) {
-        AnsiToUtf8(Platform, std::move(Src), Dest);
-      });
-    });
-    Add("iconv_CP932_to_UTF-8/" + Input,
-        [&Bytes](benchmark::State& s) { RunIconv(s, "UTF-8", "CP932", Bytes.data(), Bytes.size()); });
-    // The decode alone: what AnsiToUtf8 costs at least on this platform.
-    Add("iconv_CP932_to_UTF-16LE/" + Input,
-        [&Bytes](benchmark::State& s) { RunIconv(s, "UTF-16LE", "CP932", Bytes.data(), Bytes.size()); });
-
     const std::u16string& Wide = *t.Wide;
-    Add("Utf16ToUtf8/" + Input, [&Wide](benchmark::State& s) { RunUtf16ToUtf8(s, Wide); });
+    Add("Utf16ToUtf8/" + Input, [&Wide](benchmark::State& s) { RunUtf16ToUtf8(s, Utf16ToUtf8, Wide); });
+    // What a 32-bit x86 build without SSE2 runs.
+    Add("Utf16ToUtf8Portable/" + Input,
+        [&Wide](benchmark::State& s) { RunUtf16ToUtf8(s, Utf16ToUtf8Portable, Wide); });
     Add("iconv_UTF-16LE_to_UTF-8/" + Input, [&Wide](benchmark::State& s) {
       RunIconv(s, "UTF-8", "UTF-16LE", Wide.data(), Wide.size() * sizeof(char16_t));
     });
@@ -429,17 +440,23 @@ void RegisterAll(const TInputs& In)
     const char* Name;
     const TText* Text;
     benchmark::TimeUnit Unit;
-  } CommandTexts[] = {{"query50", &In.Query, benchmark::kMicrosecond},
-                      {"japanese1MiB", &In.CommandText, benchmark::kMillisecond}};
+    bool EveryKind; // else the UTF-8 kind only
+  } CommandTexts[] = {{"query50", &In.Query, benchmark::kMicrosecond, true},
+                      {"japanese1MiB", &In.CommandText, benchmark::kMillisecond, true},
+                      {"japanese16MiB", &In.LargeCommandText, benchmark::kMillisecond, false}};
   for (const auto& t : CommandTexts) {
     const TText& Text = *t.Text;
     for (const char* Encode : {"SJIS", "JIS", "EUC", "UTF8"}) {
       const std::string Kind = Encode;
-      Add("SearchCommand/" + Kind + "/" + t.Name,
-          [Kind, &Text](benchmark::State& s) { RunCommand(s, Kind, Text); }, t.Unit);
+      if (t.EveryKind || Kind == "UTF8")
+        Add("SearchCommand/" + Kind + "/" + t.Name,
+            [Kind, &Text](benchmark::State& s) { RunCommand(s, SearchCommand, Kind, Text); }, t.Unit);
     }
-    Add("PosixWideToAnsi/" + std::string(t.Name),
-        [&Text](benchmark::State& s) { RunPosixWideToAnsi(s, Text); }, t.Unit);
+    Add("SearchViaAnsi/UTF8/" + std::string(t.Name),
+        [&Text](benchmark::State& s) { RunCommand(s, SearchViaAnsi, "UTF8", Text); }, t.Unit);
+    if (t.EveryKind)
+      Add("PosixWideToAnsi/" + std::string(t.Name),
+          [&Text](benchmark::State& s) { RunPosixWideToAnsi(s, Text); }, t.Unit);
   }
 }
 
@@ -460,6 +477,7 @@ int main(int argc, char** argv)
     In->Settings = SettingsText("UTF8");
     In->Query = JapaneseText(QuerySize, QuerySeed);
     In->CommandText = JapaneseText(CommandTextSize, CommandSeed);
+    In->LargeCommandText = JapaneseText(LargeCommandTextSize, LargeCommandSeed);
     benchmark::AddCustomContext("checks", CheckInputs(*In));
   } catch (const std::exception& Error) {
     std::fprintf(stderr, "kestrova_bench: cannot prepare the inputs: %s\n", Error.what());

@@ -24,25 +24,25 @@ ROWS = [
     ("SjisToEuc/japanese", "iconv_CP932_to_EUC-JP-MS/japanese", [("x", 2)]),
     ("SjisToEuc/japanese", "iconv_CP932_to_EUC-JP/japanese", [("x", 10)]),
     ("SjisToJis/japanese", "iconv_CP932_to_ISO-2022-JP-3/japanese", [("x", 10)]),
-    ("Utf16ToUtf8/japanese", "iconv_UTF-16LE_to_UTF-8/japanese", [("MB/s", 1000)]),
-    ("AnsiToUtf8/japanese", "iconv_CP932_to_UTF-16LE/japanese", [("time", 1.3)]),
-    ("AnsiToUtf8/japanese", "iconv_CP932_to_UTF-8/japanese", []),
+    ("Utf16ToUtf8/japanese", "iconv_UTF-16LE_to_UTF-8/japanese", [("x", 2), ("MB/s", 1000)]),
+    ("Utf16ToUtf8Portable/japanese", "iconv_UTF-16LE_to_UTF-8/japanese", []),
     ("PercentEncode/japanese", "curl_easy_escape/japanese", [("x", 15), ("MB/s", 1000)]),
     ("TMemIniFile/settings", "inih_ini_parse_string/settings", [("x", 1)]),
     ("SjisToEuc/ascii", "iconv_CP932_to_EUC-JP-MS/ascii", [("x", 3)]),
     ("SjisToEuc/ascii", "iconv_CP932_to_EUC-JP/ascii", [("x", 3)]),
     ("SjisToJis/ascii", "iconv_CP932_to_ISO-2022-JP-3/ascii", [("x", 3)]),
-    ("Utf16ToUtf8/ascii", "iconv_UTF-16LE_to_UTF-8/ascii", []),
-    ("AnsiToUtf8/ascii", "iconv_CP932_to_UTF-8/ascii", [("x", 3)]),
-    ("AnsiToUtf8/ascii", "iconv_CP932_to_UTF-16LE/ascii", []),
+    ("Utf16ToUtf8/ascii", "iconv_UTF-16LE_to_UTF-8/ascii", [("x", 3)]),
+    ("Utf16ToUtf8Portable/ascii", "iconv_UTF-16LE_to_UTF-8/ascii", []),
     ("PercentEncode/ascii", "curl_easy_escape/ascii", []),
 ]
-for kind in ("SJIS", "JIS", "EUC", "UTF8"):
-    ROWS.append((f"SearchCommand/{kind}/query50", None, []))
-ROWS.append(("PosixWideToAnsi/query50", None, []))
-for kind in ("SJIS", "JIS", "EUC", "UTF8"):
-    ROWS.append((f"SearchCommand/{kind}/japanese1MiB", None, []))
-ROWS.append(("PosixWideToAnsi/japanese1MiB", None, []))
+# The whole command; the UTF-8 kind's against its former way through the
+# ANSI code page.
+for text in ("query50", "japanese1MiB"):
+    for kind in ("SJIS", "JIS", "EUC"):
+        ROWS.append((f"SearchCommand/{kind}/{text}", None, []))
+    ROWS.append((f"PosixWideToAnsi/{text}", None, []))
+for text in ("query50", "japanese1MiB", "japanese16MiB"):
+    ROWS.append((f"SearchCommand/UTF8/{text}", f"SearchViaAnsi/UTF8/{text}", []))
 
 
 def load(path):
@@ -152,11 +152,13 @@ def main(argv):
         if n == 0:
             print("  ".join("-" * w for w in widths))
 
-    commands = [(name, t) for name, t in runs[0][1].items() if name.startswith("SearchCommand/")]
-    if commands:
-        print()
-        print("SearchCommand per call: " + ", ".join(f"{name[len('SearchCommand/'):]} {t:.3g} {unit}"
-                                                   for name, (t, unit) in sorted(commands)))
+    for command in ("SearchCommand", "SearchViaAnsi"):
+        prefix = command + "/"
+        calls = [(name, t) for name, t in runs[0][1].items() if name.startswith(prefix)]
+        if calls:
+            print()
+            print(f"{command} per call: " + ", ".join(f"{name[len(prefix):]} {t:.3g} {unit}"
+                                                      for name, (t, unit) in sorted(calls)))
     return 0
 
 

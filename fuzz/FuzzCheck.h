@@ -1,6 +1,7 @@
 // What the fuzz targets share: a check that stops the run with a message,
-// and independent decoders for the escaped query and for UTF-8, so that a
-// target can hold a result against its input instead of just running it.
+// an independent decoder for the escaped query, and iconv's UTF-8 of a
+// UTF-16 text, so that a target can hold a result against its
+// input instead of just running it.
 #pragma once
 
 #include <cstddef>
@@ -9,6 +10,8 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+
+#include <iconv.h>
 
 // Unlike assert, active in every build: a broken property is a finding.
 #define FUZZ_CHECK(Condition)                                                          \
@@ -60,47 +63,31 @@ inline bool PercentDecode(std::string_view Query, std::string& Bytes)
   return true;
 }
 
-// Strict UTF-8 to UTF-16: no overlong forms, no encoded surrogates, nothing
-// above U+10FFFF, no truncated sequence. False on any of those.
-inline bool DecodeUtf8(std::string_view Text, std::u16string& Units)
+// The UTF-8 a browser sends for UTF-16 text: each surrogate that is not half
+// of a pair replaced by U+FFFD, then the whole converted by iconv.
+inline std::string ReferenceUtf8(std::u16string_view Units)
 {
-  Units.clear();
-  std::size_t i = 0;
-  while (i < Text.size()) {
-    const unsigned char b0 = static_cast<unsigned char>(Text[i]);
-    std::uint32_t Point;
-    std::size_t Length;
-    std::uint32_t Min;
-    if (b0 < 0x80) {
-      Point = b0, Length = 1, Min = 0;
-    } else if (b0 >= 0xC0 && b0 < 0xE0) {
-      Point = b0 & 0x1F, Length = 2, Min = 0x80;
-    } else if (b0 >= 0xE0 && b0 < 0xF0) {
-      Point = b0 & 0x0F, Length = 3, Min = 0x800;
-    } else if (b0 >= 0xF0 && b0 < 0xF5) {
-      Point = b0 & 0x07, Length = 4, Min = 0x10000;
+  std::u16string Valid;
+  for (std::size_t i = 0; i < Units.size(); ++i) {
+    const char16_t u = Units[i];
+    if (u >= 0xD800 && u < 0xDC00 && i + 1 < Units.size() && Units[i + 1] >= 0xDC00 && Units[i + 1] < 0xE000) {
+      Valid += u;
+      Valid += Units[++i];
     } else {
-      return false;
+      Valid += u >= 0xD800 && u < 0xE000 ? u'\uFFFD' : u;
     }
-    if (Text.size() - i < Length)
-      return false;
-    for (std::size_t k = 1; k < Length; ++k) {
-      const unsigned char b = static_cast<unsigned char>(Text[i + k]);
-      if ((b & 0xC0) != 0x80)
-        return false;
-      Point = Point << 6 | (b & 0x3F);
-    }
-    if (Point < Min || Point > 0x10FFFF || (Point >= 0xD800 && Point < 0xE000))
-      return false;
-    if (Point >= 0x10000) {
-      Units.push_back(static_cast<char16_t>(0xD800 + ((Point - 0x10000) >> 10)));
-      Units.push_back(static_cast<char16_t>(0xDC00 + ((Point - 0x10000) & 0x3FF)));
-    } else {
-      Units.push_back(static_cast<char16_t>(Point));
-    }
-    i += Length;
   }
-  return true;
+  static const iconv_t Handle = iconv_open("UTF-8", "UTF-16LE");
+  FUZZ_CHECK(Handle != reinterpret_cast<iconv_t>(-1));
+  std::string Out(4 * Valid.size(), '\0');
+  char* In = reinterpret_cast<char*>(Valid.data());
+  std::size_t InLeft = 2 * Valid.size();
+  char* OutPos = Out.data();
+  std::size_t OutLeft = Out.size();
+  iconv(Handle, nullptr, nullptr, nullptr, nullptr);
+  FUZZ_CHECK(iconv(Handle, &In, &InLeft, &OutPos, &OutLeft) != static_cast<std::size_t>(-1));
+  Out.resize(Out.size() - OutLeft);
+  return Out;
 }
 
 // The input up to its first zero byte, as the conversions read it.

@@ -13,10 +13,11 @@
 // the named section alone. A search opens exactly Prefix + query + Suffix,
 // as the settings reader reads them from the same bytes, once, or nothing
 // when Prefix is empty or the settings cannot be read; the query is letters,
-// digits and %XX only and decodes to the text's code-page bytes converted by
-// the selected kind. A named engine the file lacks opens nothing and shows
-// one message, owned by the window passed, on one line, and never reads the
-// text.
+// digits and %XX only and decodes to the text's UTF-8 for the UTF-8 kind
+// (which never asks for the code page), and otherwise to its code-page bytes
+// converted by the selected kind. A named engine the file lacks opens nothing
+// and shows one message, owned by the window passed, on one line, and never
+// reads the text.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -27,7 +28,6 @@
 #include <string_view>
 #include <vector>
 
-#include "AnsiToUtf8.h"
 #include "EncodingKind.h"
 #include "EngineMessage.h"
 #include "FilterParameter.h"
@@ -157,6 +157,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
       QueryBytes));
 
   const std::size_t Length = TextArgument ? std::char_traits<char16_t>::length(TextArgument) : 0;
+  if (Kind == etUTF8) {
+    for (const std::string& Call : Platform.Calls)
+      FUZZ_CHECK(Call != "WideToAnsi");
+    FUZZ_CHECK(QueryBytes == ReferenceUtf8(std::u16string_view(Text.data(), Length)));
+    return 0;
+  }
   std::string Converted = Posix.WideToAnsi(TextArgument, Length);
   switch (Kind) {
   case etJIS:
@@ -164,9 +170,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     break;
   case etEUC:
     SjisToEuc(std::string(Converted), Converted);
-    break;
-  case etUTF8:
-    AnsiToUtf8(Posix, std::string(Converted), Converted);
     break;
   default:
     break;

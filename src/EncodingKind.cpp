@@ -2,18 +2,65 @@
 
 namespace kestrova {
 
+namespace {
+
+struct TName {
+  std::string_view Name; // in lower case
+  TEncType Kind;
+};
+
+constexpr TName Names[] = {
+    // The plug-in's own names.
+    {"etsjis", etSJIS},
+    {"sjis", etSJIS},
+    {"etjis", etJIS},
+    {"jis", etJIS},
+    {"eteuc", etEUC},
+    {"euc", etEUC},
+    {"etutf8", etUTF8},
+    {"utf8", etUTF8},
+    // The WHATWG Encoding Standard's labels of the same encodings, as sites
+    // and browsers name them ("sjis" and "utf8" are among them too).
+    {"utf-8", etUTF8},
+    {"unicode-1-1-utf-8", etUTF8},
+    {"unicode11utf8", etUTF8},
+    {"unicode20utf8", etUTF8},
+    {"x-unicode20utf8", etUTF8},
+    {"shift_jis", etSJIS},
+    {"shift-jis", etSJIS},
+    {"ms932", etSJIS},
+    {"ms_kanji", etSJIS},
+    {"csshiftjis", etSJIS},
+    {"windows-31j", etSJIS},
+    {"x-sjis", etSJIS},
+    {"euc-jp", etEUC},
+    {"x-euc-jp", etEUC},
+    {"cseucpkdfmtjapanese", etEUC},
+    {"iso-2022-jp", etJIS},
+    {"csiso2022jp", etJIS},
+};
+
+// Equal after folding the ASCII capitals of S; Lower is in lower case.
+bool EqualsIgnoringAsciiCase(std::string_view S, std::string_view Lower) noexcept
+{
+  if (S.size() != Lower.size())
+    return false;
+  for (std::size_t i = 0; i < S.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(S[i]);
+    if (c >= 'A' && c <= 'Z')
+      c = static_cast<unsigned char>(c - 'A' + 'a');
+    if (c != static_cast<unsigned char>(Lower[i]))
+      return false;
+  }
+  return true;
+}
+
+} // namespace
+
 TEncType StrToEncType(std::string_view S) noexcept
 {
-  struct TName {
-    std::string_view Name;
-    TEncType Kind;
-  };
-  static constexpr TName Names[] = {
-      {"etSJIS", etSJIS}, {"SJIS", etSJIS}, {"etJIS", etJIS}, {"JIS", etJIS},
-      {"etEUC", etEUC},   {"EUC", etEUC},   {"etUTF8", etUTF8}, {"UTF8", etUTF8},
-  };
   for (const TName& N : Names)
-    if (S == N.Name)
+    if (EqualsIgnoringAsciiCase(S, N.Name))
       return N.Kind;
   return etSJIS;
 }

@@ -11,11 +11,15 @@ enum TEncType : std::uint8_t {
   etSJIS = 0, // the ANSI (Shift_JIS) bytes unchanged
   etJIS = 1,  // ISO-2022-JP style, via SjisToJis
   etEUC = 2,  // EUC-JP, via SjisToEuc
-  etUTF8 = 3, // UTF-8, via AnsiToUtf8
+  etUTF8 = 3, // UTF-8 of the host's text, via Utf16ToUtf8
 };
 
-// "etSJIS"/"SJIS", "etJIS"/"JIS", "etEUC"/"EUC", "etUTF8"/"UTF8", compared
-// byte for byte (case matters, nothing trimmed); anything else is etSJIS.
+// The kind an "Encode" value names: "SJIS", "JIS", "EUC" or "UTF8", with or
+// without "et" in front, or one of the labels the WHATWG Encoding Standard
+// gives these four encodings ("UTF-8", "Shift_JIS", "EUC-JP",
+// "ISO-2022-JP", ...). ASCII letters match in either case; nothing is
+// trimmed, and other bytes must be equal. Anything else, the empty value
+// included, is etSJIS, as it always was.
 TEncType StrToEncType(std::string_view S) noexcept;
 
 } // namespace kestrova

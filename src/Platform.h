@@ -42,12 +42,6 @@ public:
   // string when the system conversion fails.
   virtual std::string WideToAnsi(const char16_t* Text, std::size_t Length) const = 0;
 
-  // Bytes in the ANSI code page to UTF-16, flags 0, into Dest, which has room
-  // for Capacity code units. Returns the number of code units written, or 0
-  // when the system conversion fails.
-  virtual std::size_t AnsiToWide(const unsigned char* Src, std::size_t Length,
-                                 char16_t* Dest, std::size_t Capacity) const = 0;
-
   // Directory of the host process's executable, with its trailing separator,
   // ready for a file name to be appended. Empty when the path has none.
   virtual TPath HostDirectory() const = 0;

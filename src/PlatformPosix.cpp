@@ -100,31 +100,6 @@ std::string TSystemPlatform::WideToAnsi(const char16_t* Text, std::size_t Length
   return Result;
 }
 
-std::size_t TSystemPlatform::AnsiToWide(const unsigned char* Src, std::size_t Length, char16_t* Dest,
-                                        std::size_t Capacity) const
-{
-  if (Length == 0)
-    return 0;
-  TIconv Converter("UTF-16LE", "CP932");
-  const char* In = reinterpret_cast<const char*>(Src);
-  std::size_t InLeft = Length;
-  char* Out = reinterpret_cast<char*>(Dest);
-  std::size_t OutLeft = Capacity * sizeof(char16_t);
-  while (InLeft > 0 && !Converter.Convert(In, InLeft, Out, OutLeft)) {
-    if (errno == E2BIG || OutLeft < sizeof(char16_t))
-      return 0;
-    // A byte that does not decode becomes U+30FB, one code unit for one byte,
-    // so the result never needs more units than the input has bytes.
-    const char16_t Substitute = u'\u30FB';
-    std::memcpy(Out, &Substitute, sizeof Substitute);
-    Out += sizeof Substitute;
-    OutLeft -= sizeof Substitute;
-    ++In;
-    --InLeft;
-  }
-  return (Capacity * sizeof(char16_t) - OutLeft) / sizeof(char16_t);
-}
-
 TPath TSystemPlatform::HostDirectory() const
 {
   std::string Path(PATH_MAX, '\0');

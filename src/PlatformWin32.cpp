@@ -113,21 +113,6 @@ std::string TSystemPlatform::WideToAnsi(const char16_t* Text, std::size_t Length
   return WideToBytes(CP_THREAD_ACP, reinterpret_cast<const wchar_t*>(Text), Length);
 }
 
-std::size_t TSystemPlatform::AnsiToWide(const unsigned char* Src, std::size_t Length,
-                                        char16_t* Dest, std::size_t Capacity) const
-{
-  if (Length == 0)
-    return 0;
-  const int n = CheckedInt(Length, "text too long to convert");
-  // n bytes never decode to more than n code units, so a larger store is
-  // only offered up to what an int can say.
-  const int Room = Capacity > static_cast<std::size_t>(INT_MAX) ? INT_MAX
-                                                                 : static_cast<int>(Capacity);
-  const int Written = MultiByteToWideChar(CP_THREAD_ACP, 0, reinterpret_cast<const char*>(Src),
-                                          n, reinterpret_cast<wchar_t*>(Dest), Room);
-  return Written > 0 ? static_cast<std::size_t>(Written) : 0;
-}
-
 TPath TSystemPlatform::HostDirectory() const
 {
   // Paths may be longer than MAX_PATH: grow the buffer until the path and its

@@ -3,9 +3,9 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <utility>
 
-#include "AnsiToUtf8.h"
 #include "EncodingKind.h"
 #include "EngineMessage.h"
 #include "EngineSettings.h"
@@ -14,6 +14,7 @@
 #include "Platform.h"
 #include "SettingsLocation.h"
 #include "SjisConversions.h"
+#include "Utf16ToUtf8.h"
 
 namespace kestrova {
 
@@ -74,24 +75,30 @@ void SearchCommand(const TPlatform& Platform, const char16_t* Text, std::string_
   if (Prefix.empty())
     return;
 
-  std::string Bytes = Platform.WideToAnsi(Text, WideLength(Text));
-  // Each step hands its input on by value, so every buffer goes as soon as
-  // the next step has what it needs.
+  // UTF-8 can carry every character of the host's text, so that kind
+  // encodes the text itself. The others start from its bytes in the thread's
+  // ANSI code page (Shift_JIS on a Japanese system), where what the code page
+  // cannot hold has become its best fit or "?": those encodings could not
+  // carry it either. Each step hands its input on by value, so every buffer
+  // goes as soon as the next step has what it needs.
+  const std::size_t Length = WideLength(Text);
   std::string Converted;
-  switch (Kind) {
-  case etJIS:
-    SjisToJis(std::move(Bytes), Converted);
-    break;
-  case etEUC:
-    SjisToEuc(std::move(Bytes), Converted);
-    break;
-  case etUTF8:
-    AnsiToUtf8(Platform, std::move(Bytes), Converted);
-    break;
-  case etSJIS:
-  default:
-    Converted = std::move(Bytes);
-    break;
+  if (Kind == etUTF8) {
+    Utf16ToUtf8(std::u16string_view(Text, Length), Converted);
+  } else {
+    std::string Bytes = Platform.WideToAnsi(Text, Length);
+    switch (Kind) {
+    case etJIS:
+      SjisToJis(std::move(Bytes), Converted);
+      break;
+    case etEUC:
+      SjisToEuc(std::move(Bytes), Converted);
+      break;
+    case etSJIS:
+    default:
+      Converted = std::move(Bytes);
+      break;
+    }
   }
   std::string Query;
   PercentEncode(std::move(Converted), Query);

@@ -16,8 +16,6 @@ namespace kestrova {
 class TSystemPlatform final : public TPlatform {
 public:
   std::string WideToAnsi(const char16_t* Text, std::size_t Length) const override;
-  std::size_t AnsiToWide(const unsigned char* Src, std::size_t Length, char16_t* Dest,
-                         std::size_t Capacity) const override;
   TPath HostDirectory() const override;
   TPath RoamingDataDirectory() const override;
   bool IsRegularFile(const TPath& Path) const override;

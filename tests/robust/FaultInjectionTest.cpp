@@ -3,8 +3,8 @@
 // stores alike). For every failure point the command must end by exception,
 // with nothing opened and every block it allocated released; the exported
 // filter must return 0 with nothing escaping. Platform answers at the edge
-// of their contract (a failed conversion, a decoder using all its room) still
-// give one search. In the sanitizer build, LeakSanitizer and AddressSanitizer
+// of their contract (a failed conversion, no host directory) still give one
+// search. In the sanitizer build, LeakSanitizer and AddressSanitizer
 // check the same paths, and valgrind does in the main build.
 #include <gtest/gtest.h>
 
@@ -14,13 +14,13 @@
 #include <string_view>
 
 #include "AllocationFaults.h"
-#include "AnsiToUtf8.h"
 #include "HmFilter.h"
 #include "SearchCommand.h"
 #include "SettingsLocation.h"
 #include "SjisConversions.h"
 #include "StandInPlatform.h"
 #include "SystemPlatform.h"
+#include "Utf16ToUtf8.h"
 
 using namespace kestrova;
 namespace faults = kestrova::test::faults;
@@ -75,14 +75,7 @@ public:
 
   std::size_t FailAt = 0;
   // Answers at the edge of the platform's contract, without an exception.
-  enum {
-    Normal,
-    WideToAnsiFails,
-    AnsiToWideFails,
-    AnsiToWideFillsCapacity,
-    NoHostDirectory,
-    NoRoamingFolder
-  } Answer = Normal;
+  enum { Normal, WideToAnsiFails, NoHostDirectory, NoRoamingFolder } Answer = Normal;
   mutable std::size_t CallCount = 0;
   mutable int Opened = 0;
   mutable std::string LastUrl;
@@ -94,20 +87,6 @@ public:
     if (Answer == WideToAnsiFails)
       return {};
     return TStandInPlatform::WideToAnsi(Text, Length);
-  }
-  std::size_t AnsiToWide(const unsigned char* Src, std::size_t Length, char16_t* Dest,
-                         std::size_t Capacity) const override
-  {
-    Enter();
-    if (Answer == AnsiToWideFails)
-      return 0;
-    if (Answer == AnsiToWideFillsCapacity) {
-      // Every unit it may write, each one that takes 3 bytes in UTF-8.
-      for (std::size_t i = 0; i < Capacity; ++i)
-        Dest[i] = u'\uFFFF';
-      return Capacity;
-    }
-    return TStandInPlatform::AnsiToWide(Src, Length, Dest, Capacity);
   }
   TPath HostDirectory() const override
   {
@@ -258,28 +237,21 @@ TEST(FaultInjection, EachConversionFailsCleanlyWhenItsStoreCannotBeHad)
 {
   // The conversions alone, each allocation failing in turn, the output store
   // first of all: it is obtained before anything is written, so the
-  // conversion then leaves by std::bad_alloc with Dest as it was (the SJIS
-  // drivers) or emptied (AnsiToUtf8, which empties it on entry).
-  const std::string Sjis = "\x93\x8C\x8B\x9E \xB1"; // short enough to be copied without allocating
+  // conversion then leaves by std::bad_alloc with Dest as it was. The inputs
+  // are short enough to be copied without allocating.
   const struct {
     const char* Name;
-    void (*Convert)(const std::string&, std::string&);
-    const char* DestAfterStoreFailure;
+    void (*Convert)(std::string&);
   } Conversions[] = {
-      {"SjisToJis", [](const std::string& s, std::string& d) { SjisToJis(s, d); }, "untouched"},
-      {"SjisToEuc", [](const std::string& s, std::string& d) { SjisToEuc(s, d); }, "untouched"},
-      {"AnsiToUtf8",
-       [](const std::string& s, std::string& d) {
-         static const TSystemPlatform Platform;
-         AnsiToUtf8(Platform, s, d);
-       },
-       ""},
+      {"SjisToJis", [](std::string& d) { SjisToJis("\x93\x8C\x8B\x9E \xB1", d); }},
+      {"SjisToEuc", [](std::string& d) { SjisToEuc("\x93\x8C\x8B\x9E \xB1", d); }},
+      {"Utf16ToUtf8", [](std::string& d) { Utf16ToUtf8(u"東京 ｱ\U0001F600", d); }},
   };
   for (const auto& Conversion : Conversions) {
     std::string Dest;
-    Conversion.Convert(Sjis, Dest); // warm-up
+    Conversion.Convert(Dest); // warm-up
     faults::Arm(0);
-    Conversion.Convert(Sjis, Dest);
+    Conversion.Convert(Dest);
     faults::Disarm();
     // The stores come from calloc; the seam must see them, or their failure
     // would go untested.
@@ -291,7 +263,7 @@ TEST(FaultInjection, EachConversionFailsCleanlyWhenItsStoreCannotBeHad)
       faults::Arm(k);
       bool Threw = false;
       try {
-        Conversion.Convert(Sjis, Dest);
+        Conversion.Convert(Dest);
       } catch (const std::bad_alloc&) {
         Threw = true;
       }
@@ -303,7 +275,7 @@ TEST(FaultInjection, EachConversionFailsCleanlyWhenItsStoreCannotBeHad)
       }
       EXPECT_TRUE(Threw) << Conversion.Name << ", allocation " << k;
       if (k == 1) {
-        EXPECT_EQ(Dest, Conversion.DestAfterStoreFailure) << Conversion.Name;
+        EXPECT_EQ(Dest, "untouched") << Conversion.Name;
       }
     }
   }
@@ -354,11 +326,13 @@ TEST(FaultInjection, TheExportedFilterReturnsZeroWhateverFails)
 
 TEST(FaultInjection, PlatformAnswersAtTheEdgeOfTheirContractStillGiveOneSearch)
 {
-  // A failed code-page conversion gives an empty text, a host path without a
-  // directory finds no settings file, no roaming folder means no file of the
-  // user's own, and a decoder that uses all the room it is given must not
-  // push the UTF-8 loop past its store.
+  // A failed code-page conversion gives an empty text (and the UTF-8 kind,
+  // which does not use one, its whole text), a host path without a
+  // directory finds no settings file, and no roaming folder means no file of
+  // the user's own.
+  const TScenario& Jis = Scenarios[2];
   const TScenario& Utf8 = Scenarios[4];
+  ASSERT_STREQ(Jis.Name, "JIS");
   ASSERT_STREQ(Utf8.Name, "UTF8");
   const TScenario NoFile{"no file", TScenario::NoFile, "", u"abc", true};
   const TScenario UserFile{"user's file", TScenario::UserFile, "[General]\nPrefix=U\n", u"abc", true};
@@ -366,13 +340,13 @@ TEST(FaultInjection, PlatformAnswersAtTheEdgeOfTheirContractStillGiveOneSearch)
   const struct {
     const TScenario& Scenario;
     decltype(TFaultPlatform::Answer) Answer;
-    std::string Url; // empty: check the query's shape instead
+    std::string Url;
   } Cases[] = {
-      {Utf8, TFaultPlatform::WideToAnsiFails, Prefix + Suffix},
-      {Utf8, TFaultPlatform::AnsiToWideFails, Prefix + Suffix},
+      {Jis, TFaultPlatform::WideToAnsiFails, Prefix + Suffix},
+      {Utf8, TFaultPlatform::WideToAnsiFails,
+       Prefix + "%E6%9D%B1%E4%BA%AC%20%E9%A7%85%EF%BD%B1%EF%BD%B2%EF%BD%B3%20abc%E2%91%A0%F0%9F%98%80" + Suffix},
       {NoFile, TFaultPlatform::NoHostDirectory, std::string(DefaultPrefix) + "abc" + DefaultSuffix},
       {UserFile, TFaultPlatform::NoRoamingFolder, std::string(DefaultPrefix) + "abc" + DefaultSuffix},
-      {Utf8, TFaultPlatform::AnsiToWideFillsCapacity, ""},
   };
   for (const auto& Case : Cases) {
     TFaultPlatform Platform(Case.Scenario);
@@ -380,20 +354,7 @@ TEST(FaultInjection, PlatformAnswersAtTheEdgeOfTheirContractStillGiveOneSearch)
     const long long Before = faults::LiveBlocks();
     SearchCommand(Platform, Case.Scenario.Text);
     EXPECT_EQ(faults::LiveBlocks(), Before) << Case.Answer;
-    ASSERT_EQ(Platform.Opened, 1) << Case.Answer;
-    if (!Case.Url.empty()) {
-      EXPECT_EQ(Platform.LastUrl, Case.Url) << Case.Answer;
-      continue;
-    }
-    // Only whole %EF%BF%BF escapes (U+FFFF), at most one per byte of the
-    // text's code-page form.
-    const std::string Ansi = TSystemPlatform().WideToAnsi(MixedText, std::char_traits<char16_t>::length(MixedText));
-    ASSERT_GE(Platform.LastUrl.size(), Prefix.size() + Suffix.size());
-    const std::string Query =
-        Platform.LastUrl.substr(Prefix.size(), Platform.LastUrl.size() - Prefix.size() - Suffix.size());
-    EXPECT_EQ(Query.size() % 9, 0u);
-    EXPECT_LE(Query.size() / 9, Ansi.size());
-    for (std::size_t i = 0; i < Query.size(); i += 9)
-      EXPECT_EQ(Query.compare(i, 9, "%EF%BF%BF"), 0) << Query;
+    ASSERT_EQ(Platform.Opened, 1) << Case.Scenario.Name << ", " << Case.Answer;
+    EXPECT_EQ(Platform.LastUrl, Case.Url) << Case.Scenario.Name << ", " << Case.Answer;
   }
 }

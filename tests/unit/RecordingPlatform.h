@@ -42,12 +42,6 @@ public:
     Calls.push_back("WideToAnsi");
     return TStandInPlatform::WideToAnsi(Text, Length);
   }
-  std::size_t AnsiToWide(const unsigned char* Src, std::size_t Length, char16_t* Dest,
-                         std::size_t Capacity) const override
-  {
-    Calls.push_back("AnsiToWide");
-    return TStandInPlatform::AnsiToWide(Src, Length, Dest, Capacity);
-  }
   TPath HostDirectory() const override
   {
     Calls.push_back("HostDirectory");

@@ -37,13 +37,13 @@ TEST(SearchCommand, WithoutSettingsSearchesTheDefaultSiteInUtf8)
   SearchCommand(Platform, TokyoStation);
   EXPECT_EQ(Platform.OpenedUrls,
             Calls{"https://www.google.co.jp/search?hl=ja&q=%E6%9D%B1%E4%BA%AC%20%E9%A7%85&lr=lang_ja"});
-  // Settings first, then the text is taken to the code page and back.
+  // Settings first, then the text goes straight to UTF-8: the code page
+  // plays no part.
   EXPECT_EQ(Platform.Calls, (Calls{"RoamingDataDirectory", "HostDirectory",
-                                   "IsRegularFile /host/Kestrova.ini", "WideToAnsi", "AnsiToWide",
-                                   "OpenUrl"}));
+                                   "IsRegularFile /host/Kestrova.ini", "OpenUrl"}));
 }
 
-TEST(SearchCommand, EachKindConvertsFromTheCodePageBytes)
+TEST(SearchCommand, Utf8EncodesTheTextAndTheOtherKindsItsCodePageBytes)
 {
   const struct {
     const char* Encode;
@@ -58,13 +58,20 @@ TEST(SearchCommand, EachKindConvertsFromTheCodePageBytes)
       {"SJIS", TokyoStation, "%93%8C%8B%9E%20%89w"},
       {"etSJIS", u"a-b.c_d~e", "a%2Db%2Ec%5Fd%7Ee"},
       {"SJIS", u"\r\n\t", "%0D%0A%09"},
-      // What the code page cannot hold arrives as its default character,
-      // also in UTF-8, which starts from the code-page bytes.
+      // What the code page cannot hold arrives as its default character in
+      // the kinds that start from it; UTF-8 carries it.
       {"SJIS", u"가", "%3F"},
       {"JIS", u"가", "%3F"},
       {"EUC", u"가", "%3F"},
-      {"UTF8", u"가", "%3F"},
-      {"Shift_JIS", u"x", "x"},
+      {"UTF8", u"가", "%EA%B0%80"},
+      {"UTF8", u"剝\U0001F600", "%E5%89%9D%F0%9F%98%80"},
+      // Names sites and browsers use, in any case.
+      {"utf-8", Tokyo, "%E6%9D%B1%E4%BA%AC"},
+      {"EUC-JP", Tokyo, "%C5%EC%B5%FE"},
+      {"iso-2022-jp", Tokyo, "%1B%24BEl5%7E%1B%28J"},
+      {"jis", Tokyo, "%1B%24BEl5%7E%1B%28J"},
+      {"Shift_JIS", Tokyo, "%93%8C%8B%9E"},
+      {"Unknown", Tokyo, "%93%8C%8B%9E"},
   };
   for (const auto& c : Cases)
     EXPECT_EQ(Search(Settings(c.Encode).c_str(), c.Text), Calls{std::string("P:") + c.Query + ":S"})

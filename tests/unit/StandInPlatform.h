@@ -16,11 +16,6 @@ public:
   {
     return Real.WideToAnsi(Text, Length);
   }
-  std::size_t AnsiToWide(const unsigned char* Src, std::size_t Length, char16_t* Dest,
-                         std::size_t Capacity) const override
-  {
-    return Real.AnsiToWide(Src, Length, Dest, Capacity);
-  }
   TPath HostDirectory() const override { return "/host/"; }
   TPath RoamingDataDirectory() const override { return {}; }
   void UpperCase(char* Name, std::size_t Length) const override { Real.UpperCase(Name, Length); }

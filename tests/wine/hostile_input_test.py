@@ -2,10 +2,11 @@
 host (see filter_host_test.py for the two targets): a large selection in
 every kind (64 MiB under Wine), with the memory that the call takes; many
 calls in one process (a hundred under Wine), with the memory after them;
-texts with every character of code page 932, control characters and lone
-surrogates; and settings files that are empty, huge, in other encodings, or
-deleted or replaced between two calls. In every case the host survives, every
-call returns 0, and either the right URL or nothing is opened.
+texts with every character of code page 932, every code point, control
+characters and lone surrogates; and settings files that are empty, huge, in
+other encodings, or deleted or replaced between two calls. In every case the
+host survives, every call returns 0, and either the right URL or nothing is
+opened.
 
 filter_host_test.py already has a settings directory (settings_directory), a
 settings file held open for writing (settings_held_for_writing) and one
@@ -41,9 +42,9 @@ def case(function):
     return function
 
 
-# --- What the plug-in should make of the text's bytes ------------------------
-# An independent reference: Python's cp932 codec for the code page, and the
-# conversions written out from their definitions.
+# --- What the plug-in should make of the text ---------------------------------
+# An independent reference: Python's cp932 codec for the code page, the
+# conversions written out from their definitions, and Python's UTF-8 codec.
 
 ALNUM = frozenset(b"0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")
 ESCAPED = [bytes([b]) if b in ALNUM else b"%%%02X" % b for b in range(256)]
@@ -123,12 +124,35 @@ def to_euc(data):
     return bytes(out)
 
 
-CONVERT = {
+# The kinds that start from the text's code-page bytes.
+FROM_SJIS = {
     b"SJIS": lambda data: data,
     b"JIS": to_jis,
     b"EUC": to_euc,
-    b"UTF8": lambda data: data.decode("cp932").encode("utf-8"),
 }
+
+
+def to_utf8(text):
+    """The UTF-8 of the text's UTF-16 code units, as a browser's encoder writes
+    it: a high and a low surrogate together as their code point, any other
+    surrogate as U+FFFD."""
+    data = text.encode("utf-16-le", "surrogatepass")
+    units = [int.from_bytes(data[i:i + 2], "little") for i in range(0, len(data), 2)]
+    chars, i = [], 0
+    while i < len(units):
+        unit = units[i]
+        if 0xD800 <= unit < 0xDC00 and i + 1 < len(units) and 0xDC00 <= units[i + 1] < 0xE000:
+            chars.append(chr(0x10000 + ((unit - 0xD800) << 10) + (units[i + 1] - 0xDC00)))
+            i += 2
+            continue
+        chars.append("\ufffd" if 0xD800 <= unit < 0xE000 else chr(unit))
+        i += 1
+    return "".join(chars).encode("utf-8")
+
+
+def convert(kind, text):
+    """The bytes a kind sends for a text that code page 932 holds."""
+    return to_utf8(text) if kind == b"UTF8" else FROM_SJIS[kind](text.encode("cp932"))
 
 
 def every_cp932_character():
@@ -142,6 +166,13 @@ def every_cp932_character():
         except UnicodeDecodeError:
             pass
     return "".join(chars)
+
+
+def every_code_point():
+    """Every code point from U+0001 to U+FFFF but the surrogates, in order,
+    then every 97th one up to U+10FFFF, and the last."""
+    return "".join(chr(c) for c in [*range(1, 0xD800), *range(0xE000, 0x10000), *range(0x10000, 0x110000, 97),
+                                    0x10FFFF])
 
 
 # --- Running the host ------------------------------------------------------
@@ -303,24 +334,26 @@ SCALES = {
 SMALL_SLACK = 64 * 1024
 
 
-def allowed_buffers(kind, n, c, u):
-    """The most that one call may hold at once, in bytes, for a text whose
-    code-page bytes number n, converted to c bytes and opened as a URL of u
-    bytes: every buffer that the command and its conversion are given,
-    counted as if all were alive together.
+def allowed_buffers(kind, units, n, c, u):
+    """The most that one call may hold at once, in bytes, for a text of
+    `units` UTF-16 code units whose code-page bytes number n, converted to c
+    bytes and opened as a URL of u bytes: every buffer that the command and
+    its conversion are given, counted as if all were alive together.
 
-    - the code-page bytes: n;
-    - the conversion's store: 4n+4 for JIS and EUC, for UTF-8 the UTF-16
-      buffer of 2n+2 units (4n+4 bytes) and the UTF-8 buffer of 3n+3; none
-      for Shift_JIS, whose bytes are the converted text;
+    - the code-page bytes: n, for every kind but UTF-8, which encodes the
+      text itself;
+    - the conversion's store: 4n+4 for JIS and EUC, 3 bytes per unit for
+      UTF-8; none for Shift_JIS, whose bytes are the converted text;
     - the converted text: c (Shift_JIS: the same n bytes, not counted twice);
     - the query: up to 3c;
     - the URL: u.
-    The host's text (T bytes of UTF-16) is loaded before the call and not
-    counted. As n <= T (a code unit gives at most two bytes), c <= 4n and
-    u <= 3c plus the settings, the JIS worst case is n + 4n + 4n + 12n + 12n =
-    33n <= 33T; each row below reports its own figure."""
-    store = {b"SJIS": 0, b"JIS": 4 * n + 4, b"EUC": 4 * n + 4, b"UTF8": 4 * n + 4 + 3 * n + 3}[kind]
+    The host's text (T = 2 units bytes of UTF-16) is loaded before the call
+    and not counted. As n <= T (a code unit gives at most two bytes), c <= 4n
+    and u <= 3c plus the settings, the JIS worst case is n + 4n + 4n + 12n +
+    12n = 33n <= 33T; each row below reports its own figure."""
+    if kind == b"UTF8":
+        return 3 * units + c + 3 * c + u + SMALL_SLACK
+    store = {b"SJIS": 0, b"JIS": 4 * n + 4, b"EUC": 4 * n + 4}[kind]
     converted = 0 if kind == b"SJIS" else c
     return n + store + converted + 3 * c + u + SMALL_SLACK
 
@@ -331,8 +364,8 @@ def large_selection(sandbox):
     # that the kind's output is at its largest: every byte escaped for
     # Shift_JIS (東京: 3 query bytes per text byte); for JIS an escape
     # sequence before every character, ending with the closing one (4n); for
-    # EUC-JP, katakana doubled beside kanji; for UTF-8, one byte becoming
-    # three (and nine escaped).
+    # EUC-JP, katakana doubled beside kanji; for UTF-8, one code unit
+    # becoming three bytes (and nine escaped).
     rows = [
         (b"SJIS", "東京", ""),
         (b"JIS", "ｱ-", "-ｱ"),
@@ -350,14 +383,14 @@ def large_selection(sandbox):
         files.write_text(unit, repeats, tail)
         # The conversions of the units are the same each time (each unit
         # leaves JIS in one-byte mode), so the whole is the small one scaled.
-        one = CONVERT[kind](unit.encode("cp932"))
-        small = CONVERT[kind]((unit * 2 + tail).encode("cp932"))
+        one = convert(kind, unit)
+        small = convert(kind, unit * 2 + tail)
         assert small.startswith(one * 2), "the unit's conversion depends on what came before"
         rest = small[2 * len(one):]
         n = len(unit.encode("cp932")) * repeats + len(tail.encode("cp932"))
         c = len(one) * repeats + len(rest)
         url_size = len(TEST_PREFIX) + len(percent(one)) * repeats + len(percent(rest) + SUFFIX)
-        allowed = allowed_buffers(kind, n, c, url_size)
+        allowed = allowed_buffers(kind, units, n, c, url_size)
 
         box.write_settings(kind_settings(kind))
         started = time.monotonic()
@@ -387,9 +420,9 @@ def large_selection(sandbox):
 
 def every_kind(box, name, text, check_sjis):
     """Applies the filter to `text` in every kind, in one host process, and
-    checks the Shift_JIS bytes with `check_sjis(run, bytes)`; every other
-    kind must then be exactly the conversion of those bytes. Returns the
-    URLs, checked, by kind."""
+    checks the Shift_JIS bytes with `check_sjis(run, bytes)`; JIS and EUC-JP
+    must then be exactly the conversion of those bytes, and UTF-8 the text's
+    own UTF-8. Returns the URLs, checked, by kind."""
     files = Files(box, "text")
     files.write_text(text)
     run = calls_with_settings(box, ["--text-utf16", windows_path(files.text)],
@@ -398,8 +431,8 @@ def every_kind(box, name, text, check_sjis):
     sjis = query_bytes(run, name, urls[b"SJIS"])
     check_sjis(run, sjis)
     for kind in KINDS[1:]:
-        expect_url(run, "%s, %s" % (name, kind.decode()), urls[kind],
-                   TEST_PREFIX + percent(CONVERT[kind](sjis)) + SUFFIX)
+        data = to_utf8(text) if kind == b"UTF8" else FROM_SJIS[kind](sjis)
+        expect_url(run, "%s, %s" % (name, kind.decode()), urls[kind], TEST_PREFIX + percent(data) + SUFFIX)
     return urls
 
 
@@ -446,9 +479,10 @@ def hostile_text(sandbox):
         # unit by unit, two.
         ("surrogate pairs", "a\U0001F642b\U00020BB7", matches(rb"a\?{1,2}b\?{1,2}")),
         # Windows substitutes a best fit where it has one, and Wine's choices
-        # differ from Windows': only the URL's form is checked here, and the
-        # other kinds against the bytes that came out.
+        # differ from Windows': only the URL's form is checked here, JIS and
+        # EUC-JP against the bytes that came out, and UTF-8 exactly.
         ("characters outside code page 932", "¥‾—〜‖−¢£¬～éā\xa0\ufffd\uffff\ufeff한\u0080", any_bytes),
+        ("every code point of the BMP, every 97th above it", every_code_point(), any_bytes),
     ]
     check_rows(rows, lambda name, text, check_sjis: every_kind(box, name, text, check_sjis))
 
