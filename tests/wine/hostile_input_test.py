@@ -24,8 +24,8 @@ import time
 import urllib.parse
 
 import filter_host_test
-from filter_host_test import (DEFAULT_PREFIX, DEFAULT_SUFFIX, TEST_PREFIX, Host, check_rows,
-                              settings, windows_path)
+from filter_host_test import (DEFAULT_PREFIX, DEFAULT_SUFFIX, TEST_PREFIX, check_rows, settings,
+                              windows_path)
 
 MIB = 1 << 20
 # How much of a large file the tests write or read at once.
@@ -199,7 +199,7 @@ def calls_with_settings(box, args, contents):
     process, with the settings path prepared from that entry before the
     call (see prepare_settings)."""
     prepare_settings(box, contents[0])
-    host = Host(box.command(*args, "--calls", str(len(contents)), "--pause"))
+    host = box.start(*args, "--calls", str(len(contents)), "--pause")
     for content in contents[1:]:
         host.read_until(b"pause")
         prepare_settings(box, content)
@@ -476,7 +476,7 @@ def repeated_calls(sandbox):
 
     def check(kind):
         box.write_settings(kind_settings(kind))
-        host = Host(box.command(*files.options(), "--memory", "--calls", str(calls + 1), "--pause"))
+        host = box.start(*files.options(), "--memory", "--calls", str(calls + 1), "--pause")
         for _ in range(calls - 1):
             host.read_until(b"pause")
             host.send_line()
