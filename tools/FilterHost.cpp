@@ -38,6 +38,14 @@
 //                        fail as the run-time's does: null, errno ENOMEM
 //     --count-alloc      after each call, print how many allocations the
 //                        plug-in made during it
+//     --only EXPORT      at every load, call that one export and no other:
+//                        EnumHidemaruFilter (printing the table and record
+//                        lines, without the version line),
+//                        HidemaruFilterGetVersion (printing the version line),
+//                        or else the filter of that name, found with
+//                        GetProcAddress alone, without reading the table, and
+//                        applied to the text (which it needs; the other two
+//                        take none); not with --table
 //   filterhost --hold FILE | --hold-read FILE
 //     opens FILE (--hold: write access, read and write sharing; --hold-read:
 //     read access, read sharing only, as a viewer would), prints "held", waits
@@ -55,6 +63,7 @@
 //   memory I plugin-live=N plugin-peak=N working-set=N peak-working-set=N
 //   allocations I N
 //   resources I tls-free=N handles=N committed=N
+//   freed I loaded=yes|no
 //   done
 // T is printable ASCII with other bytes as \xNN, or null. The URL is written
 // as raw bytes up to the end of the line; with --url-file the shell line
@@ -80,6 +89,10 @@
 // line and kept, so measuring moves none of the numbers after it.
 // Allocations are the calls of the plug-in's imported malloc, calloc, realloc
 // and _strdup; those of the run-time's start-up at load are not counted.
+// Under --reload, the freed line follows each FreeLibrary (before that
+// cycle's memory and resource lines) and says whether the plug-in is still
+// loaded all the same, as a module that pinned itself is: whether
+// GetModuleHandleW still finds its path.
 #include <windows.h>
 #include <psapi.h>
 #include <shellapi.h>
@@ -163,6 +176,18 @@ std::string Text(const char* s)
 std::string YesNo(bool b)
 {
   return b ? "yes" : "no";
+}
+
+std::string ToUtf8(const std::wstring& Text)
+{
+  if (Text.empty())
+    return {};
+  const int n = WideCharToMultiByte(CP_UTF8, 0, Text.data(), static_cast<int>(Text.size()), nullptr,
+                                    0, nullptr, nullptr);
+  std::string Result(static_cast<std::size_t>(n), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, Text.data(), static_cast<int>(Text.size()), &Result[0], n,
+                      nullptr, nullptr);
+  return Result;
 }
 
 std::wstring FromUtf8(const std::string& Bytes)
@@ -598,13 +623,18 @@ struct TOptions {
   UINT ThreadCodePage = 0; // 0: the thread keeps its locale
   int FailAlloc = 0; // 0: no allocation fails
   bool CountAlloc = false;
+  std::string Only; // empty: the exports as the editor calls them
 };
+
+const char EnumName[] = "EnumHidemaruFilter";
+const char VersionName[] = "HidemaruFilterGetVersion";
 
 [[noreturn]] void Usage()
 {
   Fail("usage: filterhost [--table] [--text TEXT | --text-file FILE | --text-utf16 FILE | "
        "--null-text] [--calls N] [--pause] [--open] [--url-file FILE] [--memory] [--reload] "
-       "[--resources] [--thread-code-page N] [--fail-alloc K] [--count-alloc] PLUGIN | "
+       "[--resources] [--thread-code-page N] [--fail-alloc K] [--count-alloc] [--only EXPORT] "
+       "PLUGIN | "
        "--hold FILE | --hold-read FILE",
        2);
 }
@@ -652,6 +682,10 @@ TOptions ParseOptions(int Argc, wchar_t** Argv)
       Options.ThreadCodePage = static_cast<UINT>(_wtoi(Argv[++i]));
       if (Options.ThreadCodePage == 0)
         Usage();
+    } else if (Arg == L"--only" && HasValue) {
+      Options.Only = ToUtf8(Argv[++i]);
+      if (Options.Only.empty())
+        Usage();
     } else if ((Arg == L"--hold" || Arg == L"--hold-read") && HasValue) {
       Options.HoldForReading = Arg == L"--hold-read";
       Options.HoldFile = Argv[++i];
@@ -661,6 +695,10 @@ TOptions ParseOptions(int Argc, wchar_t** Argv)
       Usage();
   }
   if (Options.HoldFile.empty() == Options.Plugin.empty() || Options.Calls < 1)
+    Usage();
+  // Only the filter takes a text; the table is read through its export alone.
+  const bool OnlyFilter = Options.Only != EnumName && Options.Only != VersionName;
+  if (!Options.Only.empty() && (Options.Table || Options.HasText != OnlyFilter))
     Usage();
   return Options;
 }
@@ -752,6 +790,14 @@ void SetThreadCodePage(UINT CodePage)
     Fail("cannot set the thread's locale for the code page " + std::to_string(CodePage));
 }
 
+void PrintVersion(TVersionFunc Version)
+{
+  char Line[32];
+  std::snprintf(Line, sizeof Line, "version %08lX", static_cast<unsigned long>(Version()));
+  Emit(Line);
+}
+
+// The table's lines, then, given the version's export, the version line.
 void PrintTable(const TImage& Image, TEnumFunc Enum, TVersionFunc Version)
 {
   const TFilterRecord* Table = Enum();
@@ -773,9 +819,8 @@ void PrintTable(const TImage& Image, TEnumFunc Enum, TVersionFunc Version)
     if (r.RecordSize == 0)
       break;
   }
-  char Line[32];
-  std::snprintf(Line, sizeof Line, "version %08lX", static_cast<unsigned long>(Version()));
-  Emit(Line);
+  if (Version)
+    PrintVersion(Version);
 }
 
 template <class TFunc>
@@ -800,17 +845,29 @@ TLoaded Load(const TOptions& Options)
   if (!Module)
     Fail("cannot load the plug-in (error " + std::to_string(GetLastError()) + ")");
   const TImage Image(Module);
-  const auto Enum = Export<TEnumFunc>(Module, "EnumHidemaruFilter");
-  const auto Version = Export<TVersionFunc>(Module, "HidemaruFilterGetVersion");
-  if (Options.Table)
-    PrintTable(Image, Enum, Version);
-  if (!Options.HasText)
+  if (Options.Only == EnumName) {
+    PrintTable(Image, Export<TEnumFunc>(Module, EnumName), nullptr);
     return {Module, nullptr};
-
-  const TFilterRecord* Table = Enum();
-  if (!Table || !Table->FunctionName)
-    Fail("the filter table names no filter");
-  const auto Filter = Export<TFilterFunc>(Module, Table->FunctionName);
+  }
+  if (Options.Only == VersionName) {
+    PrintVersion(Export<TVersionFunc>(Module, VersionName));
+    return {Module, nullptr};
+  }
+  TFilterFunc Filter;
+  if (!Options.Only.empty()) {
+    Filter = Export<TFilterFunc>(Module, Options.Only.c_str());
+  } else {
+    const auto Enum = Export<TEnumFunc>(Module, EnumName);
+    const auto Version = Export<TVersionFunc>(Module, VersionName);
+    if (Options.Table)
+      PrintTable(Image, Enum, Version);
+    if (!Options.HasText)
+      return {Module, nullptr};
+    const TFilterRecord* Table = Enum();
+    if (!Table || !Table->FunctionName)
+      Fail("the filter table names no filter");
+    Filter = Export<TFilterFunc>(Module, Table->FunctionName);
+  }
 
   void* Real = reinterpret_cast<void*>(Recorder.Real);
   if (Image.PatchImport("SHELL32.dll", "ShellExecuteA",
@@ -867,8 +924,11 @@ int Run(const TOptions& Options)
         Emit("allocations " + std::to_string(Call) + " " +
              std::to_string(Heap.CallAllocations - AllocationsBefore));
     }
-    if (Options.Reload)
+    if (Options.Reload) {
       FreeLibrary(Plugin.Module);
+      Emit("freed " + std::to_string(Call) +
+           " loaded=" + YesNo(GetModuleHandleW(Options.Plugin.c_str()) != nullptr));
+    }
     if (Memory)
       EmitMemory(Call);
     if (Probe)

@@ -36,6 +36,8 @@ if hasattr(sys.modules.get("_distutils_hack"), "remove_shim"):
 import files  # noqa: E402  (light: --hold needs no emulator)
 
 MAX_RECORDS = 16
+ENUM_NAME = "EnumHidemaruFilter"
+VERSION_NAME = "HidemaruFilterGetVersion"
 RECORD_SIZE = 20
 SW_SHOWNORMAL = 1
 
@@ -74,7 +76,8 @@ def wait_for_line():
 
 USAGE = ("usage: filterhost [--table] [--text TEXT | --text-file FILE | --text-utf16 FILE | "
          "--null-text] [--calls N] [--pause] [--open] [--url-file FILE] [--memory] [--reload] "
-         "[--resources] [--thread-code-page N] [--fail-alloc K] [--count-alloc] PLUGIN | "
+         "[--resources] [--thread-code-page N] [--fail-alloc K] [--count-alloc] [--only EXPORT] "
+         "PLUGIN | "
          "--hold FILE | --hold-read FILE")
 
 
@@ -88,6 +91,7 @@ class Options:
         self.calls = 1
         self.thread_code_page = None
         self.fail_alloc = None
+        self.only = None
         flags = {"--table": "table", "--pause": "pause", "--open": "open", "--memory": "memory",
                  "--reload": "reload", "--resources": "resources", "--count-alloc": "count_alloc"}
         i = 1
@@ -95,7 +99,7 @@ class Options:
             arg = argv[i]
             value = argv[i + 1] if i + 1 < len(argv) else None
             takes = arg in ("--url-file", "--text", "--text-file", "--text-utf16", "--calls", "--hold",
-                            "--hold-read", "--thread-code-page", "--fail-alloc")
+                            "--hold-read", "--thread-code-page", "--fail-alloc", "--only")
             if takes and value is None:
                 fail(USAGE, 2)
             if arg in flags:
@@ -120,12 +124,19 @@ class Options:
                 self.thread_code_page = int(value) if value.isdigit() else fail(USAGE, 2)
             elif arg == "--fail-alloc":
                 self.fail_alloc = int(value) if value.isdigit() and int(value) > 0 else fail(USAGE, 2)
+            elif arg == "--only":
+                self.only = value or fail(USAGE, 2)
             elif not arg.startswith("--") and self.plugin is None:
                 self.plugin = arg
             else:
                 fail(USAGE, 2)
             i += 2 if takes else 1
         if (self.hold is None) == (self.plugin is None) or self.calls < 1:
+            fail(USAGE, 2)
+        # Only the filter takes a text; the table is read through its export
+        # alone.
+        only_filter = self.only not in (ENUM_NAME, VERSION_NAME)
+        if self.only is not None and (self.table or self.has_text != only_filter):
             fail(USAGE, 2)
 
 
@@ -177,31 +188,47 @@ class Host:
     # --- Loading ---------------------------------------------------------
 
     def load(self):
-        """LoadLibrary, then the exports by name."""
+        """LoadLibrary, then the exports by name: those the editor uses, or
+        the one of --only alone (the filter's is then found here)."""
         process = self.process
         try:
             self.handle = process.loader.load(self.plugin_path)
         except (OSError, ValueError) as error:
             fail("cannot load the plug-in (%s)" % error)
         self.module = process.loader.modules[self.handle]
-        self.enum = self.export("EnumHidemaruFilter")
-        self.version = self.export("HidemaruFilterGetVersion")
+        only = self.options.only
+        self.enum = self.export(ENUM_NAME) if only in (None, ENUM_NAME) else None
+        self.version = self.export(VERSION_NAME) if only in (None, VERSION_NAME) else None
         self.filter_at = None
+        if only not in (None, ENUM_NAME, VERSION_NAME):
+            self.filter_name = only
+            self.filter_at = self.export(only)
 
     def load_and_read_table(self):
-        """A load as the editor makes it: the table is read at every load."""
+        """A load as the editor makes it, the table read at every load; or
+        under --only, the one export called."""
         self.load()
-        if self.options.table:
+        only = self.options.only
+        if self.options.table or only == ENUM_NAME:
             self.print_table()
+        elif only == VERSION_NAME:
+            self.print_version()
+
+    def still_loaded(self):
+        """Whether the loader still finds the plug-in by its path."""
+        return self.process.loader.by_name(self.plugin_path) is not None
+
+    def unload(self):
+        """FreeLibrary; under --reload, followed by the freed line."""
+        self.process.loader.free(self.handle)
+        if self.options.reload:
+            emit("freed %d loaded=%s" % (self.call_index, yes_no(self.still_loaded())))
 
     def export(self, name):
         address = self.module.image.export(name)
         if address is None:
             fail("the plug-in does not export %s" % name)
         return address
-
-    def unload(self):
-        self.process.loader.free(self.handle)
 
     def call(self, address, args, what):
         result = self.machine.call(address, args, what=what)
@@ -221,6 +248,8 @@ class Host:
     # --- The table ---------------------------------------------------------
 
     def print_table(self):
+        """The table's lines, then, unless --only leaves it out, the version
+        line."""
         machine = self.machine
         image = self.module.image
         table = self.call(self.enum, (), "EnumHidemaruFilter")
@@ -245,7 +274,11 @@ class Host:
                     yes_no(in_image), hex_bytes(raw)))
             if size == 0:
                 break
-        emit("version %08X" % self.call(self.version, (), "HidemaruFilterGetVersion"))
+        if self.version is not None:
+            self.print_version()
+
+    def print_version(self):
+        emit("version %08X" % self.call(self.version, (), VERSION_NAME))
 
     # --- The shell recorder --------------------------------------------------
 
@@ -368,6 +401,7 @@ class Host:
                         emit("pause")
                         wait_for_line()
                     self.load_and_read_table()
+                self.call_index = call
                 self.unload()
                 if options.reload and options.resources:
                     self.emit_resources(call)
