@@ -46,6 +46,10 @@
 //                        GetProcAddress alone, without reading the table, and
 //                        applied to the text (which it needs; the other two
 //                        take none); not with --table
+//     --short-read K     during call K (from 1), each ReadFile of the
+//                        plug-in reads only half the bytes asked for
+//                        (rounded down) and succeeds, as a file that reads
+//                        back shorter than its size does
 //   filterhost --hold FILE | --hold-read FILE
 //     opens FILE (--hold: write access, read and write sharing; --hold-read:
 //     read access, read sharing only, as a viewer would), prints "held", waits
@@ -130,6 +134,7 @@ using TVersionFunc = DWORD(__cdecl*)();
 // The window, the text, and two more values such as a host may pass.
 using TFilterFunc = INT_PTR(__cdecl*)(HWND, const wchar_t*, INT_PTR, INT_PTR);
 using TShellExecuteA = HINSTANCE(WINAPI*)(HWND, LPCSTR, LPCSTR, LPCSTR, LPCSTR, INT);
+using TReadFile = BOOL(WINAPI*)(HANDLE, LPVOID, DWORD, LPDWORD, LPOVERLAPPED);
 
 const int MaxRecords = 16;
 
@@ -340,6 +345,25 @@ HINSTANCE WINAPI RecordShellExecute(HWND Window, LPCSTR Verb, LPCSTR File, LPCST
   if (Recorder.PassThrough)
     return Recorder.Real(Window, Verb, File, Params, Directory, Show);
   return reinterpret_cast<HINSTANCE>(static_cast<INT_PTR>(33)); // above 32: success
+}
+
+// --- Short reads -----------------------------------------------------------------
+
+// Stands in for the plug-in's ReadFile: during the chosen call, it asks the
+// system for half the bytes the plug-in asked for, so that the read succeeds
+// with fewer bytes than asked, as that of a file that reads back shorter than
+// the size it reports (such as one under /sys) does.
+struct TShortRead {
+  int Call = 0; // 0: every read is whole
+  TReadFile Real = nullptr;
+} ShortRead;
+
+BOOL WINAPI ReadShort(HANDLE File, LPVOID Buffer, DWORD Wanted, LPDWORD Read,
+                      LPOVERLAPPED Overlapped)
+{
+  if (Recorder.Call == ShortRead.Call)
+    Wanted /= 2;
+  return ShortRead.Real(File, Buffer, Wanted, Read, Overlapped);
 }
 
 // --- The plug-in's heap --------------------------------------------------------
@@ -624,6 +648,7 @@ struct TOptions {
   int FailAlloc = 0; // 0: no allocation fails
   bool CountAlloc = false;
   std::string Only; // empty: the exports as the editor calls them
+  int ShortRead = 0; // 0: no read is short
 };
 
 const char EnumName[] = "EnumHidemaruFilter";
@@ -634,8 +659,7 @@ const char VersionName[] = "HidemaruFilterGetVersion";
   Fail("usage: filterhost [--table] [--text TEXT | --text-file FILE | --text-utf16 FILE | "
        "--null-text] [--calls N] [--pause] [--open] [--url-file FILE] [--memory] [--reload] "
        "[--resources] [--thread-code-page N] [--fail-alloc K] [--count-alloc] [--only EXPORT] "
-       "PLUGIN | "
-       "--hold FILE | --hold-read FILE",
+       "[--short-read K] PLUGIN | --hold FILE | --hold-read FILE",
        2);
 }
 
@@ -685,6 +709,10 @@ TOptions ParseOptions(int Argc, wchar_t** Argv)
     } else if (Arg == L"--only" && HasValue) {
       Options.Only = ToUtf8(Argv[++i]);
       if (Options.Only.empty())
+        Usage();
+    } else if (Arg == L"--short-read" && HasValue) {
+      Options.ShortRead = _wtoi(Argv[++i]);
+      if (Options.ShortRead < 1)
         Usage();
     } else if ((Arg == L"--hold" || Arg == L"--hold-read") && HasValue) {
       Options.HoldForReading = Arg == L"--hold-read";
@@ -877,6 +905,14 @@ TLoaded Load(const TOptions& Options)
   Recorder.Real = reinterpret_cast<TShellExecuteA>(Real);
   Recorder.PassThrough = Options.Open;
   Recorder.UrlFile = Options.UrlFile;
+  if (Options.ShortRead > 0) {
+    void* RealRead = reinterpret_cast<void*>(ShortRead.Real);
+    if (Image.PatchImport("KERNEL32.dll", "ReadFile", reinterpret_cast<void*>(&ReadShort),
+                          RealRead) == 0)
+      Fail("the plug-in does not import KERNEL32!ReadFile; no read of it can be made short");
+    ShortRead.Real = reinterpret_cast<TReadFile>(RealRead);
+    ShortRead.Call = Options.ShortRead;
+  }
   if (Options.Memory || Options.FailAlloc > 0 || Options.CountAlloc)
     TrackPluginHeap(Image);
   Heap.FailAt = static_cast<std::size_t>(Options.FailAlloc);

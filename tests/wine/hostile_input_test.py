@@ -3,9 +3,10 @@ host (see filter_host_test.py for the two targets): a large selection in
 every kind (64 MiB under Wine), with the memory that the call takes; many
 calls in one process (a hundred under Wine), with the memory after them;
 texts with every character of code page 932, control characters and lone
-surrogates; and settings files that are empty, huge, in other encodings, or
-deleted or replaced between two calls. In every case the host survives, every
-call returns 0, and either the right URL or nothing is opened.
+surrogates; and settings files that are empty, huge, in other encodings,
+deleted or replaced between two calls, or read back shorter than their size.
+In every case the host survives, every call returns 0, and either the right
+URL or nothing is opened.
 
 filter_host_test.py already has a settings directory (settings_directory), a
 settings file held open for writing (settings_held_for_writing) and one
@@ -180,9 +181,17 @@ def kind_settings(kind):
 DIRECTORY = object()
 
 
+class ShortRead:
+    """A settings file that reads back shorter than its size: the host's
+    --short-read gives the plug-in half the bytes it asks for."""
+
+    def __init__(self, content):
+        self.content = content
+
+
 def prepare_settings(box, content):
-    """Makes the settings path hold `content`: bytes for a file, None for
-    nothing there, DIRECTORY for a folder."""
+    """Makes the settings path hold `content`: bytes (or ShortRead) for a
+    file, None for nothing there, DIRECTORY for a folder."""
     path = box.settings_path
     if os.path.isdir(path):
         shutil.rmtree(path)
@@ -190,6 +199,8 @@ def prepare_settings(box, content):
         os.remove(path)
     if content is DIRECTORY:
         os.mkdir(path)
+    elif isinstance(content, ShortRead):
+        box.write_settings(content.content)
     elif content is not None:
         box.write_settings(content)
 
@@ -540,9 +551,18 @@ def settings_files(sandbox):
         ("UTF-8 with a byte-order mark", b"\xef\xbb\xbf" + valid, default_url),
         ("UTF-8 with a byte-order mark on a line of its own", b"\xef\xbb\xbf\r\n" + valid, test_url),
         ("replaced by a folder", DIRECTORY, default_url),
+        # As a file under /sys whose size is more than it holds: the search
+        # fails, rather than take the bytes that never came for zeros.
+        ("read back shorter than its size", ShortRead(valid), None),
         ("a file again", valid, test_url),
     ]
-    run = calls_with_settings(box, ["--text", "東"], [content for _, content, _ in rows])
+    # The half that comes back sets a prefix of its own: read as the
+    # settings, it would open a URL.
+    assert re.search(rb"\nPrefix=.", valid[:len(valid) // 2]), "the short read's half sets no prefix"
+    contents = [content for _, content, _ in rows]
+    short = ["--short-read", str(next(call for call, content in enumerate(contents, 1)
+                                      if isinstance(content, ShortRead)))]
+    run = calls_with_settings(box, ["--text", "東", *short], contents)
 
     check_rows([(name, call, url) for call, (name, _, url) in enumerate(rows, 1)],
                lambda name, call, url: run.expect_call(call, url))

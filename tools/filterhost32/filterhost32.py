@@ -77,8 +77,7 @@ def wait_for_line():
 USAGE = ("usage: filterhost [--table] [--text TEXT | --text-file FILE | --text-utf16 FILE | "
          "--null-text] [--calls N] [--pause] [--open] [--url-file FILE] [--memory] [--reload] "
          "[--resources] [--thread-code-page N] [--fail-alloc K] [--count-alloc] [--only EXPORT] "
-         "PLUGIN | "
-         "--hold FILE | --hold-read FILE")
+         "[--short-read K] PLUGIN | --hold FILE | --hold-read FILE")
 
 
 class Options:
@@ -92,6 +91,7 @@ class Options:
         self.thread_code_page = None
         self.fail_alloc = None
         self.only = None
+        self.short_read = None
         flags = {"--table": "table", "--pause": "pause", "--open": "open", "--memory": "memory",
                  "--reload": "reload", "--resources": "resources", "--count-alloc": "count_alloc"}
         i = 1
@@ -99,7 +99,8 @@ class Options:
             arg = argv[i]
             value = argv[i + 1] if i + 1 < len(argv) else None
             takes = arg in ("--url-file", "--text", "--text-file", "--text-utf16", "--calls", "--hold",
-                            "--hold-read", "--thread-code-page", "--fail-alloc", "--only")
+                            "--hold-read", "--thread-code-page", "--fail-alloc", "--only",
+                            "--short-read")
             if takes and value is None:
                 fail(USAGE, 2)
             if arg in flags:
@@ -126,6 +127,8 @@ class Options:
                 self.fail_alloc = int(value) if value.isdigit() and int(value) > 0 else fail(USAGE, 2)
             elif arg == "--only":
                 self.only = value or fail(USAGE, 2)
+            elif arg == "--short-read":
+                self.short_read = int(value) if value.isdigit() and int(value) > 0 else fail(USAGE, 2)
             elif not arg.startswith("--") and self.plugin is None:
                 self.plugin = arg
             else:
@@ -374,11 +377,12 @@ class Host:
                 emit("call %d" % call)
                 before = heap.call_allocations
                 heap.in_filter_call = True
+                process.short_reads = call == options.short_read
                 try:
                     result = self.call(self.filter_at, (untouchable, 0 if options.null_text else text_at,
                                                         untouchable, untouchable), self.filter_name)
                 finally:
-                    heap.in_filter_call = False
+                    heap.in_filter_call = process.short_reads = False
                 emit("result %d %d" % (call, struct.unpack("<i", struct.pack("<I", result))[0]))
                 if options.reload:
                     self.unload()

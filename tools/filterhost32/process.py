@@ -28,6 +28,8 @@ class Process:
         self.thread_priority = 0  # THREAD_PRIORITY_NORMAL
         # ShellExecuteA's stand-in, set by the host.
         self.shell_execute = lambda *args: 42
+        # Set by the host for the call whose reads come back short.
+        self.short_reads = False
 
     def tls_free(self):
         return TLS_SLOTS + TLS_EXPANSION_SLOTS - len(self.tls_slots)
