@@ -241,7 +241,7 @@ class Host:
     def find_filter(self):
         """The filter, found by the function name in the table's first
         record."""
-        table = self.call(self.enum, (), "EnumHidemaruFilter")
+        table = self.call(self.enum, (), ENUM_NAME)
         name = self.machine.read_u32(table + 4) if table else 0
         if not name:
             fail("the filter table names no filter")
@@ -255,8 +255,8 @@ class Host:
         line."""
         machine = self.machine
         image = self.module.image
-        table = self.call(self.enum, (), "EnumHidemaruFilter")
-        again = self.call(self.enum, (), "EnumHidemaruFilter")
+        table = self.call(self.enum, (), ENUM_NAME)
+        again = self.call(self.enum, (), ENUM_NAME)
         readonly = machine.memory.check(table, 1, write=False) is None and \
             machine.memory.check(table, 1, write=True) is not None
         emit("table stable=%s readonly=%s in-image=%s" % (yes_no(table and again == table),
