@@ -59,6 +59,18 @@
 //     --no-roaming-folder
 //                        make that lookup fail, as for an account without
 //                        a profile
+//     --only EXPORT      at every load, call that one export and no other:
+//                        EnumHidemaruFilter (printing the table and record
+//                        lines, without the version line),
+//                        HidemaruFilterGetVersion (printing the version line),
+//                        or else the filter of that name, found with
+//                        GetProcAddress alone, without reading the table, and
+//                        applied to the text (which it needs; the other two
+//                        take none); not with --table
+//     --short-read K     during call K (from 1), each ReadFile of the
+//                        plug-in reads only half the bytes asked for
+//                        (rounded down) and succeeds, as a file that reads
+//                        back shorter than its size does
 //   filterhost --hold FILE | --hold-read FILE
 //     opens FILE (--hold: write access, read and write sharing; --hold-read:
 //     read access, read sharing only, as a viewer would), prints "held", waits
@@ -77,6 +89,7 @@
 //   memory I plugin-live=N plugin-peak=N working-set=N peak-working-set=N
 //   allocations I N
 //   resources I tls-free=N handles=N committed=N
+//   freed I loaded=yes|no
 //   done
 // T is printable ASCII with other bytes as \xNN, or null; P is a window
 // handle's bytes in hex, in memory order. The call line gives the window
@@ -113,6 +126,10 @@
 // line and kept, so measuring moves none of the numbers after it.
 // Allocations are the calls of the plug-in's imported malloc, calloc, realloc
 // and _strdup; those of the run-time's start-up at load are not counted.
+// Under --reload, the freed line follows each FreeLibrary (before that
+// cycle's memory and resource lines) and says whether the plug-in is still
+// loaded all the same, as a module that pinned itself is: whether
+// GetModuleHandleW still finds its path.
 #include <windows.h>
 #include <psapi.h>
 #include <shellapi.h>
@@ -154,6 +171,7 @@ using TVersionFunc = DWORD(__cdecl*)();
 using TFilterFunc = INT_PTR(__cdecl*)(HWND, const wchar_t*, char*, INT_PTR);
 using TShellExecuteA = HINSTANCE(WINAPI*)(HWND, LPCSTR, LPCSTR, LPCSTR, LPCSTR, INT);
 using TSHGetFolderPathEx = HRESULT(WINAPI*)(REFKNOWNFOLDERID, DWORD, HANDLE, LPWSTR, UINT);
+using TReadFile = BOOL(WINAPI*)(HANDLE, LPVOID, DWORD, LPDWORD, LPOVERLAPPED);
 
 const int MaxRecords = 16;
 
@@ -412,6 +430,25 @@ HRESULT WINAPI ServeRoamingFolder(REFKNOWNFOLDERID Folder, DWORD Flags, HANDLE T
     return HRESULT_FROM_WIN32(ERROR_INSUFFICIENT_BUFFER);
   std::memcpy(Path, RoamingFolder.Path.c_str(), (RoamingFolder.Path.size() + 1) * sizeof(wchar_t));
   return S_OK;
+}
+
+// --- Short reads -----------------------------------------------------------------
+
+// Stands in for the plug-in's ReadFile: during the chosen call, it asks the
+// system for half the bytes the plug-in asked for, so that the read succeeds
+// with fewer bytes than asked, as that of a file that reads back shorter than
+// the size it reports (such as one under /sys) does.
+struct TShortRead {
+  int Call = 0; // 0: every read is whole
+  TReadFile Real = nullptr;
+} ShortRead;
+
+BOOL WINAPI ReadShort(HANDLE File, LPVOID Buffer, DWORD Wanted, LPDWORD Read,
+                      LPOVERLAPPED Overlapped)
+{
+  if (Recorder.Call == ShortRead.Call)
+    Wanted /= 2;
+  return ShortRead.Real(File, Buffer, Wanted, Read, Overlapped);
 }
 
 // --- The plug-in's heap --------------------------------------------------------
@@ -719,7 +756,12 @@ struct TOptions {
   bool RoamingFolder = false; // a test says where the roaming folder is
   bool NoRoamingFolder = false;
   std::wstring RoamingFolderPath;
+  std::string Only; // empty: the exports as the editor calls them
+  int ShortRead = 0; // 0: no read is short
 };
+
+const char EnumName[] = "EnumHidemaruFilter";
+const char VersionName[] = "HidemaruFilterGetVersion";
 
 [[noreturn]] void Usage()
 {
@@ -727,7 +769,8 @@ struct TOptions {
        "--null-text] [--calls N] [--pause] [--open] [--url-file FILE] [--memory] [--reload] "
        "[--resources] [--thread-code-page N] [--fail-alloc K] [--count-alloc] "
        "[--param-hex HEX | --param-null] [--param-size N] [--ui-language HEX] "
-       "[--roaming-folder DIR | --no-roaming-folder] PLUGIN | --hold FILE | --hold-read FILE",
+       "[--roaming-folder DIR | --no-roaming-folder] [--only EXPORT] [--short-read K] PLUGIN | "
+       "--hold FILE | --hold-read FILE",
        2);
 }
 
@@ -826,6 +869,14 @@ TOptions ParseOptions(int Argc, wchar_t** Argv)
       Options.UiLanguage = static_cast<LANGID>(std::wcstoul(Argv[++i], nullptr, 16));
       if (Options.UiLanguage == 0)
         Usage();
+    } else if (Arg == L"--only" && HasValue) {
+      Options.Only = ToUtf8(Argv[++i]);
+      if (Options.Only.empty())
+        Usage();
+    } else if (Arg == L"--short-read" && HasValue) {
+      Options.ShortRead = _wtoi(Argv[++i]);
+      if (Options.ShortRead < 1)
+        Usage();
     } else if ((Arg == L"--hold" || Arg == L"--hold-read") && HasValue) {
       Options.HoldForReading = Arg == L"--hold-read";
       Options.HoldFile = Argv[++i];
@@ -841,6 +892,10 @@ TOptions ParseOptions(int Argc, wchar_t** Argv)
     Options.ParamSize = static_cast<int>(Options.ParamBytes.size());
   else if (!Options.ParamGiven)
     Options.ParamBytes.assign(Options.ParamSize > 0 ? Options.ParamSize : 0, '\0');
+  // Only the filter takes a text; the table is read through its export alone.
+  const bool OnlyFilter = Options.Only != EnumName && Options.Only != VersionName;
+  if (!Options.Only.empty() && (Options.Table || Options.HasText != OnlyFilter))
+    Usage();
   return Options;
 }
 
@@ -931,6 +986,14 @@ void SetThreadCodePage(UINT CodePage)
     Fail("cannot set the thread's locale for the code page " + std::to_string(CodePage));
 }
 
+void PrintVersion(TVersionFunc Version)
+{
+  char Line[32];
+  std::snprintf(Line, sizeof Line, "version %08lX", static_cast<unsigned long>(Version()));
+  Emit(Line);
+}
+
+// The table's lines, then, given the version's export, the version line.
 void PrintTable(const TImage& Image, TEnumFunc Enum, TVersionFunc Version)
 {
   const TFilterRecord* Table = Enum();
@@ -952,9 +1015,8 @@ void PrintTable(const TImage& Image, TEnumFunc Enum, TVersionFunc Version)
     if (r.RecordSize == 0)
       break;
   }
-  char Line[32];
-  std::snprintf(Line, sizeof Line, "version %08lX", static_cast<unsigned long>(Version()));
-  Emit(Line);
+  if (Version)
+    PrintVersion(Version);
 }
 
 template <class TFunc>
@@ -979,17 +1041,29 @@ TLoaded Load(const TOptions& Options)
   if (!Module)
     Fail("cannot load the plug-in (error " + std::to_string(GetLastError()) + ")");
   const TImage Image(Module);
-  const auto Enum = Export<TEnumFunc>(Module, "EnumHidemaruFilter");
-  const auto Version = Export<TVersionFunc>(Module, "HidemaruFilterGetVersion");
-  if (Options.Table)
-    PrintTable(Image, Enum, Version);
-  if (!Options.HasText)
+  if (Options.Only == EnumName) {
+    PrintTable(Image, Export<TEnumFunc>(Module, EnumName), nullptr);
     return {Module, nullptr};
-
-  const TFilterRecord* Table = Enum();
-  if (!Table || !Table->FunctionName)
-    Fail("the filter table names no filter");
-  const auto Filter = Export<TFilterFunc>(Module, Table->FunctionName);
+  }
+  if (Options.Only == VersionName) {
+    PrintVersion(Export<TVersionFunc>(Module, VersionName));
+    return {Module, nullptr};
+  }
+  TFilterFunc Filter;
+  if (!Options.Only.empty()) {
+    Filter = Export<TFilterFunc>(Module, Options.Only.c_str());
+  } else {
+    const auto Enum = Export<TEnumFunc>(Module, EnumName);
+    const auto Version = Export<TVersionFunc>(Module, VersionName);
+    if (Options.Table)
+      PrintTable(Image, Enum, Version);
+    if (!Options.HasText)
+      return {Module, nullptr};
+    const TFilterRecord* Table = Enum();
+    if (!Table || !Table->FunctionName)
+      Fail("the filter table names no filter");
+    Filter = Export<TFilterFunc>(Module, Table->FunctionName);
+  }
 
   void* Real = reinterpret_cast<void*>(Recorder.Real);
   if (Image.PatchImport("SHELL32.dll", "ShellExecuteA",
@@ -1021,6 +1095,14 @@ TLoaded Load(const TOptions& Options)
   }
   Recorder.PassThrough = Options.Open;
   Recorder.UrlFile = Options.UrlFile;
+  if (Options.ShortRead > 0) {
+    void* RealRead = reinterpret_cast<void*>(ShortRead.Real);
+    if (Image.PatchImport("KERNEL32.dll", "ReadFile", reinterpret_cast<void*>(&ReadShort),
+                          RealRead) == 0)
+      Fail("the plug-in does not import KERNEL32!ReadFile; no read of it can be made short");
+    ShortRead.Real = reinterpret_cast<TReadFile>(RealRead);
+    ShortRead.Call = Options.ShortRead;
+  }
   if (Options.Memory || Options.FailAlloc > 0 || Options.CountAlloc)
     TrackPluginHeap(Image);
   Heap.FailAt = static_cast<std::size_t>(Options.FailAlloc);
@@ -1079,8 +1161,11 @@ int Run(const TOptions& Options)
         Emit("allocations " + std::to_string(Call) + " " +
              std::to_string(Heap.CallAllocations - AllocationsBefore));
     }
-    if (Options.Reload)
+    if (Options.Reload) {
       FreeLibrary(Plugin.Module);
+      Emit("freed " + std::to_string(Call) +
+           " loaded=" + YesNo(GetModuleHandleW(Options.Plugin.c_str()) != nullptr));
+    }
     if (Memory)
       EmitMemory(Call);
     if (Probe)

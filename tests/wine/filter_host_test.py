@@ -14,6 +14,7 @@ usage: filter_host_test.py --list
 """
 import os
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -33,17 +34,23 @@ CASES = {}
 
 
 class Target:
-    """One build of the plug-in and the host that runs it."""
+    """One build of the plug-in and the host that runs it. A host that ends
+    before its closing line is run once more with `diagnostics` added to its
+    environment, where given, and what that run prints goes into the
+    failure's message."""
 
-    def __init__(self, name, record_size, install_host):
+    def __init__(self, name, record_size, install_host, diagnostics=None):
         self.name, self.record_size = name, record_size
         self.install_host = install_host
+        self.diagnostics = diagnostics
 
 
 TARGETS = {
     # The Wine host is a Windows program: a copy of it runs from the case's
-    # folder.
-    "win64": Target("win64", record_size=40, install_host=shutil.copy),
+    # folder. Wine's error messages, silenced for the tests, say why a
+    # process ended without a word.
+    "win64": Target("win64", record_size=40, install_host=shutil.copy,
+                    diagnostics={"WINEDEBUG": "err+all"}),
     # The emulated host reports its own path as invoked, so a link to it
     # puts it into the case's folder under the case's name.
     "win32": Target("win32", record_size=20, install_host=os.symlink),
@@ -119,9 +126,10 @@ class Run:
                 rest = words[2:] if words[0] == b"record" else words[1:]
                 self.fields[key] = dict(w.split(b"=", 1) if b"=" in w else (b"value", w) for w in rest)
 
-    def fail(self, message):
-        raise Failure("%s\n--- host output ---\n%s%s" % (
-            message, self.output.decode("utf-8", "replace"), self.log))
+    def fail(self, message, after=""):
+        """Fails with `message`, then what the host printed, then `after`."""
+        raise Failure("%s\n--- host output ---\n%s--- host's standard error ---\n%s%s" % (
+            message, self.output.decode("utf-8", "replace"), self.log or "(nothing)\n", after))
 
     def expect_call(self, call, url, message=None):
         """Call `call` returned 0 and opened `url` (None: opened nothing), with
@@ -164,6 +172,10 @@ class Sandbox:
     def command(self, *args):
         return [self.launcher, self.host, *args, self.plugin]
 
+    def start(self, *args):
+        """The host started on the plug-in with the options `args`."""
+        return Host(self.command(*args), self.target.diagnostics)
+
     def hold_settings(self, option="--hold"):
         """A second host that holds the settings file open (see the host's
         --hold and --hold-read), once it says so."""
@@ -171,18 +183,18 @@ class Sandbox:
 
     def hold(self, path, option="--hold"):
         """A second host that holds the file at `path` open, once it says so."""
-        holder = Host([self.launcher, self.host, option, windows_path(path)])
+        holder = Host([self.launcher, self.host, option, windows_path(path)], self.target.diagnostics)
         holder.read_until(b"held")
         return holder
 
     def run(self, *args):
-        return Host(self.command(*args)).finish()
+        return self.start(*args).finish()
 
     def two_calls(self, text, between, *args):
         """Applies the filter twice in one host process, running `between`
         while the host waits after the first call; `args` are further host
         options."""
-        host = Host(self.command("--text", text, "--calls", "2", "--pause", *args))
+        host = self.start("--text", text, "--calls", "2", "--pause", *args)
         host.read_until(b"pause")
         between()
         host.send_line()
@@ -203,12 +215,24 @@ class Sandbox:
         return run
 
 
+def describe_exit(code):
+    """An exit status as subprocess gives it, in words."""
+    if code >= 0:
+        return "exit code %d" % code
+    try:
+        name = signal.Signals(-code).name
+    except ValueError:
+        name = "an unknown signal"
+    return "killed by signal %d (%s)" % (-code, name)
+
+
 class Host:
     """A host program whose output is read line by line. Only its lines and its
     exit are waited for, never the end of its output stream, which a Wine
     process it started (such as the server) may hold open."""
 
-    def __init__(self, args):
+    def __init__(self, args, diagnostics=None):
+        self.args, self.diagnostics = args, diagnostics
         self.errors = tempfile.TemporaryFile()
         self.process = subprocess.Popen(args, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                         stderr=self.errors)
@@ -225,12 +249,42 @@ class Host:
             if line.rstrip() == word:
                 return
             if not line:
-                try:
-                    code = "exit code %d" % self.process.wait(timeout=HANG_GUARD)
-                except subprocess.TimeoutExpired:
-                    self.process.kill()
-                    code = "closed its output but did not exit"
-                self.result().fail("ended before printing %r (%s)" % (word, code))
+                self.ended_before(word)
+
+    def ended_before(self, word):
+        """Fails, once the host has closed its output before printing `word`,
+        with how it ended, all it wrote to standard error (in the message's
+        tail) and what one rerun with the target's diagnostics printed."""
+        try:
+            ended = describe_exit(self.process.wait(timeout=HANG_GUARD))
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            self.process.wait()
+            ended = "its output closed, but it had not exited after %d s and was killed" % HANG_GUARD
+        self.result().fail("ended before printing %r: %s" % (word, ended),
+                           self.rerun() if self.diagnostics else "")
+
+    def rerun(self):
+        """Runs the same command once more with the diagnostics added to the
+        environment and nothing on standard input (a pause or a hold then
+        goes straight on): how it ended, and its output and error output as
+        they came. Files stand in for pipes, so that a server the rerun
+        starts cannot keep the reading open."""
+        settings = " ".join("%s=%s" % item for item in self.diagnostics.items())
+        with tempfile.TemporaryFile() as printed:
+            rerun = subprocess.Popen(self.args, stdin=subprocess.DEVNULL, stdout=printed,
+                                     stderr=subprocess.STDOUT,
+                                     env={**os.environ, **self.diagnostics})
+            try:
+                ended = describe_exit(rerun.wait(timeout=HANG_GUARD))
+            except subprocess.TimeoutExpired:
+                rerun.kill()
+                rerun.wait()
+                ended = "killed after %d s" % HANG_GUARD
+            printed.seek(0)
+            text = printed.read().decode("utf-8", "replace")
+        return "--- one rerun with %s: %s; what it printed ---\n%s" % (settings, ended,
+                                                                    text or "(nothing)\n")
 
     def send_line(self):
         self.process.stdin.write(b"\n")
@@ -241,7 +295,7 @@ class Host:
         self.read_until(b"done")
         code = self.process.wait(timeout=HANG_GUARD)
         if code != 0:
-            self.result().fail("host exited with %d" % code)
+            self.result().fail("host ended with %s" % describe_exit(code))
         return self.result()
 
 

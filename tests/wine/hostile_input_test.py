@@ -4,9 +4,9 @@ every kind (64 MiB under Wine), with the memory that the call takes; many
 calls in one process (a hundred under Wine), with the memory after them;
 texts with every character of code page 932, every code point, control
 characters and lone surrogates; and settings files that are empty, huge, in
-other encodings, or deleted or replaced between two calls. In every case the
-host survives, every call returns 0, and either the right URL or nothing is
-opened.
+other encodings, deleted or replaced between two calls, or read back shorter
+than their size. In every case the host survives, every call returns 0, and
+either the right URL or nothing is opened.
 
 filter_host_test.py already has a settings directory (settings_directory), a
 settings file held open for writing (settings_held_for_writing) and one
@@ -25,8 +25,8 @@ import time
 import urllib.parse
 
 import filter_host_test
-from filter_host_test import (DEFAULT_PREFIX, DEFAULT_SUFFIX, DIRECTORY, TEST_PREFIX, Host,
-                              check_rows, settings, windows_path)
+from filter_host_test import (DEFAULT_PREFIX, DEFAULT_SUFFIX, DIRECTORY, TEST_PREFIX, check_rows,
+                              settings, windows_path)
 
 MIB = 1 << 20
 # How much of a large file the tests write or read at once.
@@ -208,9 +208,17 @@ def kind_settings(kind):
     return settings(suffix=SUFFIX, encode=kind)
 
 
+class ShortRead:
+    """A settings file that reads back shorter than its size: the host's
+    --short-read gives the plug-in half the bytes it asks for."""
+
+    def __init__(self, content):
+        self.content = content
+
+
 def prepare_settings(box, content):
-    """Makes the settings path hold `content`: bytes for a file, None for
-    nothing there, DIRECTORY for a folder."""
+    """Makes the settings path hold `content`: bytes (or ShortRead) for a
+    file, None for nothing there, DIRECTORY for a folder."""
     path = box.settings_path
     if os.path.isdir(path):
         shutil.rmtree(path)
@@ -218,6 +226,8 @@ def prepare_settings(box, content):
         os.remove(path)
     if content is DIRECTORY:
         os.mkdir(path)
+    elif isinstance(content, ShortRead):
+        box.write_settings(content.content)
     elif content is not None:
         box.write_settings(content)
 
@@ -227,7 +237,7 @@ def calls_with_settings(box, args, contents):
     process, with the settings path prepared from that entry before the
     call (see prepare_settings)."""
     prepare_settings(box, contents[0])
-    host = Host(box.command(*args, "--calls", str(len(contents)), "--pause"))
+    host = box.start(*args, "--calls", str(len(contents)), "--pause")
     for content in contents[1:]:
         host.read_until(b"pause")
         prepare_settings(box, content)
@@ -507,7 +517,7 @@ def repeated_calls(sandbox):
 
     def check(kind):
         box.write_settings(kind_settings(kind))
-        host = Host(box.command(*files.options(), "--memory", "--calls", str(calls + 1), "--pause"))
+        host = box.start(*files.options(), "--memory", "--calls", str(calls + 1), "--pause")
         for _ in range(calls - 1):
             host.read_until(b"pause")
             host.send_line()
@@ -571,9 +581,18 @@ def settings_files(sandbox):
         ("UTF-8 with a byte-order mark", b"\xef\xbb\xbf" + valid, default_url),
         ("UTF-8 with a byte-order mark on a line of its own", b"\xef\xbb\xbf\r\n" + valid, test_url),
         ("replaced by a folder", DIRECTORY, default_url),
+        # As a file under /sys whose size is more than it holds: the search
+        # fails, rather than take the bytes that never came for zeros.
+        ("read back shorter than its size", ShortRead(valid), None),
         ("a file again", valid, test_url),
     ]
-    run = calls_with_settings(box, ["--text", "東"], [content for _, content, _ in rows])
+    # The half that comes back sets a prefix of its own: read as the
+    # settings, it would open a URL.
+    assert re.search(rb"\nPrefix=.", valid[:len(valid) // 2]), "the short read's half sets no prefix"
+    contents = [content for _, content, _ in rows]
+    short = ["--short-read", str(next(call for call, content in enumerate(contents, 1)
+                                      if isinstance(content, ShortRead)))]
+    run = calls_with_settings(box, ["--text", "東", *short], contents)
 
     check_rows([(name, call, url) for call, (name, _, url) in enumerate(rows, 1)],
                lambda name, call, url: run.expect_call(call, url))

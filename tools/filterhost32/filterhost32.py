@@ -41,6 +41,8 @@ if hasattr(sys.modules.get("_distutils_hack"), "remove_shim"):
 import files  # noqa: E402  (light: --hold needs no emulator)
 
 MAX_RECORDS = 16
+ENUM_NAME = "EnumHidemaruFilter"
+VERSION_NAME = "HidemaruFilterGetVersion"
 RECORD_SIZE = 20
 SW_SHOWNORMAL = 1
 
@@ -86,7 +88,8 @@ USAGE = ("usage: filterhost [--table] [--text TEXT | --text-file FILE | --text-u
          "--null-text] [--calls N] [--pause] [--open] [--url-file FILE] [--memory] [--reload] "
          "[--resources] [--thread-code-page N] [--fail-alloc K] [--count-alloc] "
          "[--param-hex HEX | --param-null] [--param-size N] [--ui-language HEX] "
-         "[--roaming-folder DIR | --no-roaming-folder] PLUGIN | --hold FILE | --hold-read FILE")
+         "[--roaming-folder DIR | --no-roaming-folder] [--only EXPORT] [--short-read K] PLUGIN | "
+         "--hold FILE | --hold-read FILE")
 JAPANESE = 0x0411
 INT_MIN, INT_MAX = -(1 << 31), (1 << 31) - 1
 
@@ -118,6 +121,8 @@ class Options:
         self.param_size = None
         self.ui_language = JAPANESE
         self.roaming_folder = self.no_roaming_folder = None
+        self.only = None
+        self.short_read = None
         flags = {"--table": "table", "--pause": "pause", "--open": "open", "--memory": "memory",
                  "--reload": "reload", "--resources": "resources", "--count-alloc": "count_alloc",
                  "--no-roaming-folder": "no_roaming_folder"}
@@ -127,7 +132,8 @@ class Options:
             value = argv[i + 1] if i + 1 < len(argv) else None
             takes = arg in ("--url-file", "--text", "--text-file", "--text-utf16", "--calls", "--hold",
                             "--hold-read", "--thread-code-page", "--fail-alloc", "--param-hex",
-                            "--param-size", "--ui-language", "--roaming-folder")
+                            "--param-size", "--ui-language", "--roaming-folder", "--only",
+                            "--short-read")
             if takes and value is None:
                 fail(USAGE, 2)
             if arg in flags:
@@ -173,6 +179,10 @@ class Options:
                     fail(USAGE, 2)
                 if not 0 < self.ui_language <= 0xFFFF:
                     fail(USAGE, 2)
+            elif arg == "--only":
+                self.only = value or fail(USAGE, 2)
+            elif arg == "--short-read":
+                self.short_read = int(value) if value.isdigit() and int(value) > 0 else fail(USAGE, 2)
             elif not arg.startswith("--") and self.plugin is None:
                 self.plugin = arg
             else:
@@ -185,6 +195,11 @@ class Options:
             self.param_size = len(self.param)
         elif not self.param_given:
             self.param = bytes(max(self.param_size, 0))
+        # Only the filter takes a text; the table is read through its export
+        # alone.
+        only_filter = self.only not in (ENUM_NAME, VERSION_NAME)
+        if self.only is not None and (self.table or self.has_text != only_filter):
+            fail(USAGE, 2)
 
 
 def read_host_file(path):
@@ -241,31 +256,47 @@ class Host:
     # --- Loading ---------------------------------------------------------
 
     def load(self):
-        """LoadLibrary, then the exports by name."""
+        """LoadLibrary, then the exports by name: those the editor uses, or
+        the one of --only alone (the filter's is then found here)."""
         process = self.process
         try:
             self.handle = process.loader.load(self.plugin_path)
         except (OSError, ValueError) as error:
             fail("cannot load the plug-in (%s)" % error)
         self.module = process.loader.modules[self.handle]
-        self.enum = self.export("EnumHidemaruFilter")
-        self.version = self.export("HidemaruFilterGetVersion")
+        only = self.options.only
+        self.enum = self.export(ENUM_NAME) if only in (None, ENUM_NAME) else None
+        self.version = self.export(VERSION_NAME) if only in (None, VERSION_NAME) else None
         self.filter_at = None
+        if only not in (None, ENUM_NAME, VERSION_NAME):
+            self.filter_name = only
+            self.filter_at = self.export(only)
 
     def load_and_read_table(self):
-        """A load as the editor makes it: the table is read at every load."""
+        """A load as the editor makes it, the table read at every load; or
+        under --only, the one export called."""
         self.load()
-        if self.options.table:
+        only = self.options.only
+        if self.options.table or only == ENUM_NAME:
             self.print_table()
+        elif only == VERSION_NAME:
+            self.print_version()
+
+    def still_loaded(self):
+        """Whether the loader still finds the plug-in by its path."""
+        return self.process.loader.by_name(self.plugin_path) is not None
+
+    def unload(self):
+        """FreeLibrary; under --reload, followed by the freed line."""
+        self.process.loader.free(self.handle)
+        if self.options.reload:
+            emit("freed %d loaded=%s" % (self.call_index, yes_no(self.still_loaded())))
 
     def export(self, name):
         address = self.module.image.export(name)
         if address is None:
             fail("the plug-in does not export %s" % name)
         return address
-
-    def unload(self):
-        self.process.loader.free(self.handle)
 
     def call(self, address, args, what):
         result = self.machine.call(address, args, what=what)
@@ -275,7 +306,7 @@ class Host:
     def find_filter(self):
         """The filter, found by the function name in the table's first
         record."""
-        table = self.call(self.enum, (), "EnumHidemaruFilter")
+        table = self.call(self.enum, (), ENUM_NAME)
         name = self.machine.read_u32(table + 4) if table else 0
         if not name:
             fail("the filter table names no filter")
@@ -285,10 +316,12 @@ class Host:
     # --- The table ---------------------------------------------------------
 
     def print_table(self):
+        """The table's lines, then, unless --only leaves it out, the version
+        line."""
         machine = self.machine
         image = self.module.image
-        table = self.call(self.enum, (), "EnumHidemaruFilter")
-        again = self.call(self.enum, (), "EnumHidemaruFilter")
+        table = self.call(self.enum, (), ENUM_NAME)
+        again = self.call(self.enum, (), ENUM_NAME)
         readonly = machine.memory.check(table, 1, write=False) is None and \
             machine.memory.check(table, 1, write=True) is not None
         emit("table stable=%s readonly=%s in-image=%s" % (yes_no(table and again == table),
@@ -309,7 +342,11 @@ class Host:
                     yes_no(in_image), hex_bytes(raw)))
             if size == 0:
                 break
-        emit("version %08X" % self.call(self.version, (), "HidemaruFilterGetVersion"))
+        if self.version is not None:
+            self.print_version()
+
+    def print_version(self):
+        emit("version %08X" % self.call(self.version, (), VERSION_NAME))
 
     # --- The shell recorder --------------------------------------------------
 
@@ -419,12 +456,13 @@ class Host:
                 emit("call %d window=%s" % (call, hex_bytes(struct.pack("<I", untouchable))))
                 before = heap.call_allocations
                 heap.in_filter_call = True
+                process.short_reads = call == options.short_read
                 try:
                     result = self.call(self.filter_at, (untouchable, 0 if options.null_text else text_at,
                                                         param_at, options.param_size & 0xFFFFFFFF),
                                        self.filter_name)
                 finally:
-                    heap.in_filter_call = False
+                    heap.in_filter_call = process.short_reads = False
                 emit("result %d %d" % (call, struct.unpack("<i", struct.pack("<I", result))[0]))
                 if options.reload:
                     self.unload()
@@ -447,6 +485,7 @@ class Host:
                         emit("pause")
                         wait_for_line()
                     self.load_and_read_table()
+                self.call_index = call
                 self.unload()
                 if options.reload and options.resources:
                     self.emit_resources(call)

@@ -38,6 +38,8 @@ class Process:
         self.message_box = lambda *args: None
         self.editor_window = None
         self.ui_language = 0x0411  # GetUserDefaultUILanguage: Japanese
+        # Set by the host for the call whose reads come back short.
+        self.short_reads = False
 
     def tls_free(self):
         return TLS_SLOTS + TLS_EXPANSION_SLOTS - len(self.tls_slots)

@@ -626,6 +626,10 @@ def read_file(p, handle, buffer, count, read_out, overlapped):
     if not read_out:
         raise Stop("ReadFile without a count to write back faults on Windows")
     file = _handle_of(p, handle, files.OpenFile)
+    if p.short_reads:
+        # A file that reads back shorter than its size: half of what was
+        # asked for comes, and the read succeeds.
+        count //= 2
     try:
         data = file.read(count)
     except files.FileError as error:
