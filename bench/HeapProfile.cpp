@@ -306,7 +306,7 @@ int main()
               "Sizes are the allocator's usable sizes.\n",
               TextSize >> 20, Text.Wide.size());
   for (const char* Encode : {"SJIS", "JIS", "EUC", "UTF8"})
-    Profile(Encode, SearchCommand, Encode, Text);
+    Profile(Encode, SearchFromMenu, Encode, Text);
   Profile("UTF8 through the ANSI code page, as before", SearchViaAnsi, "UTF8", Text);
   return 0;
 }

@@ -450,7 +450,7 @@ void RegisterAll(const TInputs& In)
       const std::string Kind = Encode;
       if (t.EveryKind || Kind == "UTF8")
         Add("SearchCommand/" + Kind + "/" + t.Name,
-            [Kind, &Text](benchmark::State& s) { RunCommand(s, SearchCommand, Kind, Text); }, t.Unit);
+            [Kind, &Text](benchmark::State& s) { RunCommand(s, SearchFromMenu, Kind, Text); }, t.Unit);
     }
     Add("SearchViaAnsi/UTF8/" + std::string(t.Name),
         [&Text](benchmark::State& s) { RunCommand(s, SearchViaAnsi, "UTF8", Text); }, t.Unit);

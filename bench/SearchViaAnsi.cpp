@@ -13,6 +13,7 @@
 #include "Platform.h"
 #include "ScratchStore.h"
 #include "SearchCommand.h"
+#include "SettingsLocation.h"
 #include "Utf16ToUtf8.h"
 
 namespace kestrova::bench {
@@ -53,7 +54,7 @@ void SearchViaAnsi(const TPlatform& Platform, const char16_t* Text)
 {
   std::string Prefix, Suffix;
   {
-    const TMemIniFile Settings(Platform, JoinPath(Platform.HostDirectory(), SettingsFileName));
+    const TMemIniFile Settings(Platform, SettingsPath(Platform));
     Prefix = Settings.ReadString("General", "Prefix", DefaultPrefix);
     Suffix = Settings.ReadString("General", "Suffix", DefaultSuffix);
     Settings.ReadString("General", "Encode", DefaultEncode);
@@ -83,6 +84,11 @@ void SearchViaAnsi(const TPlatform& Platform, const char16_t* Text)
     return;
   }
   Platform.OpenUrl(Prefix + Query + Suffix);
+}
+
+void SearchFromMenu(const TPlatform& Platform, const char16_t* Text)
+{
+  SearchCommand(Platform, Text);
 }
 
 } // namespace kestrova::bench

@@ -16,4 +16,8 @@ namespace kestrova::bench {
 // by the way of the ANSI code page, whatever the settings' Encode says.
 void SearchViaAnsi(const TPlatform& Platform, const char16_t* Text);
 
+// The search command as the editor's menu calls it, with no engine named:
+// what SearchViaAnsi is measured against.
+void SearchFromMenu(const TPlatform& Platform, const char16_t* Text);
+
 } // namespace kestrova::bench
