@@ -1,11 +1,13 @@
 #include "EncodingKind.h"
 
+#include "AsciiCase.h"
+
 namespace kestrova {
 
 namespace {
 
 struct TName {
-  std::string_view Name; // in lower case
+  std::string_view Name;
   TEncType Kind;
 };
 
@@ -39,21 +41,6 @@ constexpr TName Names[] = {
     {"iso-2022-jp", etJIS},
     {"csiso2022jp", etJIS},
 };
-
-// Equal after folding the ASCII capitals of S; Lower is in lower case.
-bool EqualsIgnoringAsciiCase(std::string_view S, std::string_view Lower) noexcept
-{
-  if (S.size() != Lower.size())
-    return false;
-  for (std::size_t i = 0; i < S.size(); ++i) {
-    unsigned char c = static_cast<unsigned char>(S[i]);
-    if (c >= 'A' && c <= 'Z')
-      c = static_cast<unsigned char>(c - 'A' + 'a');
-    if (c != static_cast<unsigned char>(Lower[i]))
-      return false;
-  }
-  return true;
-}
 
 } // namespace
 

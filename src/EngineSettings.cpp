@@ -1,8 +1,8 @@
 #include "EngineSettings.h"
 
-#include <cstddef>
 #include <utility>
 
+#include "AsciiCase.h"
 #include "MemIniFile.h"
 #include "SearchCommand.h"
 
@@ -12,24 +12,11 @@ namespace {
 
 constexpr std::string_view GeneralSection = "General";
 
-unsigned char AsciiUpper(unsigned char c)
-{
-  return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - ('a' - 'A')) : c;
-}
-
 } // namespace
 
 bool NamesGeneralEngine(std::string_view Engine)
 {
-  if (Engine.empty())
-    return true;
-  if (Engine.size() != GeneralSection.size())
-    return false;
-  for (std::size_t i = 0; i < Engine.size(); ++i)
-    if (AsciiUpper(static_cast<unsigned char>(Engine[i])) !=
-        AsciiUpper(static_cast<unsigned char>(GeneralSection[i])))
-      return false;
-  return true;
+  return Engine.empty() || EqualsIgnoringAsciiCase(Engine, GeneralSection);
 }
 
 std::optional<TEngineSettings> ReadEngineSettings(const TMemIniFile& Settings,
