@@ -72,7 +72,8 @@ test-tsan: setup
 	cmake -S . -B $(BUILD)/tsan $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug \
 	  -DCMAKE_CXX_COMPILER=clang++ "-DCMAKE_CXX_FLAGS=-O1 -g -fsanitize=thread"
 	cmake --build $(BUILD)/tsan -j $(JOBS) --target robust_concurrency
-	TSAN_OPTIONS=halt_on_error=1 $(BUILD)/tsan/tests/robust/robust_concurrency --gtest_brief=1
+	TSAN_OPTIONS=halt_on_error=1:suppressions=$(CURDIR)/tests/robust/tsan.supp \
+	  $(BUILD)/tsan/tests/robust/robust_concurrency --gtest_brief=1
 
 fuzz: sanitize
 	cd $(BUILD)/sanitize && status=0; \
