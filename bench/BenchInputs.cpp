@@ -20,6 +20,8 @@ namespace {
 // sign, the parallel sign, the cent/pound/not signs) nor an extension
 // character: so iconv converts the whole text to EUC-JP, EUC-JP-MS and
 // ISO-2022-JP-3 and the baselines measure a full conversion.
+// The word lists stay packed as written.
+// clang-format off
 const char16_t* const JapaneseWords[] = {
     // kanji compounds, common and rarer (level 2) ones
     u"東京", u"大阪", u"京都", u"名古屋", u"横浜", u"日本語", u"検索", u"変換", u"文字列", u"漢字",
@@ -107,6 +109,7 @@ const char* const AsciiWords[] = {
 const TSeparator AsciiSeparators[] = {
     {u" ", 70}, {u", ", 10}, {u". ", 10}, {u"\r\n", 6}, {u"\t", 2}, {u"; ", 2},
 };
+// clang-format on
 
 // An iconv descriptor for the input generators, closed on every way out.
 class TConverter {
@@ -163,7 +166,8 @@ TWord MakeWord(TConverter& ToSjis, const char16_t* Text)
     std::string Utf8;
     for (char16_t c : Word.Wide)
       Utf8 += std::to_string(static_cast<unsigned>(c)) + " ";
-    throw std::runtime_error("word not in code page 932 (code units " + Utf8 + "): " + Error.what());
+    throw std::runtime_error("word not in code page 932 (code units " + Utf8 +
+                             "): " + Error.what());
   }
   return Word;
 }
@@ -187,8 +191,8 @@ std::size_t PickWeighted(std::mt19937_64& Random, const TSeparator (&Table)[N])
 // Draws words and separators until the next piece would pass Size, then pads
 // with spaces to exactly Size bytes of code page 932.
 template <std::size_t NSep>
-TText Compose(const std::vector<TWord>& Words, const TSeparator (&Separators)[NSep], std::size_t Size,
-              std::uint64_t Seed)
+TText Compose(const std::vector<TWord>& Words, const TSeparator (&Separators)[NSep],
+              std::size_t Size, std::uint64_t Seed)
 {
   TConverter ToSjis("CP932", "UTF-16LE");
   std::vector<TWord> Seps;

@@ -254,8 +254,8 @@ std::string Allocator(const TBlock& b)
   return "?";
 }
 
-void Profile(const char* Name, void (*Command)(const TPlatform&, const char16_t*), const char* Encode,
-             const TText& Text)
+void Profile(const char* Name, void (*Command)(const TPlatform&, const char16_t*),
+             const char* Encode, const TText& Text)
 {
   const TBenchPlatform Platform(SettingsText(Encode));
   // Warm up once so that iconv's modules and the C library's own buffers are
@@ -274,17 +274,19 @@ void Profile(const char* Name, void (*Command)(const TPlatform&, const char16_t*
   std::printf("  alive at the peak:\n");
   for (std::size_t i = 0; i < Result.BlockCount; ++i)
     if (Result.PeakAlive[i])
-      std::printf("    %5.2f n  %10zu  #%d %s\n", Times(Result.Blocks[i].Size, n), Result.Blocks[i].Size,
-                  Result.Blocks[i].Sequence, Allocator(Result.Blocks[i]).c_str());
-  std::printf("    %5.2f n  %10zu  blocks under %zu KiB\n", Times(Result.PeakSmall, n), Result.PeakSmall,
-              TrackedBytes / 1024);
-  std::printf("  every block of %zu KiB or more, in order (heap in use after it came and after it went):\n",
-              TrackedBytes / 1024);
+      std::printf("    %5.2f n  %10zu  #%d %s\n", Times(Result.Blocks[i].Size, n),
+                  Result.Blocks[i].Size, Result.Blocks[i].Sequence,
+                  Allocator(Result.Blocks[i]).c_str());
+  std::printf("    %5.2f n  %10zu  blocks under %zu KiB\n", Times(Result.PeakSmall, n),
+              Result.PeakSmall, TrackedBytes / 1024);
+  std::printf(
+      "  every block of %zu KiB or more, in order (heap in use after it came and after it went):\n",
+      TrackedBytes / 1024);
   for (std::size_t i = 0; i < Result.BlockCount; ++i) {
     const TBlock& b = Result.Blocks[i];
-    std::printf("    #%d %5.2f n  %-58s in use %5.2f n -> freed, %5.2f n%s\n", b.Sequence, Times(b.Size, n),
-                Allocator(b).c_str(), Times(b.LiveAfter, n), Times(b.LiveAfterFree, n),
-                b.Alive ? " (still alive!)" : "");
+    std::printf("    #%d %5.2f n  %-58s in use %5.2f n -> freed, %5.2f n%s\n", b.Sequence,
+                Times(b.Size, n), Allocator(b).c_str(), Times(b.LiveAfter, n),
+                Times(b.LiveAfterFree, n), b.Alive ? " (still alive!)" : "");
   }
   if (Result.Overflow)
     std::printf("  (more than %zu large blocks: the list is cut)\n", MaxBlocks);

@@ -96,7 +96,8 @@ void RunUtf16ToUtf8(benchmark::State& State, TUtf8Encoder Encode, const std::u16
 {
   std::string Out(Input.size() * 3, '\0');
   for (auto _ : State) {
-    unsigned char* End = Encode(Input.data(), Input.size(), reinterpret_cast<unsigned char*>(Out.data()));
+    unsigned char* End =
+        Encode(Input.data(), Input.size(), reinterpret_cast<unsigned char*>(Out.data()));
     benchmark::DoNotOptimize(End);
     benchmark::ClobberMemory();
   }
@@ -231,7 +232,8 @@ bool operator==(const TSettingsValues& a, const TSettingsValues& b)
 
 using TCommand = void (*)(const TPlatform&, const char16_t*);
 
-void RunCommand(benchmark::State& State, TCommand Command, const std::string& Encode, const TText& Text)
+void RunCommand(benchmark::State& State, TCommand Command, const std::string& Encode,
+                const TText& Text)
 {
   const TBenchPlatform Platform(SettingsText(Encode));
   for (auto _ : State) {
@@ -269,8 +271,9 @@ std::string IconvWhole(const char* To, const char* From, const void* Input, std:
   std::size_t InLeft = Length;
   char* OutPos = Out.data();
   std::size_t OutLeft = Out.size();
-  const bool Ok = iconv(Handle, &In, &InLeft, &OutPos, &OutLeft) != static_cast<std::size_t>(-1) &&
-                  iconv(Handle, nullptr, nullptr, &OutPos, &OutLeft) != static_cast<std::size_t>(-1);
+  const bool Ok =
+      iconv(Handle, &In, &InLeft, &OutPos, &OutLeft) != static_cast<std::size_t>(-1) &&
+      iconv(Handle, nullptr, nullptr, &OutPos, &OutLeft) != static_cast<std::size_t>(-1);
   iconv_close(Handle);
   if (!Ok)
     throw std::runtime_error(std::string("iconv ") + From + " to " + To + " stops at input byte " +
@@ -320,11 +323,13 @@ std::string CheckInputs(const TInputs& In)
     Note(std::string("Utf16ToUtf8/iconv UTF-8 on ") + Name,
          Utf8 == IconvWhole("UTF-8", "UTF-16LE", Wide.data(), Wide.size() * sizeof(char16_t)));
     CURL* Curl = curl_easy_init();
-    Note(std::string("PercentEncode/curl on ") + Name, CurlStyle(Escaped) == CurlEscape(Curl, *Text));
+    Note(std::string("PercentEncode/curl on ") + Name,
+         CurlStyle(Escaped) == CurlEscape(Curl, *Text));
     curl_easy_cleanup(Curl);
   }
   const TSystemPlatform Platform;
-  Note("settings reader/inih", ReadWithMemIniFile(Platform, In.Settings) == ReadWithInih(In.Settings));
+  Note("settings reader/inih",
+       ReadWithMemIniFile(Platform, In.Settings) == ReadWithInih(In.Settings));
   // The baseline of the UTF-8 kind's command opens the same URL, on a text
   // that code page 932 holds whole.
   test::TRecordingPlatform Now, Before;
@@ -345,14 +350,16 @@ double FreshPageMicroseconds()
   constexpr std::size_t Size = std::size_t{16} << 20, Page = 4096;
   double Best = 1e9;
   for (int Round = 0; Round < 5; ++Round) {
-    void* const Block = mmap(nullptr, Size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    void* const Block =
+        mmap(nullptr, Size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (Block == MAP_FAILED)
       return 0;
     volatile unsigned char* const Bytes = static_cast<unsigned char*>(Block);
     const auto Start = std::chrono::steady_clock::now();
     for (std::size_t i = 0; i < Size; i += Page)
       Bytes[i] = 1;
-    const std::chrono::duration<double, std::micro> Spent = std::chrono::steady_clock::now() - Start;
+    const std::chrono::duration<double, std::micro> Spent =
+        std::chrono::steady_clock::now() - Start;
     munmap(Block, Size);
     Best = std::min(Best, Spent.count() / (Size / Page));
   }
@@ -389,19 +396,24 @@ void RegisterAll(const TInputs& In)
   for (const TNamed& t : Texts) {
     const std::string& Bytes = *t.Bytes;
     const std::string Input = t.Name;
-    Add("SjisToEuc/" + Input, [&Bytes](benchmark::State& s) { RunConversion(s, Bytes, SjisToEuc); });
-    Add("iconv_CP932_to_EUC-JP-MS/" + Input,
-        [&Bytes](benchmark::State& s) { RunIconv(s, "EUC-JP-MS", "CP932", Bytes.data(), Bytes.size()); });
-    Add("iconv_CP932_to_EUC-JP/" + Input,
-        [&Bytes](benchmark::State& s) { RunIconv(s, "EUC-JP", "CP932", Bytes.data(), Bytes.size()); });
+    Add("SjisToEuc/" + Input,
+        [&Bytes](benchmark::State& s) { RunConversion(s, Bytes, SjisToEuc); });
+    Add("iconv_CP932_to_EUC-JP-MS/" + Input, [&Bytes](benchmark::State& s) {
+      RunIconv(s, "EUC-JP-MS", "CP932", Bytes.data(), Bytes.size());
+    });
+    Add("iconv_CP932_to_EUC-JP/" + Input, [&Bytes](benchmark::State& s) {
+      RunIconv(s, "EUC-JP", "CP932", Bytes.data(), Bytes.size());
+    });
 
-    Add("SjisToJis/" + Input, [&Bytes](benchmark::State& s) { RunConversion(s, Bytes, SjisToJis); });
+    Add("SjisToJis/" + Input,
+        [&Bytes](benchmark::State& s) { RunConversion(s, Bytes, SjisToJis); });
     Add("iconv_CP932_to_ISO-2022-JP-3/" + Input, [&Bytes](benchmark::State& s) {
       RunIconv(s, "ISO-2022-JP-3", "CP932", Bytes.data(), Bytes.size());
     });
 
     const std::u16string& Wide = *t.Wide;
-    Add("Utf16ToUtf8/" + Input, [&Wide](benchmark::State& s) { RunUtf16ToUtf8(s, Utf16ToUtf8, Wide); });
+    Add("Utf16ToUtf8/" + Input,
+        [&Wide](benchmark::State& s) { RunUtf16ToUtf8(s, Utf16ToUtf8, Wide); });
     // What a 32-bit x86 build without SSE2 runs.
     Add("Utf16ToUtf8Portable/" + Input,
         [&Wide](benchmark::State& s) { RunUtf16ToUtf8(s, Utf16ToUtf8Portable, Wide); });
@@ -409,7 +421,8 @@ void RegisterAll(const TInputs& In)
       RunIconv(s, "UTF-8", "UTF-16LE", Wide.data(), Wide.size() * sizeof(char16_t));
     });
 
-    Add("PercentEncode/" + Input, [&Bytes](benchmark::State& s) { RunConversion(s, Bytes, PercentEncode); });
+    Add("PercentEncode/" + Input,
+        [&Bytes](benchmark::State& s) { RunConversion(s, Bytes, PercentEncode); });
     Add("curl_easy_escape/" + Input, [&Bytes](benchmark::State& s) { RunCurlEscape(s, Bytes); });
   }
 
@@ -449,13 +462,17 @@ void RegisterAll(const TInputs& In)
     for (const char* Encode : {"SJIS", "JIS", "EUC", "UTF8"}) {
       const std::string Kind = Encode;
       if (t.EveryKind || Kind == "UTF8")
-        Add("SearchCommand/" + Kind + "/" + t.Name,
-            [Kind, &Text](benchmark::State& s) { RunCommand(s, SearchFromMenu, Kind, Text); }, t.Unit);
+        Add(
+            "SearchCommand/" + Kind + "/" + t.Name,
+            [Kind, &Text](benchmark::State& s) { RunCommand(s, SearchFromMenu, Kind, Text); },
+            t.Unit);
     }
-    Add("SearchViaAnsi/UTF8/" + std::string(t.Name),
+    Add(
+        "SearchViaAnsi/UTF8/" + std::string(t.Name),
         [&Text](benchmark::State& s) { RunCommand(s, SearchViaAnsi, "UTF8", Text); }, t.Unit);
     if (t.EveryKind)
-      Add("PosixWideToAnsi/" + std::string(t.Name),
+      Add(
+          "PosixWideToAnsi/" + std::string(t.Name),
           [&Text](benchmark::State& s) { RunPosixWideToAnsi(s, Text); }, t.Unit);
   }
 }

@@ -34,7 +34,8 @@ std::size_t DecodeCp932(const std::string& Src, char16_t* Dest, std::size_t Capa
   std::size_t InLeft = Src.size();
   char* Out = reinterpret_cast<char*>(Dest);
   std::size_t OutLeft = Capacity * sizeof(char16_t);
-  while (InLeft > 0 && iconv(Handle, &In, &InLeft, &Out, &OutLeft) == static_cast<std::size_t>(-1)) {
+  while (InLeft > 0 &&
+         iconv(Handle, &In, &InLeft, &Out, &OutLeft) == static_cast<std::size_t>(-1)) {
     if (errno == E2BIG || OutLeft < sizeof(char16_t))
       break;
     const char16_t Substitute = u'\u30FB';
@@ -71,7 +72,8 @@ void SearchViaAnsi(const TPlatform& Platform, const char16_t* Text)
   std::string().swap(Ansi);
   const unsigned char* const End = Utf16ToUtf8(Wide.get(), Units, Utf8.get());
   Wide.reset();
-  std::string Bytes(reinterpret_cast<const char*>(Utf8.get()), static_cast<std::size_t>(End - Utf8.get()));
+  std::string Bytes(reinterpret_cast<const char*>(Utf8.get()),
+                    static_cast<std::size_t>(End - Utf8.get()));
   Utf8.reset();
   std::string Query;
   PercentEncode(std::move(Bytes), Query);

@@ -14,12 +14,12 @@
 #include <iconv.h>
 
 // Unlike assert, active in every build: a broken property is a finding.
-#define FUZZ_CHECK(Condition)                                                          \
-  do {                                                                                 \
-    if (!(Condition)) {                                                                \
-      std::fprintf(stderr, "%s:%d: property broken: %s\n", __FILE__, __LINE__, #Condition); \
-      std::abort();                                                                    \
-    }                                                                                  \
+#define FUZZ_CHECK(Condition)                                                                      \
+  do {                                                                                             \
+    if (!(Condition)) {                                                                            \
+      std::fprintf(stderr, "%s:%d: property broken: %s\n", __FILE__, __LINE__, #Condition);        \
+      std::abort();                                                                                \
+    }                                                                                              \
   } while (0)
 
 namespace kestrova::fuzz {
@@ -70,7 +70,8 @@ inline std::string ReferenceUtf8(std::u16string_view Units)
   std::u16string Valid;
   for (std::size_t i = 0; i < Units.size(); ++i) {
     const char16_t u = Units[i];
-    if (u >= 0xD800 && u < 0xDC00 && i + 1 < Units.size() && Units[i + 1] >= 0xDC00 && Units[i + 1] < 0xE000) {
+    if (u >= 0xD800 && u < 0xDC00 && i + 1 < Units.size() && Units[i + 1] >= 0xDC00 &&
+        Units[i + 1] < 0xE000) {
       Valid += u;
       Valid += Units[++i];
     } else {

@@ -18,16 +18,25 @@ namespace kestrova::fuzz {
 
 // One walk's record; the fuzz targets run one input at a time.
 struct TWalkRecord {
-  std::string Written;           // every byte written, the closing 0x00 left out
-  std::size_t BytesRead = 0;     // input bytes taken by the reader
+  std::string Written;       // every byte written, the closing 0x00 left out
+  std::size_t BytesRead = 0; // input bytes taken by the reader
   TSjisCharKind LastWalkKind = ckSingle;
-  bool Closed = false;           // the closing call came
+  bool Closed = false; // the closing call came
 };
 inline TWalkRecord Walk;
 
-inline bool IsLeadByte(unsigned b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
-inline bool IsTrailByte(unsigned b) { return b >= 0x40 && b <= 0xFC && b != 0x7F; }
-inline bool IsKanaByte(unsigned b) { return b >= 0xA1 && b <= 0xDF; }
+inline bool IsLeadByte(unsigned b)
+{
+  return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
+inline bool IsTrailByte(unsigned b)
+{
+  return b >= 0x40 && b <= 0xFC && b != 0x7F;
+}
+inline bool IsKanaByte(unsigned b)
+{
+  return b >= 0xA1 && b <= 0xDF;
+}
 
 // JIS X 0208 row and cell back to the Shift_JIS pair: the inverse of the
 // writers' arithmetic, used to show that a pair survives the trip.

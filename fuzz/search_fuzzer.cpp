@@ -126,8 +126,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
       FUZZ_CHECK(Platform.Messages.size() == 1);
       const TRecordingPlatform::TMessage& Message = Platform.Messages[0];
       FUZZ_CHECK(Message.Owner == EditorWindow);
-      FUZZ_CHECK(Message.Text ==
-                 MissingEngineMessage(true, Posix.DecodeAnsiToUtf8(Engine), Path));
+      FUZZ_CHECK(Message.Text == MissingEngineMessage(true, Posix.DecodeAnsiToUtf8(Engine), Path));
       FUZZ_CHECK(Message.Text.find_first_of("\r\n") == std::string::npos);
       for (const std::string& Call : Platform.Calls)
         FUZZ_CHECK(Call != "WideToAnsi");

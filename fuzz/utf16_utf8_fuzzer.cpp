@@ -26,8 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     const std::unique_ptr<unsigned char[]> Out(new unsigned char[3 * Units.size()]);
     const unsigned char* const End = Encode(Units.data(), Units.size(), Out.get());
     FUZZ_CHECK(End >= Out.get() && End <= Out.get() + 3 * Units.size());
-    FUZZ_CHECK(std::string(reinterpret_cast<const char*>(Out.get()), static_cast<std::size_t>(End - Out.get())) ==
-               Expected);
+    FUZZ_CHECK(std::string(reinterpret_cast<const char*>(Out.get()),
+                           static_cast<std::size_t>(End - Out.get())) == Expected);
   }
 
   std::string Dest = "stale";

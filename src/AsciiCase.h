@@ -18,7 +18,8 @@ inline bool EqualsIgnoringAsciiCase(std::string_view A, std::string_view B) noex
   if (A.size() != B.size())
     return false;
   for (std::size_t i = 0; i < A.size(); ++i)
-    if (AsciiLower(static_cast<unsigned char>(A[i])) != AsciiLower(static_cast<unsigned char>(B[i])))
+    if (AsciiLower(static_cast<unsigned char>(A[i])) !=
+        AsciiLower(static_cast<unsigned char>(B[i])))
       return false;
   return true;
 }

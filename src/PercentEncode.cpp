@@ -25,7 +25,8 @@ constexpr std::array<TEscape, 256> MakeEscapes()
     if (Passes)
       Escapes[b] = {{static_cast<unsigned char>(b), 0, 0, 1}};
     else
-      Escapes[b] = {{'%', static_cast<unsigned char>(Hex[b >> 4]), static_cast<unsigned char>(Hex[b & 0xF]), 3}};
+      Escapes[b] = {{'%', static_cast<unsigned char>(Hex[b >> 4]),
+                     static_cast<unsigned char>(Hex[b & 0xF]), 3}};
   }
   return Escapes;
 }

@@ -36,7 +36,8 @@ public:
   // sequence (errno EILSEQ/EINVAL) or a full output (E2BIG).
   bool Convert(const char*& In, std::size_t& InLeft, char*& Out, std::size_t& OutLeft)
   {
-    return iconv(Handle, const_cast<char**>(&In), &InLeft, &Out, &OutLeft) != static_cast<std::size_t>(-1);
+    return iconv(Handle, const_cast<char**>(&In), &InLeft, &Out, &OutLeft) !=
+           static_cast<std::size_t>(-1);
   }
 
 private:
@@ -62,7 +63,8 @@ private:
 
 [[noreturn]] void ThrowFileError(const TPath& Path, int Error)
 {
-  throw EPlatformError("Cannot open file \"" + PathForMessage(Path) + "\". " + std::strerror(Error));
+  throw EPlatformError("Cannot open file \"" + PathForMessage(Path) + "\". " +
+                       std::strerror(Error));
 }
 
 } // namespace

@@ -13,9 +13,8 @@
 
 // shell32's lookup of a known folder into the caller's buffer (Windows Vista
 // and later); MinGW's headers leave it out.
-extern "C" __declspec(dllimport) HRESULT WINAPI SHGetFolderPathEx(REFKNOWNFOLDERID Folder,
-                                                                  DWORD Flags, HANDLE Token,
-                                                                  LPWSTR Path, UINT Size);
+extern "C" __declspec(dllimport) HRESULT WINAPI
+    SHGetFolderPathEx(REFKNOWNFOLDERID Folder, DWORD Flags, HANDLE Token, LPWSTR Path, UINT Size);
 
 namespace kestrova {
 
@@ -69,9 +68,9 @@ std::wstring BytesToWide(UINT Page, const char* Bytes, std::size_t Length)
 std::string SystemMessage(DWORD Code)
 {
   wchar_t Buffer[512];
-  DWORD n = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-                           Code, 0, Buffer, static_cast<DWORD>(sizeof Buffer / sizeof Buffer[0]),
-                           nullptr);
+  DWORD n =
+      FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, Code, 0,
+                     Buffer, static_cast<DWORD>(sizeof Buffer / sizeof Buffer[0]), nullptr);
   while (n > 0 && (Buffer[n - 1] == L'\r' || Buffer[n - 1] == L'\n' || Buffer[n - 1] == L' '))
     --n;
   if (n == 0)

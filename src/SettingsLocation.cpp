@@ -8,7 +8,8 @@ TPath SettingsPath(const TPlatform& Platform)
   // of the user's own: the machine's file is read, as it always was.
   TPath UserFile = Platform.RoamingDataDirectory();
   if (!UserFile.empty()) {
-    UserFile = JoinPath(JoinPath(UserFile, UserSettingsFolderName) + PathSeparator, SettingsFileName);
+    UserFile =
+        JoinPath(JoinPath(UserFile, UserSettingsFolderName) + PathSeparator, SettingsFileName);
     if (Platform.IsRegularFile(UserFile))
       return UserFile;
   }

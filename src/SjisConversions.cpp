@@ -75,7 +75,9 @@ constexpr std::array<unsigned char, 256> MakeCellOfTrail()
 {
   std::array<unsigned char, 256> Cells{};
   for (unsigned Trail = 0; Trail < 256; ++Trail)
-    Cells[Trail] = static_cast<unsigned char>(Trail - (Trail <= 0x7E ? 0x1F : Trail <= 0x9E ? 0x20 : 0x7E));
+    Cells[Trail] = static_cast<unsigned char>(Trail - (Trail <= 0x7E   ? 0x1F
+                                                       : Trail <= 0x9E ? 0x20
+                                                                       : 0x7E));
   return Cells;
 }
 
@@ -128,7 +130,8 @@ inline TJisCode SjisPairToJis(unsigned Lead, unsigned Trail) noexcept
     Lead = Code >> 8;
     Trail = Code & 0xFF;
   }
-  return {static_cast<unsigned char>(RowOfLead[Lead] + (Trail >= 0x9F ? 1 : 0)), CellOfTrail[Trail]};
+  return {static_cast<unsigned char>(RowOfLead[Lead] + (Trail >= 0x9F ? 1 : 0)),
+          CellOfTrail[Trail]};
 }
 
 // ---------------------------------------------------------------------------
@@ -194,7 +197,8 @@ inline void WriteEuc(unsigned char*& OutPos, TSjisCharKind Kind, TSjisCharKind& 
 // The walk
 
 // The first 0x00 in [Begin, End), or End.
-inline const unsigned char* FirstZeroOrEnd(const unsigned char* Begin, const unsigned char* End) noexcept
+inline const unsigned char* FirstZeroOrEnd(const unsigned char* Begin,
+                                           const unsigned char* End) noexcept
 {
   const void* const Zero = std::memchr(Begin, 0, static_cast<std::size_t>(End - Begin));
   return Zero ? static_cast<const unsigned char*>(Zero) : End;
@@ -282,16 +286,12 @@ constexpr auto InlineReader = [](const unsigned char*& Cursor, TSjisCharKind& Ki
                                  unsigned char& First, unsigned char& Second) noexcept {
   ReadChar(Cursor, Kind, First, Second);
 };
-constexpr auto InlineJisWriter = [](unsigned char*& OutPos, TSjisCharKind Kind,
-                                    TSjisCharKind& LastKind, unsigned char First,
-                                    unsigned char Second) noexcept {
-  WriteJis(OutPos, Kind, LastKind, First, Second);
-};
-constexpr auto InlineEucWriter = [](unsigned char*& OutPos, TSjisCharKind Kind,
-                                    TSjisCharKind& LastKind, unsigned char First,
-                                    unsigned char Second) noexcept {
-  WriteEuc(OutPos, Kind, LastKind, First, Second);
-};
+constexpr auto InlineJisWriter =
+    [](unsigned char*& OutPos, TSjisCharKind Kind, TSjisCharKind& LastKind, unsigned char First,
+       unsigned char Second) noexcept { WriteJis(OutPos, Kind, LastKind, First, Second); };
+constexpr auto InlineEucWriter =
+    [](unsigned char*& OutPos, TSjisCharKind Kind, TSjisCharKind& LastKind, unsigned char First,
+       unsigned char Second) noexcept { WriteEuc(OutPos, Kind, LastKind, First, Second); };
 
 } // namespace
 

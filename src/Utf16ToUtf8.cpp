@@ -23,7 +23,8 @@ bool IsSurrogate(std::uint32_t Unit)
 
 // One character at Src, which is not End: a code unit, or a high and a low
 // surrogate together. Advances Src past it and returns the end of its UTF-8.
-unsigned char* EncodeCharacter(const char16_t*& Src, const char16_t* End, unsigned char* Out) noexcept
+unsigned char* EncodeCharacter(const char16_t*& Src, const char16_t* End,
+                               unsigned char* Out) noexcept
 {
   const std::uint32_t Unit = *Src++;
   if (Unit < 0x80) {
@@ -91,8 +92,8 @@ const char16_t* EncodeBlocks(const char16_t* Src, const char16_t* End, unsigned 
   // In each 64-bit half of two 32-bit words [a0 a1 a2 0][b0 b1 b2 0]: the
   // first word's 3 bytes, and the second's moved down next to them.
   const __m128i FirstThree = _mm_set_epi32(0, 0xFFFFFF, 0, 0xFFFFFF);
-  const __m128i NextThree = _mm_set_epi32(0xFFFF, static_cast<int>(0xFF000000), 0xFFFF,
-                                          static_cast<int>(0xFF000000));
+  const __m128i NextThree =
+      _mm_set_epi32(0xFFFF, static_cast<int>(0xFF000000), 0xFFFF, static_cast<int>(0xFF000000));
   unsigned char* Pos = Out;
   while (End - Src > 8) {
     const __m128i Units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Src));
@@ -112,7 +113,8 @@ const char16_t* EncodeBlocks(const char16_t* Src, const char16_t* End, unsigned 
     const __m128i Short = _mm_cmpeq_epi16(Top, Zero); // below U+0800
     // The bytes of each unit as its 3-byte form: lead, middle, last.
     const __m128i Lead = _mm_or_si128(_mm_srli_epi16(Units, 12), Lead3);
-    const __m128i Middle = _mm_or_si128(_mm_and_si128(_mm_srli_epi16(Units, 6), Low6), Continuation);
+    const __m128i Middle =
+        _mm_or_si128(_mm_and_si128(_mm_srli_epi16(Units, 6), Low6), Continuation);
     const __m128i Last = _mm_or_si128(_mm_and_si128(Units, Low6), Continuation);
     const __m128i LeadMiddle = _mm_or_si128(Lead, _mm_slli_epi16(Middle, 8));
     if (_mm_movemask_epi8(Short) == 0) {
@@ -120,14 +122,18 @@ const char16_t* EncodeBlocks(const char16_t* Src, const char16_t* End, unsigned 
       // each 64-bit half.
       const __m128i FirstFour = _mm_unpacklo_epi16(LeadMiddle, Last);
       const __m128i LastFour = _mm_unpackhi_epi16(LeadMiddle, Last);
-      const __m128i FirstPacked = _mm_or_si128(_mm_and_si128(FirstFour, FirstThree),
-                                               _mm_and_si128(_mm_srli_epi64(FirstFour, 8), NextThree));
-      const __m128i LastPacked = _mm_or_si128(_mm_and_si128(LastFour, FirstThree),
-                                              _mm_and_si128(_mm_srli_epi64(LastFour, 8), NextThree));
+      const __m128i FirstPacked =
+          _mm_or_si128(_mm_and_si128(FirstFour, FirstThree),
+                       _mm_and_si128(_mm_srli_epi64(FirstFour, 8), NextThree));
+      const __m128i LastPacked =
+          _mm_or_si128(_mm_and_si128(LastFour, FirstThree),
+                       _mm_and_si128(_mm_srli_epi64(LastFour, 8), NextThree));
       _mm_storel_epi64(reinterpret_cast<__m128i*>(Pos), FirstPacked);
-      _mm_storel_epi64(reinterpret_cast<__m128i*>(Pos + 6), _mm_unpackhi_epi64(FirstPacked, FirstPacked));
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(Pos + 6),
+                       _mm_unpackhi_epi64(FirstPacked, FirstPacked));
       _mm_storel_epi64(reinterpret_cast<__m128i*>(Pos + 12), LastPacked);
-      _mm_storel_epi64(reinterpret_cast<__m128i*>(Pos + 18), _mm_unpackhi_epi64(LastPacked, LastPacked));
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(Pos + 18),
+                       _mm_unpackhi_epi64(LastPacked, LastPacked));
       Src += 8;
       Pos += 24;
       continue;
@@ -135,12 +141,12 @@ const char16_t* EncodeBlocks(const char16_t* Src, const char16_t* End, unsigned 
     // A mixed block: each unit's first two bytes (ASCII: the unit itself;
     // 2-byte form: lead and last; 3-byte form: lead and middle) and its third
     // (3-byte form only), joined into one 32-bit word per unit.
-    const __m128i TwoBytes = _mm_or_si128(_mm_or_si128(_mm_srli_epi16(Units, 6), Lead2),
-                                          _mm_slli_epi16(Last, 8));
-    const __m128i FirstTwo = _mm_or_si128(
-        _mm_and_si128(Ascii, Units),
-        _mm_andnot_si128(Ascii, _mm_or_si128(_mm_and_si128(Short, TwoBytes),
-                                             _mm_andnot_si128(Short, LeadMiddle))));
+    const __m128i TwoBytes =
+        _mm_or_si128(_mm_or_si128(_mm_srli_epi16(Units, 6), Lead2), _mm_slli_epi16(Last, 8));
+    const __m128i FirstTwo =
+        _mm_or_si128(_mm_and_si128(Ascii, Units),
+                     _mm_andnot_si128(Ascii, _mm_or_si128(_mm_and_si128(Short, TwoBytes),
+                                                          _mm_andnot_si128(Short, LeadMiddle))));
     const __m128i Third = _mm_andnot_si128(Short, Last);
     // Each unit's length, 3 less 1 for ASCII and 1 for below U+0800 (the
     // masks are -1 where they hold), one byte per unit: byte k, the k-th
@@ -167,7 +173,8 @@ const char16_t* EncodeBlocks(const char16_t* Src, const char16_t* End, unsigned 
 
 } // namespace
 
-unsigned char* Utf16ToUtf8Portable(const char16_t* Src, std::size_t Length, unsigned char* Out) noexcept
+unsigned char* Utf16ToUtf8Portable(const char16_t* Src, std::size_t Length,
+                                   unsigned char* Out) noexcept
 {
   const char16_t* const End = Src + Length;
   while (Src != End) {
@@ -204,7 +211,8 @@ void Utf16ToUtf8(std::u16string_view Src, std::string& Dest)
   }
   const TStore<unsigned char> Utf8 = AllocateZeroedStore<unsigned char>(Size);
   const unsigned char* const End = Utf16ToUtf8(Src.data(), Src.size(), Utf8.get());
-  Dest.assign(reinterpret_cast<const char*>(Utf8.get()), static_cast<std::size_t>(End - Utf8.get()));
+  Dest.assign(reinterpret_cast<const char*>(Utf8.get()),
+              static_cast<std::size_t>(End - Utf8.get()));
 }
 
 } // namespace kestrova

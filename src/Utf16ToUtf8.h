@@ -22,7 +22,8 @@ unsigned char* Utf16ToUtf8(const char16_t* Src, std::size_t Length, unsigned cha
 // The same without the blocks of eight units that a processor with SSE2
 // encodes at once: what a build for one without it runs, and what the tests
 // hold to the same results natively.
-unsigned char* Utf16ToUtf8Portable(const char16_t* Src, std::size_t Length, unsigned char* Out) noexcept;
+unsigned char* Utf16ToUtf8Portable(const char16_t* Src, std::size_t Length,
+                                   unsigned char* Out) noexcept;
 
 // The same for a whole text: Dest is replaced by exactly its UTF-8 bytes.
 // The worst case's store is obtained before anything is written; when it

@@ -45,7 +45,8 @@ public:
     std::size_t InLeft = Bytes.size();
     char* OutPos = Out.data();
     std::size_t OutLeft = Out.size();
-    if (iconv(Handle, &In, &InLeft, &OutPos, &OutLeft) == static_cast<std::size_t>(-1) || InLeft != 0)
+    if (iconv(Handle, &In, &InLeft, &OutPos, &OutLeft) == static_cast<std::size_t>(-1) ||
+        InLeft != 0)
       return false;
     if (iconv(Handle, nullptr, nullptr, &OutPos, &OutLeft) == static_cast<std::size_t>(-1))
       return false;
@@ -103,7 +104,8 @@ inline std::vector<std::uint16_t> DeriveSjisTwins()
         continue;
       const auto Found = LowestCode.find(Text);
       if (Found != LowestCode.end())
-        Table[(Lead - TwinFirstLead) * TwinTrailsPerLead + (Trail - TwinFirstTrail)] = Found->second;
+        Table[(Lead - TwinFirstLead) * TwinTrailsPerLead + (Trail - TwinFirstTrail)] =
+            Found->second;
     }
   return Table;
 }

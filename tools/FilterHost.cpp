@@ -235,8 +235,8 @@ std::wstring FromUtf8(const std::string& Bytes)
 {
   if (Bytes.empty())
     return {};
-  const int n = MultiByteToWideChar(CP_UTF8, 0, Bytes.data(), static_cast<int>(Bytes.size()),
-                                    nullptr, 0);
+  const int n =
+      MultiByteToWideChar(CP_UTF8, 0, Bytes.data(), static_cast<int>(Bytes.size()), nullptr, 0);
   std::wstring Result(static_cast<std::size_t>(n), L'\0');
   MultiByteToWideChar(CP_UTF8, 0, Bytes.data(), static_cast<int>(Bytes.size()), &Result[0], n);
   return Result;
@@ -269,8 +269,8 @@ class TImage {
 public:
   explicit TImage(HMODULE Module)
       : Base(reinterpret_cast<BYTE*>(Module)),
-        Nt(reinterpret_cast<IMAGE_NT_HEADERS*>(
-            Base + reinterpret_cast<IMAGE_DOS_HEADER*>(Base)->e_lfanew))
+        Nt(reinterpret_cast<IMAGE_NT_HEADERS*>(Base +
+                                               reinterpret_cast<IMAGE_DOS_HEADER*>(Base)->e_lfanew))
   {
   }
 
@@ -743,7 +743,7 @@ struct TOptions {
   bool Reload = false;
   bool Resources = false;
   UINT ThreadCodePage = 0; // 0: the thread keeps its locale
-  int FailAlloc = 0; // 0: no allocation fails
+  int FailAlloc = 0;       // 0: no allocation fails
   bool CountAlloc = false;
   // The parameter buffer: its bytes (256 zero bytes, as from the editor's
   // menu, unless a --param option says otherwise), null, and its size.
@@ -752,11 +752,11 @@ struct TOptions {
   bool ParamGiven = false; // --param-hex or --param-null
   bool ParamSizeGiven = false;
   int ParamSize = 0;
-  LANGID UiLanguage = 0; // 0: what the system says
+  LANGID UiLanguage = 0;      // 0: what the system says
   bool RoamingFolder = false; // a test says where the roaming folder is
   bool NoRoamingFolder = false;
   std::wstring RoamingFolderPath;
-  std::string Only; // empty: the exports as the editor calls them
+  std::string Only;  // empty: the exports as the editor calls them
   int ShortRead = 0; // 0: no read is short
 };
 
@@ -828,8 +828,7 @@ TOptions ParseOptions(int Argc, wchar_t** Argv)
     else if (Arg == L"--roaming-folder" && HasValue) {
       Options.RoamingFolder = true;
       Options.RoamingFolderPath = Argv[++i];
-    }
-    else if (Arg == L"--fail-alloc" && HasValue) {
+    } else if (Arg == L"--fail-alloc" && HasValue) {
       Options.FailAlloc = _wtoi(Argv[++i]);
       if (Options.FailAlloc < 1)
         Usage();
@@ -935,10 +934,9 @@ std::unique_ptr<TGuardedText> LoadText(const TOptions& Options)
 
 int Hold(const std::wstring& Path, bool ForReading)
 {
-  const HANDLE File =
-      CreateFileW(Path.c_str(), ForReading ? GENERIC_READ : GENERIC_WRITE,
-                  ForReading ? FILE_SHARE_READ : FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE File = CreateFileW(Path.c_str(), ForReading ? GENERIC_READ : GENERIC_WRITE,
+                                  ForReading ? FILE_SHARE_READ : FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (File == INVALID_HANDLE_VALUE)
     Fail("cannot open the file to hold");
   Emit("held");

@@ -154,7 +154,8 @@ extern "C" void __wrap_free(void* Block)
   __real_free(Block);
 }
 
-// The replaced allocation functions of the whole binary.
+// The replaced allocation functions of the whole binary, one a line.
+// clang-format off
 void* operator new(std::size_t Size) { return Allocate(Size, 0); }
 void* operator new[](std::size_t Size) { return Allocate(Size, 0); }
 void* operator new(std::size_t Size, const std::nothrow_t&) noexcept { return AllocateNoThrow(Size, 0); }
@@ -187,3 +188,4 @@ void operator delete(void* Block, std::size_t, std::align_val_t) noexcept { Rele
 void operator delete[](void* Block, std::size_t, std::align_val_t) noexcept { Release(Block); }
 void operator delete(void* Block, std::align_val_t, const std::nothrow_t&) noexcept { Release(Block); }
 void operator delete[](void* Block, std::align_val_t, const std::nothrow_t&) noexcept { Release(Block); }
+// clang-format on

@@ -45,8 +45,9 @@ struct TScenario {
 };
 
 // Prefix and Suffix long enough to live on the heap, as real ones do.
-#define SETTINGS(Encode) \
-  "[General]\r\nPrefix=https://search.example/find?q=\r\nSuffix=&lang=ja&from=editor\r\nEncode=" Encode "\r\n"
+#define SETTINGS(Encode)                                                                           \
+  "[General]\r\nPrefix=https://search.example/"                                                    \
+  "find?q=\r\nSuffix=&lang=ja&from=editor\r\nEncode=" Encode "\r\n"
 
 const TScenario Scenarios[] = {
     {"defaults", TScenario::NoFile, "", MixedText, true},
@@ -61,8 +62,10 @@ const TScenario Scenarios[] = {
     {"named engine", TScenario::File,
      SETTINGS("JIS") "[site]\r\nPrefix=https://site.example/find?q=\r\nEncode=EUC\r\n", MixedText,
      true, "site"},
-    {"missing engine", TScenario::File, SETTINGS("JIS"), MixedText, false, "\x8E\xAB\x8F\x91"
-     /* 辞書 */, true},
+    {"missing engine", TScenario::File, SETTINGS("JIS"), MixedText, false,
+     "\x8E\xAB\x8F\x91"
+     /* 辞書 */,
+     true},
     {"named engine, no file", TScenario::NoFile, "", MixedText, false, "site", true},
 };
 
@@ -335,7 +338,8 @@ TEST(FaultInjection, PlatformAnswersAtTheEdgeOfTheirContractStillGiveOneSearch)
   ASSERT_STREQ(Jis.Name, "JIS");
   ASSERT_STREQ(Utf8.Name, "UTF8");
   const TScenario NoFile{"no file", TScenario::NoFile, "", u"abc", true};
-  const TScenario UserFile{"user's file", TScenario::UserFile, "[General]\nPrefix=U\n", u"abc", true};
+  const TScenario UserFile{"user's file", TScenario::UserFile, "[General]\nPrefix=U\n", u"abc",
+                           true};
   const std::string Prefix = "https://search.example/find?q=", Suffix = "&lang=ja&from=editor";
   const struct {
     const TScenario& Scenario;
@@ -344,9 +348,12 @@ TEST(FaultInjection, PlatformAnswersAtTheEdgeOfTheirContractStillGiveOneSearch)
   } Cases[] = {
       {Jis, TFaultPlatform::WideToAnsiFails, Prefix + Suffix},
       {Utf8, TFaultPlatform::WideToAnsiFails,
-       Prefix + "%E6%9D%B1%E4%BA%AC%20%E9%A7%85%EF%BD%B1%EF%BD%B2%EF%BD%B3%20abc%E2%91%A0%F0%9F%98%80" + Suffix},
+       Prefix +
+           "%E6%9D%B1%E4%BA%AC%20%E9%A7%85%EF%BD%B1%EF%BD%B2%EF%BD%B3%20abc%E2%91%A0%F0%9F%98%80" +
+           Suffix},
       {NoFile, TFaultPlatform::NoHostDirectory, std::string(DefaultPrefix) + "abc" + DefaultSuffix},
-      {UserFile, TFaultPlatform::NoRoamingFolder, std::string(DefaultPrefix) + "abc" + DefaultSuffix},
+      {UserFile, TFaultPlatform::NoRoamingFolder,
+       std::string(DefaultPrefix) + "abc" + DefaultSuffix},
   };
   for (const auto& Case : Cases) {
     TFaultPlatform Platform(Case.Scenario);

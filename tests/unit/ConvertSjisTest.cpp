@@ -184,8 +184,8 @@ void BoundsCheckingWriter(unsigned char*& OutPos, const TSjisCharKind& Kind,
 TEST(ConvertSjis, WritersKeepToTheStoreBounds)
 {
   const char* const Inputs[] = {
-      "41 42", "B1 41 B1 41 B1", "88 9F B1 41 81 B1", "B1 F0 40 B1", "41 FB FC 41 FC FC",
-      "88 9F 81", "A0 80 FD FE FF", "1B 24 42", "DF 81 40",
+      "41 42",    "B1 41 B1 41 B1", "88 9F B1 41 81 B1", "B1 F0 40 B1", "41 FB FC 41 FC FC",
+      "88 9F 81", "A0 80 FD FE FF", "1B 24 42",          "DF 81 40",
   };
   const struct {
     const char* Name;
@@ -249,11 +249,7 @@ TEST(CheckedStoreSize, ComputesOrRefusesToWrap)
   const struct {
     std::size_t n, PerByte, Extra;
   } Overflows[] = {
-      {Max / 4, 4, 4},
-      {Max / 2, 2, 2},
-      {Max / 3 + 1, 3, 0},
-      {Max / 3, 3, 3},
-      {Max, 1, 1},
+      {Max / 4, 4, 4}, {Max / 2, 2, 2}, {Max / 3 + 1, 3, 0}, {Max / 3, 3, 3}, {Max, 1, 1},
   };
   for (const auto& Case : Overflows)
     EXPECT_THROW(CheckedStoreSize(Case.n, Case.PerByte, Case.Extra), std::length_error) << Case.n;

@@ -58,14 +58,17 @@ TEST(StrToEncType, MapsTheWhatwgLabelsOfTheFourEncodings)
 
 TEST(StrToEncType, GivesShiftJisForAnythingElse)
 {
-  const std::string_view Values[] = {
-      "", "Unknown", " JIS", "JIS ", "utf 8", "UTF_8", "utf-16", "euc-kr", "iso-2022-jp-2", "unicode",
-      // Only ASCII letters fold: a control byte is no digit or hyphen (as
-      // setting bit 5 would make 0x18 an "8" and 0x0D a "-"), a non-ASCII
-      // byte is itself.
-      "utf\x18", "UTF\x0D" "8", "\x82\x74\x82\x73\x82\x65\x82\x57", "JI\xD3",
-      // An embedded zero byte is part of the value, not its end.
-      std::string_view("JIS\0x", 5), std::string_view("UTF8\0", 5)};
+  const std::string_view Values[] = {"", "Unknown", " JIS", "JIS ", "utf 8", "UTF_8", "utf-16",
+                                     "euc-kr", "iso-2022-jp-2", "unicode",
+                                     // Only ASCII letters fold: a control byte is no digit or
+                                     // hyphen (as setting bit 5 would make 0x18 an "8" and 0x0D a
+                                     // "-"), a non-ASCII byte is itself.
+                                     "utf\x18",
+                                     "UTF\x0D"
+                                     "8",
+                                     "\x82\x74\x82\x73\x82\x65\x82\x57", "JI\xD3",
+                                     // An embedded zero byte is part of the value, not its end.
+                                     std::string_view("JIS\0x", 5), std::string_view("UTF8\0", 5)};
   for (const std::string_view Value : Values)
     EXPECT_EQ(StrToEncType(Value), etSJIS) << '"' << Value << '"';
 }

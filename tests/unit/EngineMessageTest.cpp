@@ -19,16 +19,19 @@ TEST(EngineMessage, OneSentenceNamingSectionFileAndPrefix)
     const char* Expected;
   } Cases[] = {
       {true, "wikipedia", "C:\\Hidemaru\\Kestrova.ini",
-       "設定ファイル \"C:\\Hidemaru\\Kestrova.ini\" に、Prefix のある [wikipedia] セクションがありません。"},
+       "設定ファイル \"C:\\Hidemaru\\Kestrova.ini\" に、Prefix のある [wikipedia] "
+       "セクションがありません。"},
       {false, "wikipedia", "C:\\Program Files\\Hidemaru\\Kestrova.ini",
-       "The settings file \"C:\\Program Files\\Hidemaru\\Kestrova.ini\" has no section [wikipedia] with a "
+       "The settings file \"C:\\Program Files\\Hidemaru\\Kestrova.ini\" has no section [wikipedia] "
+       "with a "
        "Prefix."},
       {false, "辞書", "C:\\表\\Kestrova.ini",
        "The settings file \"C:\\表\\Kestrova.ini\" has no section [辞書] with a Prefix."},
       // Control characters would break the sentence or hide: each is shown
       // as U+FFFD; other characters are kept.
       {false, "a\r\nb\x01\x7F\tc", "D:\\x",
-       "The settings file \"D:\\x\" has no section [a\uFFFD\uFFFDb\uFFFD\uFFFD\uFFFDc] with a Prefix."},
+       "The settings file \"D:\\x\" has no section [a\uFFFD\uFFFDb\uFFFD\uFFFD\uFFFDc] with a "
+       "Prefix."},
       {true, "", "", "設定ファイル \"\" に、Prefix のある [] セクションがありません。"},
   };
   for (const auto& c : Cases)

@@ -27,7 +27,8 @@ std::string Describe(const std::optional<TEngineSettings>& Found)
 {
   if (!Found)
     return "(no engine)";
-  return "{\"" + Found->Prefix + "\", \"" + Found->Suffix + "\", " + std::to_string(Found->Kind) + "}";
+  return "{\"" + Found->Prefix + "\", \"" + Found->Suffix + "\", " + std::to_string(Found->Kind) +
+         "}";
 }
 
 std::string Describe(const std::optional<TExpected>& Expected)
@@ -65,14 +66,16 @@ TEST(EngineSettings, TheParameterChoosesTheSection)
       {"the name in another case", Sample, "WikiPedia", TExpected{"W:", ":w", etEUC}},
       {"missing Suffix and Encode: empty and UTF-8", Sample, "bare", TExpected{"B:", "", etUTF8}},
       {"an empty Prefix is found, empty", Sample, "off", TExpected{"", ":o", etUTF8}},
-      {"nothing is inherited from [General]", "[General]\nPrefix=G:\nSuffix=:g\nEncode=SJIS\n[x]\nPrefix=X:\n",
-       "x", TExpected{"X:", "", etUTF8}},
+      {"nothing is inherited from [General]",
+       "[General]\nPrefix=G:\nSuffix=:g\nEncode=SJIS\n[x]\nPrefix=X:\n", "x",
+       TExpected{"X:", "", etUTF8}},
       {"the last section of a name wins, alone",
-       "[dup]\nPrefix=1:\nSuffix=:1\nEncode=EUC\n[DUP]\nPrefix=2:\n", "dup", TExpected{"2:", "", etUTF8}},
-      {"an earlier section's Prefix does not help the last", "[dup]\nPrefix=1:\n[dup]\nSuffix=:2\n", "dup",
-       std::nullopt},
-      {"a Japanese name in code page 932", "[\x8E\xAB\x8F\x91]\nPrefix=J:\n", FromHex("8E AB 8F 91"),
-       TExpected{"J:", "", etUTF8}},
+       "[dup]\nPrefix=1:\nSuffix=:1\nEncode=EUC\n[DUP]\nPrefix=2:\n", "dup",
+       TExpected{"2:", "", etUTF8}},
+      {"an earlier section's Prefix does not help the last", "[dup]\nPrefix=1:\n[dup]\nSuffix=:2\n",
+       "dup", std::nullopt},
+      {"a Japanese name in code page 932", "[\x8E\xAB\x8F\x91]\nPrefix=J:\n",
+       FromHex("8E AB 8F 91"), TExpected{"J:", "", etUTF8}},
       {"a missing section", Sample, "wiki", std::nullopt},
       {"a section without Prefix", Sample, "noprefix", std::nullopt},
       {"no settings file at all", "", "wikipedia", std::nullopt},

@@ -32,8 +32,10 @@ TEST(FilterParameter, ReadsUpToTheFirstZeroAndNeverPastTheSize)
       {"a size larger than the bytes there, a zero ends them", "wiki\0"s, 256, "wiki"},
       {"a name that fills the size, no zero", "wikipedia", 9, "wikipedia"},
       {"the size cuts the name", "wikipedia", 4, "wiki"},
-      {"code page 932 bytes pass as they are", FromHex("8E AB 8F 91 00"), 5, FromHex("8E AB 8F 91")},
-      {"bytes up to 0x20 and above 0x7F are kept", FromHex("20 01 FF 5D 00"), 5, FromHex("20 01 FF 5D")},
+      {"code page 932 bytes pass as they are", FromHex("8E AB 8F 91 00"), 5,
+       FromHex("8E AB 8F 91")},
+      {"bytes up to 0x20 and above 0x7F are kept", FromHex("20 01 FF 5D 00"), 5,
+       FromHex("20 01 FF 5D")},
   };
   for (const auto& c : Cases) {
     const std::unique_ptr<char[]> Buffer(new char[c.Bytes.size()]);

@@ -66,7 +66,8 @@ TEST(PercentEncode, EveryByteValue)
     ASSERT_EQ(Escape.size(), 3u) << b;
     EXPECT_EQ(Escape[0], '%') << b;
     for (const char Digit : Escape.substr(1))
-      EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(Digit)) || (Digit >= 'A' && Digit <= 'F')) << b;
+      EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(Digit)) || (Digit >= 'A' && Digit <= 'F'))
+          << b;
     EXPECT_EQ(std::stoul(Escape.substr(1), nullptr, 16), b);
     Pos += 3;
   }

@@ -35,7 +35,10 @@ public:
   mutable std::vector<TMessage> Messages;
   bool Japanese = true;
 
-  void AddSettings(std::string Bytes) { Files[Directory + "Kestrova.ini"] = {TFile::Regular, std::move(Bytes)}; }
+  void AddSettings(std::string Bytes)
+  {
+    Files[Directory + "Kestrova.ini"] = {TFile::Regular, std::move(Bytes)};
+  }
 
   std::string WideToAnsi(const char16_t* Text, std::size_t Length) const override
   {

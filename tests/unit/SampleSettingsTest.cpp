@@ -66,7 +66,8 @@ TEST(SampleSettings, ShipsAsCodePage932WithCrlfAndNoByteOrderMark)
   EXPECT_EQ(Text.find('\n'), Text.find("\r\n") + 1);
   EXPECT_EQ(Text.size(), Text.find_last_of('\n') + 1);
   // As shipped, it gives the built-in behaviour.
-  EXPECT_EQ(Search(Text), "https://www.google.co.jp/search?hl=ja&q=%E6%9D%B1%E4%BA%AC%20%E9%A7%85&lr=lang_ja");
+  EXPECT_EQ(Search(Text),
+            "https://www.google.co.jp/search?hl=ja&q=%E6%9D%B1%E4%BA%AC%20%E9%A7%85&lr=lang_ja");
 }
 
 TEST(SampleSettings, EveryEngineGivesItsOwnWellFormedUrl)

@@ -35,8 +35,9 @@ TEST(SearchCommand, WithoutSettingsSearchesTheDefaultSiteInUtf8)
 {
   TRecordingPlatform Platform;
   SearchCommand(Platform, TokyoStation);
-  EXPECT_EQ(Platform.OpenedUrls,
-            Calls{"https://www.google.co.jp/search?hl=ja&q=%E6%9D%B1%E4%BA%AC%20%E9%A7%85&lr=lang_ja"});
+  EXPECT_EQ(
+      Platform.OpenedUrls,
+      Calls{"https://www.google.co.jp/search?hl=ja&q=%E6%9D%B1%E4%BA%AC%20%E9%A7%85&lr=lang_ja"});
   // Settings first, then the text goes straight to UTF-8: the code page
   // plays no part.
   EXPECT_EQ(Platform.Calls, (Calls{"RoamingDataDirectory", "HostDirectory",
@@ -90,9 +91,9 @@ TEST(SearchCommand, EmptyPrefixReadsSettingsButNeverTheText)
   TRecordingPlatform Platform;
   Platform.AddSettings("[General]\nPrefix=\n");
   SearchCommand(Platform, TokyoStation);
-  EXPECT_EQ(Platform.Calls, (Calls{"RoamingDataDirectory", "HostDirectory",
-                                   "IsRegularFile /host/Kestrova.ini",
-                                   "ReadWholeFile /host/Kestrova.ini"}));
+  EXPECT_EQ(Platform.Calls,
+            (Calls{"RoamingDataDirectory", "HostDirectory", "IsRegularFile /host/Kestrova.ini",
+                   "ReadWholeFile /host/Kestrova.ini"}));
 }
 
 TEST(SearchCommand, PrefixAndSuffixGoInByteForByte)
@@ -135,7 +136,8 @@ TEST(SearchCommand, TheUsersOwnSettingsFileIsTheWholeSettings)
     TRecordingPlatform::TFile User;
     Calls Opened;
   } Cases[] = {
-      {"readable", {TRecordingPlatform::TFile::Regular, "[General]\nPrefix=U:\nEncode=SJIS\n"},
+      {"readable",
+       {TRecordingPlatform::TFile::Regular, "[General]\nPrefix=U:\nEncode=SJIS\n"},
        {"U:A&lr=lang_ja"}},
       {"unreadable", {TRecordingPlatform::TFile::Unreadable, ""}, {}},
       {"a folder", {TRecordingPlatform::TFile::Directory, ""}, {"P:A:S"}},
@@ -154,8 +156,8 @@ TEST(SearchCommand, TheUsersOwnSettingsFileIsTheWholeSettings)
     EXPECT_EQ(Failed, c.User.Kind == TRecordingPlatform::TFile::Unreadable) << c.Name;
     EXPECT_EQ(Platform.OpenedUrls, c.Opened) << c.Name;
     const bool MachineFileRead =
-        std::find(Platform.Calls.begin(), Platform.Calls.end(), "ReadWholeFile /host/Kestrova.ini") !=
-        Platform.Calls.end();
+        std::find(Platform.Calls.begin(), Platform.Calls.end(),
+                  "ReadWholeFile /host/Kestrova.ini") != Platform.Calls.end();
     EXPECT_EQ(MachineFileRead, c.User.Kind == TRecordingPlatform::TFile::Directory) << c.Name;
   }
 }
@@ -166,7 +168,8 @@ TEST(SearchCommand, TheParameterNamesTheEngine)
                            "[sjis]\nPrefix=S:\nSuffix=:s\nEncode=SJIS\n"
                            "[bare]\nPrefix=B:\n"
                            "[off]\nPrefix=\n";
-  const std::string Missing = "設定ファイル \"/host/Kestrova.ini\" に、Prefix のある [%s] セクションがありません。";
+  const std::string Missing =
+      "設定ファイル \"/host/Kestrova.ini\" に、Prefix のある [%s] セクションがありません。";
   const struct {
     const char* Engine;
     const char* Settings; // null: no settings file
@@ -180,7 +183,10 @@ TEST(SearchCommand, TheParameterNamesTheEngine)
       {"off", File.c_str(), {}, nullptr},
       {"wiki", File.c_str(), {}, "wiki"},
       {"wiki", nullptr, {}, "wiki"},
-      {"General", nullptr, {"https://www.google.co.jp/search?hl=ja&q=%E9%A7%85&lr=lang_ja"}, nullptr},
+      {"General",
+       nullptr,
+       {"https://www.google.co.jp/search?hl=ja&q=%E9%A7%85&lr=lang_ja"},
+       nullptr},
   };
   for (const auto& c : Cases) {
     TRecordingPlatform Platform;
@@ -203,8 +209,7 @@ TEST(SearchCommand, AMissingEngineIsReportedAfterTheSettingsWithoutReadingTheTex
   TRecordingPlatform Platform;
   Platform.AddSettings("[General]\nPrefix=G:\n");
   SearchCommand(Platform, TokyoStation, "wiki", 0);
-  EXPECT_EQ(Platform.Calls, (Calls{"RoamingDataDirectory", "HostDirectory",
-                                   "IsRegularFile /host/Kestrova.ini",
-                                   "ReadWholeFile /host/Kestrova.ini", "UserLanguageIsJapanese",
-                                   "ShowMessage"}));
+  EXPECT_EQ(Platform.Calls,
+            (Calls{"RoamingDataDirectory", "HostDirectory", "IsRegularFile /host/Kestrova.ini",
+                   "ReadWholeFile /host/Kestrova.ini", "UserLanguageIsJapanese", "ShowMessage"}));
 }

@@ -65,8 +65,8 @@ TEST(SjisTwinTable, MatchesCodePage932)
   const std::vector<std::uint16_t> Derived = tools::DeriveSjisTwins();
   ASSERT_EQ(Compiled.size(), Derived.size());
   for (std::size_t i = 0; i < Derived.size(); ++i)
-    EXPECT_EQ(Compiled[i], Derived[i]) << "code " << std::hex << std::uppercase
-                                       << (0xFA00 + (i / 189) * 0x100 + 0x40 + i % 189);
+    EXPECT_EQ(Compiled[i], Derived[i])
+        << "code " << std::hex << std::uppercase << (0xFA00 + (i / 189) * 0x100 + 0x40 + i % 189);
 }
 
 } // namespace

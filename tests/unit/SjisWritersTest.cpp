@@ -65,8 +65,7 @@ TEST(SjisWriters, Texts)
       {"A0 80 FD FE FF", "A0 80 FD FE FF", "A0 80 FD FE FF"},
       {"1B 28 42", "1B 28 42", "1B 28 42"},
       {"81 B1", "1B 24 42 22 33 1B 28 4A", "A2 B3"},
-      {"B1 41 B1 41 B1",
-       "1B 28 49 31 1B 28 4A 41 1B 28 49 31 1B 28 4A 41 1B 28 49 31 1B 28 4A",
+      {"B1 41 B1 41 B1", "1B 28 49 31 1B 28 4A 41 1B 28 49 31 1B 28 4A 41 1B 28 49 31 1B 28 4A",
        "8E B1 41 8E B1 41 8E B1"},
       {"41 00 42", "41", "41"},
       // Eight ASCII bytes go as one block, but not past a zero inside it,
@@ -148,8 +147,7 @@ TEST(SjisWriters, AnIbmExtensionIsWrittenAsItsTwin)
 
 TEST(SjisWriters, ExtendedLeadBytesStayInTwoByteMode)
 {
-  EXPECT_EQ(Jis("B1 F0 40 FB FC 88 9F 41"),
-            "1B 28 49 31 1B 24 42 22 2E 7C 62 30 21 1B 28 4A 41");
+  EXPECT_EQ(Jis("B1 F0 40 FB FC 88 9F 41"), "1B 28 49 31 1B 24 42 22 2E 7C 62 30 21 1B 28 4A 41");
   EXPECT_EQ(Euc("B1 F0 40 FB FC 88 9F 41"), "8E B1 A2 AE FC E2 B0 A1 41");
 }
 

@@ -105,7 +105,8 @@ TEST(Utf16ToUtf8, EncodesEachFormAtItsBoundsAndReplacesLoneSurrogates)
       for (const auto& Filler : Fillers)
         for (std::size_t Before = 0; Before <= 9; ++Before)
           for (const std::size_t After : {0, 9}) {
-            const std::u16string Units = Repeat(Filler.Unit, Before) + Case.Units + Repeat(Filler.Unit, After);
+            const std::u16string Units =
+                Repeat(Filler.Unit, Before) + Case.Units + Repeat(Filler.Unit, After);
             std::string Expected;
             for (std::size_t i = 0; i < Before; ++i)
               Expected += FromHex(Filler.Utf8);
@@ -113,8 +114,8 @@ TEST(Utf16ToUtf8, EncodesEachFormAtItsBoundsAndReplacesLoneSurrogates)
             for (std::size_t i = 0; i < After; ++i)
               Expected += FromHex(Filler.Utf8);
             EXPECT_EQ(ToHex(Encode(Encoder.Encode, Units)), ToHex(Expected))
-                << Encoder.Name << ": " << Case.Utf8 << " after " << Before << " and before " << After
-                << " of " << Filler.Utf8;
+                << Encoder.Name << ": " << Case.Utf8 << " after " << Before << " and before "
+                << After << " of " << Filler.Utf8;
           }
 }
 
@@ -142,10 +143,10 @@ TEST(Utf16ToUtf8, AgreesWithIconvOnEveryCodePoint)
       std::size_t At = 0;
       while (At < Got.size() && At < Expected.size() && Got[At] == Expected[At])
         ++At;
-      EXPECT_TRUE(Got == Expected) << Encoder.Name << (Text == &InOrder ? ", in order" : ", after letters")
-                                   << ": first difference at byte " << At << " of " << Expected.size()
-                                   << ": " << ToHex(Got.substr(At, 12)) << ", expected "
-                                   << ToHex(Expected.substr(At, 12));
+      EXPECT_TRUE(Got == Expected)
+          << Encoder.Name << (Text == &InOrder ? ", in order" : ", after letters")
+          << ": first difference at byte " << At << " of " << Expected.size() << ": "
+          << ToHex(Got.substr(At, 12)) << ", expected " << ToHex(Expected.substr(At, 12));
     }
 }
 
