@@ -27,7 +27,7 @@
 
 #include "BenchInputs.h"
 #include "BenchPlatform.h"
-#include "SearchCommand.h"
+#include "search/SearchCommand.h"
 #include "SearchViaAnsi.h"
 
 extern "C" {

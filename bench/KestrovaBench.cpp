@@ -30,14 +30,14 @@
 
 #include "BenchInputs.h"
 #include "BenchPlatform.h"
-#include "MemIniFile.h"
-#include "PercentEncode.h"
+#include "settings/MemIniFile.h"
+#include "text/PercentEncode.h"
 #include "RecordingPlatform.h"
-#include "SearchCommand.h"
+#include "search/SearchCommand.h"
 #include "SearchViaAnsi.h"
-#include "SjisConversions.h"
-#include "SystemPlatform.h"
-#include "Utf16ToUtf8.h"
+#include "text/SjisConversions.h"
+#include "platform/SystemPlatform.h"
+#include "text/Utf16ToUtf8.h"
 
 namespace {
 

@@ -8,13 +8,13 @@
 
 #include <iconv.h>
 
-#include "MemIniFile.h"
-#include "PercentEncode.h"
-#include "Platform.h"
-#include "ScratchStore.h"
-#include "SearchCommand.h"
-#include "SettingsLocation.h"
-#include "Utf16ToUtf8.h"
+#include "settings/MemIniFile.h"
+#include "text/PercentEncode.h"
+#include "platform/Platform.h"
+#include "text/ScratchStore.h"
+#include "search/SearchCommand.h"
+#include "settings/SettingsLocation.h"
+#include "text/Utf16ToUtf8.h"
 
 namespace kestrova::bench {
 

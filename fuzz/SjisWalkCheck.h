@@ -12,7 +12,7 @@
 #include <string_view>
 
 #include "FuzzCheck.h"
-#include "SjisConversions.h"
+#include "text/SjisConversions.h"
 
 namespace kestrova::fuzz {
 

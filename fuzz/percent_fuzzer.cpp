@@ -6,7 +6,7 @@
 #include <string>
 
 #include "FuzzCheck.h"
-#include "PercentEncode.h"
+#include "text/PercentEncode.h"
 
 using namespace kestrova;
 using namespace kestrova::fuzz;

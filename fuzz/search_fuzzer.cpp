@@ -28,16 +28,16 @@
 #include <string_view>
 #include <vector>
 
-#include "EncodingKind.h"
-#include "EngineMessage.h"
-#include "FilterParameter.h"
+#include "text/EncodingKind.h"
+#include "search/EngineMessage.h"
+#include "search/FilterParameter.h"
 #include "FuzzCheck.h"
-#include "MemIniFile.h"
+#include "settings/MemIniFile.h"
 #include "RecordingPlatform.h"
-#include "SearchCommand.h"
-#include "SettingsLocation.h"
-#include "SjisConversions.h"
-#include "SystemPlatform.h"
+#include "search/SearchCommand.h"
+#include "settings/SettingsLocation.h"
+#include "text/SjisConversions.h"
+#include "platform/SystemPlatform.h"
 
 using namespace kestrova;
 using namespace kestrova::fuzz;

@@ -8,8 +8,8 @@
 #include <string_view>
 
 #include "FuzzCheck.h"
-#include "MemIniFile.h"
-#include "SystemPlatform.h"
+#include "settings/MemIniFile.h"
+#include "platform/SystemPlatform.h"
 
 using namespace kestrova;
 using namespace kestrova::fuzz;

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "FuzzCheck.h"
-#include "Utf16ToUtf8.h"
+#include "text/Utf16ToUtf8.h"
 
 using namespace kestrova;
 using namespace kestrova::fuzz;

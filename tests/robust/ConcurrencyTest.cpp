@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "RecordingPlatform.h"
-#include "SearchCommand.h"
-#include "SystemPlatform.h"
+#include "search/SearchCommand.h"
+#include "platform/SystemPlatform.h"
 
 using namespace kestrova;
 using kestrova::test::TRecordingPlatform;

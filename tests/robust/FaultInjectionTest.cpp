@@ -14,13 +14,13 @@
 #include <string_view>
 
 #include "AllocationFaults.h"
-#include "HmFilter.h"
-#include "SearchCommand.h"
-#include "SettingsLocation.h"
-#include "SjisConversions.h"
+#include "plugin/HmFilter.h"
+#include "search/SearchCommand.h"
+#include "settings/SettingsLocation.h"
+#include "text/SjisConversions.h"
 #include "StandInPlatform.h"
-#include "SystemPlatform.h"
-#include "Utf16ToUtf8.h"
+#include "platform/SystemPlatform.h"
+#include "text/Utf16ToUtf8.h"
 
 using namespace kestrova;
 namespace faults = kestrova::test::faults;

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "HexBytes.h"
-#include "ScratchStore.h"
-#include "SjisConversions.h"
+#include "text/ScratchStore.h"
+#include "text/SjisConversions.h"
 
 using namespace kestrova;
 using kestrova::test::FromHex;

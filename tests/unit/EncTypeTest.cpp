@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "EncodingKind.h"
+#include "text/EncodingKind.h"
 
 using namespace kestrova;
 

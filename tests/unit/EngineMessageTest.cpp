@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "EngineMessage.h"
+#include "search/EngineMessage.h"
 #include "RecordingPlatform.h"
 
 using namespace kestrova;

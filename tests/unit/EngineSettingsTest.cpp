@@ -7,11 +7,11 @@
 #include <ostream>
 #include <string>
 
-#include "EngineSettings.h"
+#include "search/EngineSettings.h"
 #include "HexBytes.h"
-#include "MemIniFile.h"
-#include "SearchCommand.h"
-#include "SystemPlatform.h"
+#include "settings/MemIniFile.h"
+#include "search/SearchCommand.h"
+#include "platform/SystemPlatform.h"
 
 using namespace kestrova;
 using kestrova::test::FromHex;

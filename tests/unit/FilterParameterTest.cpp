@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "FilterParameter.h"
+#include "search/FilterParameter.h"
 #include "HexBytes.h"
 
 using namespace kestrova;

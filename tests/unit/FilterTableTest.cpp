@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "HmFilter.h"
+#include "plugin/HmFilter.h"
 
 TEST(FilterTable, DescribesTheOneFilter)
 {

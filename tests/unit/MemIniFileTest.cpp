@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "MemIniFile.h"
+#include "settings/MemIniFile.h"
 #include "RecordingPlatform.h"
 
 using namespace kestrova;

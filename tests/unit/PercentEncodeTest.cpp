@@ -4,7 +4,7 @@
 #include <string>
 
 #include "HexBytes.h"
-#include "PercentEncode.h"
+#include "text/PercentEncode.h"
 
 using namespace kestrova;
 using kestrova::test::FromHex;

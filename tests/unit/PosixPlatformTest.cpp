@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "SystemPlatform.h"
+#include "platform/SystemPlatform.h"
 
 using namespace kestrova;
 

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "RecordingPlatform.h"
-#include "SearchCommand.h"
+#include "search/SearchCommand.h"
 
 using namespace kestrova;
 using kestrova::test::TRecordingPlatform;

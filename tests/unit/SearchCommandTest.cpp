@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "RecordingPlatform.h"
-#include "SearchCommand.h"
+#include "search/SearchCommand.h"
 
 using namespace kestrova;
 using kestrova::test::TRecordingPlatform;

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "RecordingPlatform.h"
-#include "SettingsLocation.h"
-#include "SystemPlatform.h"
+#include "settings/SettingsLocation.h"
+#include "platform/SystemPlatform.h"
 
 using namespace kestrova;
 using kestrova::test::TRecordingPlatform;

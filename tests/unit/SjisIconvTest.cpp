@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "../../tools/Cp932Twins.h"
+#include "text/cp932-twins/Cp932Twins.h"
 #include "HexBytes.h"
-#include "SjisConversions.h"
+#include "text/SjisConversions.h"
 
 using namespace kestrova;
 using kestrova::test::ToHex;
@@ -60,7 +60,7 @@ TEST(SjisToJis, EveryJisX0208CharacterDecodesWithIconv)
 TEST(SjisTwinTable, MatchesCodePage932)
 {
   const std::vector<std::uint16_t> Compiled = {
-#include "Cp932IbmTwins.inc"
+#include "text/cp932-twins/Cp932IbmTwins.inc"
   };
   const std::vector<std::uint16_t> Derived = tools::DeriveSjisTwins();
   ASSERT_EQ(Compiled.size(), Derived.size());

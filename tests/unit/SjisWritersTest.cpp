@@ -6,7 +6,7 @@
 #include <string>
 
 #include "HexBytes.h"
-#include "SjisConversions.h"
+#include "text/SjisConversions.h"
 
 using namespace kestrova;
 using kestrova::test::FromHex;

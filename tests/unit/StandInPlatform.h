@@ -6,7 +6,7 @@
 // subclass's own.
 #pragma once
 
-#include "SystemPlatform.h"
+#include "platform/SystemPlatform.h"
 
 namespace kestrova::test {
 

@@ -10,7 +10,7 @@
 #include <iconv.h>
 
 #include "HexBytes.h"
-#include "Utf16ToUtf8.h"
+#include "text/Utf16ToUtf8.h"
 
 using namespace kestrova;
 using kestrova::test::FromHex;

@@ -1,4 +1,4 @@
-#include "ScratchStore.h"
+#include "text/ScratchStore.h"
 
 #include <limits>
 #include <stdexcept>

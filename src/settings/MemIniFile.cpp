@@ -1,4 +1,4 @@
-#include "MemIniFile.h"
+#include "settings/MemIniFile.h"
 
 #include <cstring>
 #include <utility>

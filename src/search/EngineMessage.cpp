@@ -1,4 +1,4 @@
-#include "EngineMessage.h"
+#include "search/EngineMessage.h"
 
 namespace kestrova {
 

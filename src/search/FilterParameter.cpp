@@ -1,4 +1,4 @@
-#include "FilterParameter.h"
+#include "search/FilterParameter.h"
 
 #include <cstddef>
 

@@ -1,9 +1,9 @@
-#include "Utf16ToUtf8.h"
+#include "text/Utf16ToUtf8.h"
 
 #include <cstdint>
 #include <cstring>
 
-#include "ScratchStore.h"
+#include "text/ScratchStore.h"
 
 // SSE2 is part of every x86-64 processor; a 32-bit x86 build gets it only
 // when the compiler is told to use it, and goes without it otherwise.

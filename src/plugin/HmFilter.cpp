@@ -1,8 +1,8 @@
-#include "HmFilter.h"
+#include "plugin/HmFilter.h"
 
-#include "FilterParameter.h"
-#include "SearchCommand.h"
-#include "SystemPlatform.h"
+#include "search/FilterParameter.h"
+#include "search/SearchCommand.h"
+#include "platform/SystemPlatform.h"
 
 namespace {
 

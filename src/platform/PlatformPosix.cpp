@@ -1,5 +1,5 @@
 // The POSIX stand-in for the platform, for native builds and tests.
-#include "SystemPlatform.h"
+#include "platform/SystemPlatform.h"
 
 #include <cerrno>
 #include <climits>

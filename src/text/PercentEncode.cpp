@@ -1,9 +1,9 @@
-#include "PercentEncode.h"
+#include "text/PercentEncode.h"
 
 #include <array>
 #include <cstring>
 
-#include "ScratchStore.h"
+#include "text/ScratchStore.h"
 
 namespace kestrova {
 

@@ -9,7 +9,7 @@
 // messages on standard error; no pin).
 #pragma once
 
-#include "Platform.h"
+#include "platform/Platform.h"
 
 namespace kestrova {
 

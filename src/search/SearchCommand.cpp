@@ -1,4 +1,4 @@
-#include "SearchCommand.h"
+#include "search/SearchCommand.h"
 
 #include <optional>
 #include <stdexcept>
@@ -6,15 +6,15 @@
 #include <string_view>
 #include <utility>
 
-#include "EncodingKind.h"
-#include "EngineMessage.h"
-#include "EngineSettings.h"
-#include "MemIniFile.h"
-#include "PercentEncode.h"
-#include "Platform.h"
-#include "SettingsLocation.h"
-#include "SjisConversions.h"
-#include "Utf16ToUtf8.h"
+#include "text/EncodingKind.h"
+#include "search/EngineMessage.h"
+#include "search/EngineSettings.h"
+#include "settings/MemIniFile.h"
+#include "text/PercentEncode.h"
+#include "platform/Platform.h"
+#include "settings/SettingsLocation.h"
+#include "text/SjisConversions.h"
+#include "text/Utf16ToUtf8.h"
 
 namespace kestrova {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "EncodingKind.h"
+#include "text/EncodingKind.h"
 
 namespace kestrova {
 

@@ -1,5 +1,5 @@
 // Derivation of the twin table of code page 932's IBM extensions, shared by
-// the generator (gen_sjis_twins.cpp) and the unit test that checks that the
+// the generator (GenerateCp932Twins.cpp) and the unit test that checks that the
 // table compiled into the plug-in still matches what glibc's iconv says.
 //
 // Code page 932 holds the IBM extensions at lead bytes 0xFA..0xFC. Each of

@@ -2,7 +2,7 @@
 // path, roaming folder, file access, upper-casing, shell, user's language and
 // message boxes the plug-in runs on, and the loader's pin that keeps the
 // plug-in loaded.
-#include "SystemPlatform.h"
+#include "platform/SystemPlatform.h"
 
 #include <windows.h>
 #include <shellapi.h>

@@ -1,6 +1,6 @@
-#include "EncodingKind.h"
+#include "text/EncodingKind.h"
 
-#include "AsciiCase.h"
+#include "text/AsciiCase.h"
 
 namespace kestrova {
 

@@ -1,10 +1,10 @@
-#include "SjisConversions.h"
+#include "text/SjisConversions.h"
 
 #include <array>
 #include <cstdint>
 #include <cstring>
 
-#include "ScratchStore.h"
+#include "text/ScratchStore.h"
 
 namespace kestrova {
 
@@ -94,7 +94,7 @@ constexpr unsigned TwinLastTrail = 0xFC;
 constexpr unsigned TwinTrailsPerLead = TwinLastTrail - TwinFirstTrail + 1;
 
 constexpr std::uint16_t SjisTwins[(TwinLastLead - TwinFirstLead + 1) * TwinTrailsPerLead] = {
-#include "Cp932IbmTwins.inc"
+#include "text/cp932-twins/Cp932IbmTwins.inc"
 };
 
 // 〓, the geta mark (JIS 22 2E), written where a character has no JIS code.

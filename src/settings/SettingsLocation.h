@@ -4,7 +4,7 @@
 // executable, which serves every user of the machine.
 #pragma once
 
-#include "Platform.h"
+#include "platform/Platform.h"
 
 namespace kestrova {
 

@@ -1,10 +1,10 @@
-#include "EngineSettings.h"
+#include "search/EngineSettings.h"
 
 #include <utility>
 
-#include "AsciiCase.h"
-#include "MemIniFile.h"
-#include "SearchCommand.h"
+#include "text/AsciiCase.h"
+#include "settings/MemIniFile.h"
+#include "search/SearchCommand.h"
 
 namespace kestrova {
 
