@@ -7,9 +7,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace kestrova {
 
@@ -25,11 +28,25 @@ inline constexpr TPathChar PathSeparator = '/';
 using TPath = std::basic_string<TPathChar>;
 
 // The one error type of the platform layer: what failed, with the system's
-// own text for the error code (for example a settings file that exists but
-// cannot be opened).
+// own text for the error code.
 class EPlatformError : public std::runtime_error {
 public:
   using std::runtime_error::runtime_error;
+};
+
+// A file that stands at its path but cannot be read (held open for writing
+// by another program, access denied, a read error), with the system's own
+// text for why, in UTF-8, for a message to the user.
+class EFileReadError : public EPlatformError {
+public:
+  EFileReadError(const std::string& PathText, std::string Reason)
+      : EPlatformError("cannot read file " + PathText + ": " + Reason), Why(std::move(Reason))
+  {
+  }
+  const std::string& Reason() const noexcept { return Why; }
+
+private:
+  std::string Why;
 };
 
 class TPlatform {
@@ -55,17 +72,21 @@ public:
   virtual bool IsRegularFile(const TPath& Path) const = 0;
 
   // The whole file, opened for reading with read sharing only. Throws
-  // EPlatformError carrying the path and the system's message when the file
-  // cannot be opened or is not read in full.
+  // EFileReadError when the file cannot be opened or is not read in full.
   virtual std::string ReadWholeFile(const TPath& Path) const = 0;
 
   // Upper-cases Length bytes of a name in place, as the system folds names in
   // the ANSI code page.
   virtual void UpperCase(char* Name, std::size_t Length) const = 0;
 
-  // Asks the system shell to open Url (no window, default verb, no
-  // parameters, no directory, shown normally). The outcome is not reported.
+  // Asks the system shell to open Url, UTF-8 text that the shell gets as
+  // UTF-16 (no window, default verb, no parameters, no directory, shown
+  // normally). The outcome is not reported.
   virtual void OpenUrl(const std::string& Url) const = 0;
+
+  // Whether the plug-in runs under Wine rather than Windows, whose shell
+  // opens shorter URLs than Windows' does.
+  virtual bool RunsUnderWine() const = 0;
 
   // Whether the user's interface language is Japanese, so that a message to
   // the user is worded in Japanese rather than in English.
@@ -80,6 +101,14 @@ public:
   // window Owner, the editor's, with an OK button; returns once the user
   // has closed it. The outcome is not reported.
   virtual void ShowMessage(std::intptr_t Owner, const std::string& Text) const = 0;
+
+  // Shows a popup menu of Items (UTF-8, "&" marking an access key, "&&" an
+  // ampersand) owned by the window Owner, at the caret of the calling
+  // thread or else at the mouse pointer, and waits for the user's choice.
+  // Returns the index of the item chosen; nothing when the user cancels or
+  // the menu cannot be shown. The menu is gone when it returns.
+  virtual std::optional<std::size_t>
+  ChooseFromMenu(std::intptr_t Owner, const std::vector<std::string>& Items) const = 0;
 };
 
 // The directory part of a full path: everything up to and including its last

@@ -12,6 +12,7 @@
 #include <iconv.h>
 #include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 extern char** environ;
@@ -63,8 +64,7 @@ private:
 
 [[noreturn]] void ThrowFileError(const TPath& Path, int Error)
 {
-  throw EPlatformError("Cannot open file \"" + PathForMessage(Path) + "\". " +
-                       std::strerror(Error));
+  throw EFileReadError(PathForMessage(Path), std::strerror(Error));
 }
 
 } // namespace
@@ -230,11 +230,28 @@ void KeepModuleLoaded() noexcept {}
 void TSystemPlatform::OpenUrl(const std::string& Url) const
 {
   // The URL goes to xdg-open as one argument; no shell ever parses it.
+  // xdg-open hands it to the browser and ends; it is waited for, so that no
+  // finished child is left behind.
   char Program[] = "xdg-open";
   std::string Argument = Url;
   char* Arguments[] = {Program, Argument.data(), nullptr};
   pid_t Child;
-  posix_spawnp(&Child, Program, nullptr, nullptr, Arguments, environ);
+  if (posix_spawnp(&Child, Program, nullptr, nullptr, Arguments, environ) != 0)
+    return;
+  while (waitpid(Child, nullptr, 0) < 0 && errno == EINTR) {
+  }
+}
+
+bool TSystemPlatform::RunsUnderWine() const
+{
+  return false;
+}
+
+std::optional<std::size_t> TSystemPlatform::ChooseFromMenu(std::intptr_t,
+                                                           const std::vector<std::string>&) const
+{
+  // No window system to show a menu in: the choice is cancelled.
+  return std::nullopt;
 }
 
 } // namespace kestrova

@@ -1,7 +1,7 @@
 // The Windows side of the platform: the real code-page conversions, module
-// path, roaming folder, file access, upper-casing, shell, user's language and
-// message boxes the plug-in runs on, and the loader's pin that keeps the
-// plug-in loaded.
+// path, roaming folder, file access, upper-casing, shell, user's language,
+// message boxes and popup menus the plug-in runs on, and the loader's pin
+// that keeps the plug-in loaded.
 #include "platform/SystemPlatform.h"
 
 #include <windows.h>
@@ -64,13 +64,24 @@ std::wstring BytesToWide(UINT Page, const char* Bytes, std::size_t Length)
   return Result;
 }
 
-// The system's own text for an error code, in UTF-8, without its line end.
+bool UserLanguageJapanese()
+{
+  return PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_JAPANESE;
+}
+
+// The system's own text for an error code, in UTF-8, without its line end:
+// in the language of the plug-in's messages, Japanese for a Japanese user and
+// English otherwise, or else in the one the system chooses.
 std::string SystemMessage(DWORD Code)
 {
   wchar_t Buffer[512];
-  DWORD n =
-      FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, Code, 0,
-                     Buffer, static_cast<DWORD>(sizeof Buffer / sizeof Buffer[0]), nullptr);
+  const DWORD Flags = FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS;
+  const DWORD Size = static_cast<DWORD>(sizeof Buffer / sizeof Buffer[0]);
+  const LANGID Language = UserLanguageJapanese() ? MAKELANGID(LANG_JAPANESE, SUBLANG_DEFAULT)
+                                                 : MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US);
+  DWORD n = FormatMessageW(Flags, nullptr, Code, Language, Buffer, Size, nullptr);
+  if (n == 0)
+    n = FormatMessageW(Flags, nullptr, Code, 0, Buffer, Size, nullptr);
   while (n > 0 && (Buffer[n - 1] == L'\r' || Buffer[n - 1] == L'\n' || Buffer[n - 1] == L' '))
     --n;
   if (n == 0)
@@ -80,7 +91,7 @@ std::string SystemMessage(DWORD Code)
 
 [[noreturn]] void ThrowFileError(const TPath& Path, DWORD Code)
 {
-  throw EPlatformError("cannot read file " + PathForMessage(Path) + ": " + SystemMessage(Code));
+  throw EFileReadError(PathForMessage(Path), SystemMessage(Code));
 }
 
 // Closes a file handle on every way out.
@@ -99,6 +110,39 @@ public:
 private:
   HANDLE Handle;
 };
+
+// Destroys a popup menu on every way out.
+class TPopupMenu {
+public:
+  explicit TPopupMenu(HMENU h) : Handle(h) {}
+  ~TPopupMenu()
+  {
+    if (Handle)
+      DestroyMenu(Handle);
+  }
+  TPopupMenu(const TPopupMenu&) = delete;
+  TPopupMenu& operator=(const TPopupMenu&) = delete;
+  HMENU Get() const { return Handle; }
+
+private:
+  HMENU Handle;
+};
+
+// Where a menu for the selection opens: below the caret of the calling
+// thread, where the user's eyes are; without a caret, at the mouse pointer.
+POINT MenuPosition()
+{
+  GUITHREADINFO Info{};
+  Info.cbSize = sizeof Info;
+  if (GetGUIThreadInfo(GetCurrentThreadId(), &Info) && Info.hwndCaret) {
+    POINT At{Info.rcCaret.left, Info.rcCaret.bottom};
+    if (ClientToScreen(Info.hwndCaret, &At))
+      return At;
+  }
+  POINT At{0, 0};
+  GetCursorPos(&At);
+  return At;
+}
 
 } // namespace
 
@@ -217,12 +261,21 @@ void TSystemPlatform::UpperCase(char* Name, std::size_t Length) const
 
 void TSystemPlatform::OpenUrl(const std::string& Url) const
 {
-  ShellExecuteA(nullptr, nullptr, Url.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+  const std::wstring Wide = BytesToWide(CP_UTF8, Url.data(), Url.size());
+  ShellExecuteW(nullptr, nullptr, Wide.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+}
+
+bool TSystemPlatform::RunsUnderWine() const
+{
+  // Wine's ntdll exports wine_get_version; Windows' does not. ntdll is
+  // loaded in every process, so no module is loaded to ask.
+  const HMODULE Ntdll = GetModuleHandleW(L"ntdll.dll");
+  return Ntdll && GetProcAddress(Ntdll, "wine_get_version") != nullptr;
 }
 
 bool TSystemPlatform::UserLanguageIsJapanese() const
 {
-  return PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_JAPANESE;
+  return UserLanguageJapanese();
 }
 
 std::string TSystemPlatform::DecodeAnsiToUtf8(std::string_view Bytes) const
@@ -235,6 +288,28 @@ void TSystemPlatform::ShowMessage(std::intptr_t Owner, const std::string& Text) 
 {
   const std::wstring Wide = BytesToWide(CP_UTF8, Text.data(), Text.size());
   MessageBoxW(reinterpret_cast<HWND>(Owner), Wide.c_str(), L"Kestrova", MB_OK | MB_ICONWARNING);
+}
+
+std::optional<std::size_t>
+TSystemPlatform::ChooseFromMenu(std::intptr_t Owner, const std::vector<std::string>& Items) const
+{
+  const TPopupMenu Menu(CreatePopupMenu());
+  if (!Menu.Get())
+    return std::nullopt;
+  for (std::size_t i = 0; i < Items.size(); ++i) {
+    const std::wstring Text = BytesToWide(CP_UTF8, Items[i].data(), Items[i].size());
+    // Item ids count from 1: the menu answers 0 when nothing is chosen.
+    if (!AppendMenuW(Menu.Get(), MF_STRING, i + 1, Text.c_str()))
+      return std::nullopt;
+  }
+  const POINT At = MenuPosition();
+  // The chosen item's id comes back as the result, and no message is sent
+  // to the owner, whose window procedure is the editor's.
+  const BOOL Chosen = TrackPopupMenuEx(Menu.Get(), TPM_RETURNCMD | TPM_NONOTIFY, At.x, At.y,
+                                       reinterpret_cast<HWND>(Owner), nullptr);
+  if (Chosen <= 0 || static_cast<std::size_t>(Chosen) > Items.size())
+    return std::nullopt;
+  return static_cast<std::size_t>(Chosen) - 1;
 }
 
 void KeepModuleLoaded() noexcept

@@ -1,12 +1,13 @@
 // The real platform the exported filter binds the search command to, and the
 // pinning of the module that the exports ask for. One declaration, two
 // implementations chosen by the build: PlatformWin32.cpp (Windows code pages,
-// module path, the roaming folder, files, upper-casing, the shell, the user's
-// language, message boxes and the loader's pin; the only file that includes
-// <windows.h>) and PlatformPosix.cpp (a stand-in for native builds and tests:
-// code page 932 through iconv "CP932", /proc/self/exe, the XDG configuration
-// folder, open/fstat, ASCII upper-casing, xdg-open, the locale's language and
-// messages on standard error; no pin).
+// module path, the roaming folder, files, upper-casing, the shell, Wine's
+// mark, the user's language, message boxes, popup menus and the loader's
+// pin; the only file that includes <windows.h>) and PlatformPosix.cpp (a
+// stand-in for native builds and tests: code page 932 through iconv "CP932",
+// /proc/self/exe, the XDG configuration folder, open/fstat, ASCII
+// upper-casing, xdg-open, the locale's language and messages on standard
+// error; no menu, no pin).
 #pragma once
 
 #include "platform/Platform.h"
@@ -22,9 +23,12 @@ public:
   std::string ReadWholeFile(const TPath& Path) const override;
   void UpperCase(char* Name, std::size_t Length) const override;
   void OpenUrl(const std::string& Url) const override;
+  bool RunsUnderWine() const override;
   bool UserLanguageIsJapanese() const override;
   std::string DecodeAnsiToUtf8(std::string_view Bytes) const override;
   void ShowMessage(std::intptr_t Owner, const std::string& Text) const override;
+  std::optional<std::size_t> ChooseFromMenu(std::intptr_t Owner,
+                                            const std::vector<std::string>& Items) const override;
 };
 
 // Keeps the module that holds this code loaded until the process ends, so

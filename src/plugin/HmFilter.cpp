@@ -6,10 +6,17 @@
 
 namespace {
 
-// The filter's names. FunctionName and EnglishName share the one text.
+// The filters' names, the Japanese ones as the bytes of Shift_JIS (code
+// page 932), which the editor reads. The search's FunctionName and
+// EnglishName share the one text.
 constexpr char FilterName[] = "Kestrova";
-// ケストロバ in Shift_JIS (code page 932).
+// ケストロバ
 constexpr char FilterNameJapanese[] = "\x83\x50\x83\x58\x83\x67\x83\x8D\x83\x6F";
+constexpr char MenuFilterName[] = "KestrovaMenu";
+// ケストロバ (サイトを選ぶ)
+constexpr char MenuFilterNameJapanese[] =
+    "\x83\x50\x83\x58\x83\x67\x83\x8D\x83\x6F (\x83\x54\x83\x43\x83\x67\x82\xF0\x91\x49\x82\xD4)";
+constexpr char MenuFilterNameEnglish[] = "Kestrova (choose a site)";
 
 constexpr std::uint32_t InterfaceVersion = 0x00010001;
 
@@ -18,8 +25,14 @@ constexpr std::uint32_t InterfaceVersion = 0x00010001;
 extern "C" {
 
 // Constant-initialised, so it lies in read-only data and nothing runs at load.
-constexpr THmFilterEntry FilterTable[2] = {
+constexpr THmFilterEntry FilterTable[3] = {
     {sizeof(THmFilterEntry), FilterName, FilterNameJapanese, FilterName, 'W', {0, 0, 0}},
+    {sizeof(THmFilterEntry),
+     MenuFilterName,
+     MenuFilterNameJapanese,
+     MenuFilterNameEnglish,
+     'S',
+     {0, 0, 0}},
     {0, nullptr, nullptr, nullptr, 0, {0, 0, 0}},
 };
 
@@ -39,16 +52,29 @@ std::uint32_t KESTROVA_CDECL HidemaruFilterGetVersion()
   return InterfaceVersion;
 }
 
+// The editor hosts this code: no failure may reach it. A failed search has
+// opened nothing, so there is nothing to undo; what the user must know of
+// has been shown before the failure could happen.
+
 std::intptr_t KESTROVA_CDECL Kestrova(std::intptr_t Window, const char16_t* Text,
                                       char* pszParamBuffer, int cbParamBuffer)
 {
-  // The editor hosts this code: no failure may reach it. A failed search has
-  // opened nothing, so there is nothing to undo and nothing to report.
   try {
     kestrova::KeepModuleLoaded();
     const kestrova::TSystemPlatform Platform;
     kestrova::SearchCommand(Platform, Text,
                             kestrova::ReadFilterParameter(pszParamBuffer, cbParamBuffer), Window);
+  } catch (...) {
+  }
+  return 0;
+}
+
+std::intptr_t KESTROVA_CDECL KestrovaMenu(std::intptr_t Window, const char16_t* Text, char*, int)
+{
+  try {
+    kestrova::KeepModuleLoaded();
+    const kestrova::TSystemPlatform Platform;
+    kestrova::MenuCommand(Platform, Text, Window);
   } catch (...) {
   }
   return 0;

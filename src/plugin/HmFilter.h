@@ -40,8 +40,8 @@ static_assert(offsetof(THmFilterEntry, ZeroFill) == 33, "64-bit layout");
 #endif
 
 extern "C" {
-// The filter's record and a closing all-zero record.
-extern const THmFilterEntry FilterTable[2];
+// The two filters' records and a closing all-zero record.
+extern const THmFilterEntry FilterTable[3];
 
 const THmFilterEntry* KESTROVA_CDECL EnumHidemaruFilter();
 std::uint32_t KESTROVA_CDECL HidemaruFilterGetVersion();
@@ -50,7 +50,12 @@ std::uint32_t KESTROVA_CDECL HidemaruFilterGetVersion();
 // its first zero byte, never past cbParamBuffer bytes (empty from the
 // editor's menu, or for a null buffer or a size of 0 or less: [General]).
 // Window, the editor's window, is only passed on as the owner of a message
-// about an engine the settings do not define. Always returns 0.
+// to the user. Always returns 0.
 std::intptr_t KESTROVA_CDECL Kestrova(std::intptr_t Window, const char16_t* Text,
                                       char* pszParamBuffer, int cbParamBuffer);
+// The second filter: shows a menu of the engines of the settings file,
+// owned by Window, and searches Text on the one chosen. The parameter is
+// not read. Always returns 0.
+std::intptr_t KESTROVA_CDECL KestrovaMenu(std::intptr_t Window, const char16_t* Text,
+                                          char* pszParamBuffer, int cbParamBuffer);
 }

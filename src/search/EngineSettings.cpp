@@ -2,15 +2,17 @@
 
 #include <utility>
 
-#include "text/AsciiCase.h"
 #include "settings/MemIniFile.h"
-#include "search/SearchCommand.h"
+#include "text/AsciiCase.h"
 
 namespace kestrova {
 
 namespace {
 
 constexpr std::string_view GeneralSection = "General";
+// A named engine without an Encode key; the defaults of [General] are those
+// of one site and fit no other, so it takes nothing else from them.
+constexpr std::string_view NamedEngineEncode = "UTF8";
 
 } // namespace
 
@@ -19,25 +21,33 @@ bool NamesGeneralEngine(std::string_view Engine)
   return Engine.empty() || EqualsIgnoringAsciiCase(Engine, GeneralSection);
 }
 
+TEngineSettings ReadGeneralEngine(const TMemIniFile& Settings)
+{
+  TEngineSettings Found;
+  Found.Prefix = Settings.ReadString(GeneralSection, "Prefix", DefaultPrefix);
+  Found.Suffix = Settings.ReadString(GeneralSection, "Suffix", DefaultSuffix);
+  Found.Kind = StrToEncType(Settings.ReadString(GeneralSection, "Encode", DefaultEncode));
+  return Found;
+}
+
+std::optional<TEngineSettings> ReadNamedEngine(const TMemIniFile& Settings, std::string_view Name)
+{
+  std::optional<std::string> Prefix = Settings.FindString(Name, "Prefix");
+  if (!Prefix)
+    return std::nullopt;
+  TEngineSettings Found;
+  Found.Prefix = std::move(*Prefix);
+  Found.Suffix = Settings.ReadString(Name, "Suffix", "");
+  Found.Kind = StrToEncType(Settings.ReadString(Name, "Encode", NamedEngineEncode));
+  return Found;
+}
+
 std::optional<TEngineSettings> ReadEngineSettings(const TMemIniFile& Settings,
                                                   std::string_view Engine)
 {
-  TEngineSettings Found;
-  if (NamesGeneralEngine(Engine)) {
-    Found.Prefix = Settings.ReadString(GeneralSection, "Prefix", DefaultPrefix);
-    Found.Suffix = Settings.ReadString(GeneralSection, "Suffix", DefaultSuffix);
-    Found.Kind = StrToEncType(Settings.ReadString(GeneralSection, "Encode", DefaultEncode));
-    return Found;
-  }
-  // The defaults of [General] are those of one site and fit no other, so a
-  // named engine takes nothing from them, and nothing from [General].
-  std::optional<std::string> Prefix = Settings.FindString(Engine, "Prefix");
-  if (!Prefix)
-    return std::nullopt;
-  Found.Prefix = std::move(*Prefix);
-  Found.Suffix = Settings.ReadString(Engine, "Suffix", "");
-  Found.Kind = StrToEncType(Settings.ReadString(Engine, "Encode", "UTF8"));
-  return Found;
+  if (NamesGeneralEngine(Engine))
+    return ReadGeneralEngine(Settings);
+  return ReadNamedEngine(Settings, Settings.NameFromAnsi(Engine));
 }
 
 } // namespace kestrova

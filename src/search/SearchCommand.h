@@ -1,5 +1,5 @@
-// The search command, the body of the filter: reads the settings, converts
-// and escapes the text and has the platform open Prefix + query + Suffix.
+// What the plug-in's two filters do: a search on the engine the filter's
+// parameter names, and a menu of every engine to choose one from.
 #pragma once
 
 #include <cstdint>
@@ -9,19 +9,22 @@ namespace kestrova {
 
 class TPlatform;
 
-// The default settings.
-inline constexpr char DefaultPrefix[] = "https://www.google.co.jp/search?hl=ja&q=";
-inline constexpr char DefaultSuffix[] = "&lr=lang_ja";
-inline constexpr char DefaultEncode[] = "UTF8";
+// The search: reads the settings file (see ReadCallSettings), takes the
+// engine that Engine names (bytes in the ANSI code page; empty, as from the
+// editor's menu, or "General": [General]; see ReadEngineSettings) and asks
+// the platform to open the URL of its search for Text (see SearchUrl). An
+// engine with an empty Prefix does nothing. When the settings file defines
+// no engine of that name, or cannot be read, it opens nothing and tells the
+// user in a message owned by the window Owner. Other failures (memory)
+// propagate as exceptions with nothing opened.
+void SearchCommand(const TPlatform& Platform, const char16_t* Text, std::string_view Engine,
+                   std::intptr_t Owner);
 
-// The search command: reads the settings of the engine that Engine names
-// (empty, as from the editor's menu: [General]; see EngineSettings.h) from
-// the settings file (SettingsLocation.h), converts and escapes Text and asks
-// the platform to open Prefix + query + Suffix. When the settings file
-// defines no engine of that name, it opens nothing and shows the user a
-// message owned by the window Owner. Failures (an unreadable settings file,
-// memory, a text too large) propagate as exceptions with nothing opened.
-void SearchCommand(const TPlatform& Platform, const char16_t* Text, std::string_view Engine = {},
-                   std::intptr_t Owner = 0);
+// The menu of sites: reads the settings file as the search does and shows a
+// menu of its named engines (see MenuEngines), owned by the window Owner;
+// the engine chosen runs exactly the search that naming it in the filter's
+// parameter runs. Cancelling opens and shows nothing. A settings file with
+// no named engine, or none at all, shows the user a message instead.
+void MenuCommand(const TPlatform& Platform, const char16_t* Text, std::intptr_t Owner);
 
 } // namespace kestrova

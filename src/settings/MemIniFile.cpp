@@ -1,14 +1,19 @@
 #include "settings/MemIniFile.h"
 
 #include <cstring>
+#include <unordered_map>
 #include <utility>
+
+#include "text/AsciiCase.h"
 
 namespace kestrova {
 
 namespace {
 
-// Bytes up to 0x20 (space, tab and the control bytes) are stripped from both
-// ends of lines, names and values; bytes 0x80 and above are kept.
+// Bytes up to 0x20 (space, tab and the control characters) are stripped
+// from both ends of lines, names and values; bytes 0x80 and above are kept.
+// In UTF-8 these are the characters U+0000 to U+0020, in the ANSI code pages
+// the same, as no byte of a double-byte character is below 0x40.
 inline bool IsBlank(char c)
 {
   return static_cast<unsigned char>(c) <= 0x20;
@@ -26,39 +31,47 @@ std::string_view Strip(std::string_view s)
 
 } // namespace
 
-TMemIniFile::TMemIniFile(const TPlatform& Platform, const TPath& Path) : Platform(Platform)
-{
-  // No regular file (nothing, or a directory) means an empty reader; a file
-  // that is there but cannot be read fails the whole reader.
-  if (Platform.IsRegularFile(Path)) {
-    Text = Platform.ReadWholeFile(Path);
-    Parse();
-  }
-}
-
-TMemIniFile::TMemIniFile(const TPlatform& Platform, std::string Text, int)
+TMemIniFile::TMemIniFile(const TPlatform& Platform, TSettingsText Text)
     : Platform(Platform), Text(std::move(Text))
 {
   Parse();
 }
 
-TMemIniFile::TSpan TMemIniFile::AddUpperName(std::string_view Name)
+void TMemIniFile::Fold(char* Name, std::size_t Length) const
 {
-  const TSpan Span{UpperNames.size(), Name.size()};
-  UpperNames.append(Name);
-  Platform.UpperCase(&UpperNames[Span.Offset], Span.Length);
+  if (Text.Encoding == teAnsi) {
+    Platform.UpperCase(Name, Length);
+    return;
+  }
+  for (std::size_t i = 0; i < Length; ++i)
+    Name[i] = static_cast<char>(AsciiUpper(static_cast<unsigned char>(Name[i])));
+}
+
+TMemIniFile::TSpan TMemIniFile::AddFoldedName(std::string_view Name)
+{
+  const TSpan Span{FoldedNames.size(), Name.size()};
+  FoldedNames.append(Name);
+  Fold(&FoldedNames[Span.Offset], Span.Length);
   return Span;
 }
 
-std::string_view TMemIniFile::UpperName(TSpan Span) const
+std::string_view TMemIniFile::FoldedName(TSpan Span) const
 {
-  return std::string_view(UpperNames).substr(Span.Offset, Span.Length);
+  return std::string_view(FoldedNames).substr(Span.Offset, Span.Length);
+}
+
+std::string_view TMemIniFile::Written(TSpan Span) const
+{
+  return std::string_view(Text.Bytes).substr(Span.Offset, Span.Length);
 }
 
 void TMemIniFile::Parse()
 {
   // The text ends at its first zero byte, if it holds one.
-  const std::string_view All(Text.data(), std::strlen(Text.c_str()));
+  const std::string_view All(Text.Bytes.data(), std::strlen(Text.Bytes.c_str()));
+  const auto SpanOf = [&](std::string_view Part) {
+    return TSpan{static_cast<std::size_t>(Part.data() - All.data()), Part.size()};
+  };
   std::size_t Pos = 0;
   while (Pos < All.size()) {
     // A line ends at CR LF, a lone CR or a lone LF.
@@ -76,19 +89,52 @@ void TMemIniFile::Parse()
       // comment: only at the start of a line
     } else if (Line.front() == '[' && Line.size() >= 2 && Line.back() == ']') {
       // section header: a new section even when the name came before
-      Sections.push_back({AddUpperName(Strip(Line.substr(1, Line.size() - 2))), Entries.size(), 0});
+      const std::string_view Name = Strip(Line.substr(1, Line.size() - 2));
+      Sections.push_back({SpanOf(Name), AddFoldedName(Name), Entries.size(), 0});
     } else if (Sections.empty()) {
       // anything before the first section header
     } else if (const std::size_t Equals = Line.find('='); Equals != Line.npos) {
       // entry: name before the first "=", value after it, both stripped
-      const std::string_view Value = Strip(Line.substr(Equals + 1));
-      const TSpan ValueSpan{static_cast<std::size_t>(Value.data() - Text.data()), Value.size()};
-      Entries.push_back({AddUpperName(Strip(Line.substr(0, Equals))), ValueSpan});
+      Entries.push_back(
+          {AddFoldedName(Strip(Line.substr(0, Equals))), SpanOf(Strip(Line.substr(Equals + 1)))});
       ++Sections.back().EntryCount;
     } else {
       // a line without "=": part of the section, but no entry
     }
   }
+}
+
+std::string TMemIniFile::NameFromAnsi(std::string_view Name) const
+{
+  return Text.Encoding == teAnsi ? std::string(Name) : Platform.DecodeAnsiToUtf8(Name);
+}
+
+std::string TMemIniFile::ToUtf8(std::string_view Written) const
+{
+  return Text.Encoding == teAnsi ? Platform.DecodeAnsiToUtf8(Written) : std::string(Written);
+}
+
+std::optional<std::string> TMemIniFile::FindString(std::string_view Section,
+                                                   std::string_view Key) const
+{
+  std::string WantedSection(Section), WantedKey(Key);
+  Fold(WantedSection.data(), WantedSection.size());
+  Fold(WantedKey.data(), WantedKey.size());
+
+  // The last section of the name is the only one consulted, and in it the
+  // last entry of the name wins.
+  for (std::size_t s = Sections.size(); s > 0; --s) {
+    const TSection& Found = Sections[s - 1];
+    if (FoldedName(Found.Folded) != WantedSection)
+      continue;
+    for (std::size_t e = Found.FirstEntry + Found.EntryCount; e > Found.FirstEntry; --e) {
+      const TEntry& Entry = Entries[e - 1];
+      if (FoldedName(Entry.Name) == WantedKey)
+        return ToUtf8(Written(Entry.Value));
+    }
+    break;
+  }
+  return std::nullopt;
 }
 
 std::string TMemIniFile::ReadString(std::string_view Section, std::string_view Key,
@@ -98,27 +144,22 @@ std::string TMemIniFile::ReadString(std::string_view Section, std::string_view K
   return Found ? std::move(*Found) : std::string(Default);
 }
 
-std::optional<std::string> TMemIniFile::FindString(std::string_view Section,
-                                                   std::string_view Key) const
+std::vector<std::string_view> TMemIniFile::SectionNames() const
 {
-  std::string WantedSection(Section), WantedKey(Key);
-  Platform.UpperCase(WantedSection.data(), WantedSection.size());
-  Platform.UpperCase(WantedKey.data(), WantedKey.size());
-
-  // The last section of the name is the only one consulted, and in it the
-  // last entry of the name wins.
-  for (std::size_t s = Sections.size(); s > 0; --s) {
-    const TSection& Found = Sections[s - 1];
-    if (UpperName(Found.Name) != WantedSection)
+  // Each name's last section, then the names in the order of their first
+  // sections; a name once listed is marked with Sections.size().
+  std::unordered_map<std::string_view, std::size_t> LastOf;
+  for (std::size_t s = 0; s < Sections.size(); ++s)
+    LastOf[FoldedName(Sections[s].Folded)] = s;
+  std::vector<std::string_view> Names;
+  for (const TSection& Section : Sections) {
+    std::size_t& Last = LastOf.find(FoldedName(Section.Folded))->second;
+    if (Last == Sections.size())
       continue;
-    for (std::size_t e = Found.FirstEntry + Found.EntryCount; e > Found.FirstEntry; --e) {
-      const TEntry& Entry = Entries[e - 1];
-      if (UpperName(Entry.Name) == WantedKey)
-        return Text.substr(Entry.Value.Offset, Entry.Value.Length);
-    }
-    break;
+    Names.push_back(Written(Sections[Last].Name));
+    Last = Sections.size();
   }
-  return std::nullopt;
+  return Names;
 }
 
 } // namespace kestrova

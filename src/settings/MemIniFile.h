@@ -1,69 +1,80 @@
-// The settings reader: an INI file loaded whole into memory and looked up by
-// section and key. Names match after the platform's upper-casing; of sections
-// and keys that occur twice, the last one counts; values come back as the
-// bytes in the file, stripped of bytes up to 0x20 at both ends.
+// The settings reader: the text of a settings file, cut into sections and
+// entries once, and looked up by section and key. Names match as the text's
+// encoding folds them (see TMemIniFile); of sections and keys that occur
+// twice, the last one counts; values come back as UTF-8, stripped of
+// characters up to U+0020 at both ends.
 #pragma once
 
 #include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "platform/Platform.h"
+#include "settings/SettingsText.h"
 
 namespace kestrova {
 
 class TMemIniFile {
 public:
-  // Loads the file at Path. No regular file there (nothing, or a directory)
-  // leaves the reader empty; a file that cannot be read throws EPlatformError.
-  TMemIniFile(const TPlatform& Platform, const TPath& Path);
+  // Parses Text. Names are folded for matching: in an ANSI text as the
+  // system upper-cases names in the code page (Platform.UpperCase), in a
+  // UTF-8 text only the ASCII letters.
+  TMemIniFile(const TPlatform& Platform, TSettingsText Text);
 
-  // A reader on Text as the content of a settings file.
-  static TMemIniFile FromText(const TPlatform& Platform, std::string Text)
-  {
-    return TMemIniFile(Platform, std::move(Text), 0);
-  }
-
+  TMemIniFile(TMemIniFile&&) = default;
   TMemIniFile(const TMemIniFile&) = delete;
   TMemIniFile& operator=(const TMemIniFile&) = delete;
 
-  // The value of Key in the last section named Section, or Default when that
-  // section or key is missing.
+  TTextEncoding Encoding() const { return Text.Encoding; }
+
+  // A name in the thread's ANSI code page (as the filter's parameter comes)
+  // as this text writes names, for lookups.
+  std::string NameFromAnsi(std::string_view Name) const;
+
+  // Text as this text writes it (a section's name, say) in UTF-8.
+  std::string ToUtf8(std::string_view Written) const;
+
+  // The value of Key in the last section named Section (both as this text
+  // writes names), in UTF-8; nothing when that section or key is missing. A
+  // key with an empty value is found, empty.
+  std::optional<std::string> FindString(std::string_view Section, std::string_view Key) const;
+
+  // The same with Default (UTF-8) for a missing section or key.
   std::string ReadString(std::string_view Section, std::string_view Key,
                          std::string_view Default) const;
 
-  // The value of Key in the last section named Section, or nothing when that
-  // section or key is missing. A key with an empty value is found, empty.
-  std::optional<std::string> FindString(std::string_view Section, std::string_view Key) const;
+  // Each name of a section once, in the order the names first appear, as
+  // the last section of that name writes it: the one whose keys count.
+  std::vector<std::string_view> SectionNames() const;
 
 private:
-  TMemIniFile(const TPlatform& Platform, std::string Text, int);
-
   struct TSpan {
     std::size_t Offset;
     std::size_t Length;
   };
-  // One entry: its name (upper-cased, in UpperNames) and value (in Text).
+  // One entry: its name (folded, in FoldedNames) and value (in the text).
   struct TEntry {
     TSpan Name;
     TSpan Value;
   };
   struct TSection {
-    TSpan Name;             // in UpperNames
+    TSpan Name;             // as written, in the text
+    TSpan Folded;           // in FoldedNames
     std::size_t FirstEntry; // index into Entries
     std::size_t EntryCount;
   };
 
   void Parse();
-  TSpan AddUpperName(std::string_view Name);
-  std::string_view UpperName(TSpan Span) const;
+  TSpan AddFoldedName(std::string_view Name);
+  void Fold(char* Name, std::size_t Length) const;
+  std::string_view FoldedName(TSpan Span) const;
+  std::string_view Written(TSpan Span) const;
 
   const TPlatform& Platform;
-  std::string Text;       // the file's bytes
-  std::string UpperNames; // every section and entry name, upper-cased
+  TSettingsText Text;
+  std::string FoldedNames; // every section and entry name, folded
   std::vector<TSection> Sections;
   std::vector<TEntry> Entries;
 };

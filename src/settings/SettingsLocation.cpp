@@ -2,21 +2,21 @@
 
 namespace kestrova {
 
-TPath SettingsPath(const TPlatform& Platform)
+TSettingsLocation LocateSettings(const TPlatform& Platform)
 {
   // No roaming folder (no profile, or the system cannot say) means no file
-  // of the user's own: the machine's file is read, as it always was.
+  // of the user's own: the machine's file is read.
   TPath UserFile = Platform.RoamingDataDirectory();
   if (!UserFile.empty()) {
     UserFile =
         JoinPath(JoinPath(UserFile, UserSettingsFolderName) + PathSeparator, SettingsFileName);
     if (Platform.IsRegularFile(UserFile))
-      return UserFile;
+      return {UserFile, true};
   }
   TPath MachineFile = JoinPath(Platform.HostDirectory(), SettingsFileName);
-  if (UserFile.empty() || Platform.IsRegularFile(MachineFile))
-    return MachineFile;
-  return UserFile;
+  if (Platform.IsRegularFile(MachineFile))
+    return {MachineFile, true};
+  return {UserFile.empty() ? MachineFile : UserFile, false};
 }
 
 } // namespace kestrova

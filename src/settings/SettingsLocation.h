@@ -12,6 +12,11 @@ inline constexpr char SettingsFileName[] = "Kestrova.ini";
 // The plug-in's folder under the roaming application-data folder.
 inline constexpr char UserSettingsFolderName[] = "Kestrova";
 
+struct TSettingsLocation {
+  TPath Path; // the file to read, or where a message says a user would put one
+  bool Found; // whether a regular file stands there
+};
+
 // The settings file a search reads, looked up afresh at every call:
 // - the user's own file, when a regular file stands there (a folder of that
 //   name is no settings file); it is then the settings whole, whether or not
@@ -20,8 +25,7 @@ inline constexpr char UserSettingsFolderName[] = "Kestrova";
 // - else the file beside the editor's executable, when one stands there;
 // - else, with no settings file at all, the user's own file's path (where a
 //   user would put one), or the one beside the executable when the roaming
-//   folder is not known. Either way the reader finds no file and the
-//   defaults apply; the path only names the file in a message.
-TPath SettingsPath(const TPlatform& Platform);
+//   folder is not known; nothing is read then and the defaults apply.
+TSettingsLocation LocateSettings(const TPlatform& Platform);
 
 } // namespace kestrova

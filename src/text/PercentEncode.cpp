@@ -65,4 +65,12 @@ void PercentEncode(std::string Src, std::string& Dest)
   Dest = std::move(Out);
 }
 
+std::size_t PercentEncodedLength(std::string_view Src) noexcept
+{
+  std::size_t Length = 0;
+  for (const char c : Src)
+    Length += Escapes[static_cast<unsigned char>(c)].Bytes[3];
+  return Length;
+}
+
 } // namespace kestrova

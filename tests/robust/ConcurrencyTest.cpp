@@ -47,7 +47,7 @@ std::vector<std::string> SearchWithOwnPlatform(const TCase& Case)
   TRecordingPlatform Platform;
   if (Case.Settings)
     Platform.AddSettings(Case.Settings);
-  SearchCommand(Platform, Case.Text, Case.Engine);
+  SearchCommand(Platform, Case.Text, Case.Engine, 0);
   std::vector<std::string> Opened = Platform.OpenedUrls;
   for (const TRecordingPlatform::TMessage& Message : Platform.Messages)
     Opened.push_back("message: " + Message.Text);
@@ -113,7 +113,7 @@ TEST(Concurrency, SearchesOnEightThreadsSharingOnePlatformAgreeWithOneThread)
   EXPECT_EQ(RunOnEightThreads([](const TCase& Case) {
               TSharedPlatform::CurrentCase = &Case;
               TSharedPlatform::Opened.clear();
-              SearchCommand(Shared, Case.Text, Case.Engine);
+              SearchCommand(Shared, Case.Text, Case.Engine, 0);
               return TSharedPlatform::Opened;
             }),
             0);

@@ -10,16 +10,19 @@
 
 #include <cstdint>
 #include <new>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "AllocationFaults.h"
+#include "StandInPlatform.h"
+#include "platform/SystemPlatform.h"
 #include "plugin/HmFilter.h"
+#include "search/EngineSettings.h"
 #include "search/SearchCommand.h"
 #include "settings/SettingsLocation.h"
 #include "text/SjisConversions.h"
-#include "StandInPlatform.h"
-#include "platform/SystemPlatform.h"
 #include "text/Utf16ToUtf8.h"
 
 using namespace kestrova;
@@ -32,22 +35,34 @@ namespace {
 // surrogate pair), so that every kind of character passes every step.
 const char16_t MixedText[] = u"東京 駅ｱｲｳ abc①\U0001F600";
 
+// A selection far longer than the URL can hold in any kind, with runs of
+// white space, so that the search cuts it.
+#define PASSAGE                                                                                                                    \
+  u"\u3000東京　駅\r\n国境の長いトンネルを抜けると雪国であった。夜の底が白くなった。"           \
+  u"信号所に汽車が止まった。\t向側の座席から娘が立って来て、島村の前のガラス窓を落した。" \
+  u"雪の冷気が流れこんだ。ｱｲｳｴｵ abc①\U0001F600 "
+const char16_t LongText[] = PASSAGE PASSAGE PASSAGE PASSAGE PASSAGE PASSAGE;
+#undef PASSAGE
+
 struct TScenario {
   const char* Name;
   // Where the settings file stands: none, beside the host, a folder there,
-  // or the user's own under the roaming folder.
-  enum { NoFile, File, Directory, UserFile } Settings;
+  // the user's own under the roaming folder, or one that cannot be read.
+  enum { NoFile, File, Directory, UserFile, Unreadable } Settings;
   const char* FileBytes;
   const char16_t* Text;
   bool Opens;
   const char* Engine = ""; // the filter's parameter
-  bool Shows = false;      // the message about an engine the file lacks
+  bool Shows = false;      // a message to the user
+  bool Menu = false;       // the menu of sites, its first item chosen
 };
 
 // Prefix and Suffix long enough to live on the heap, as real ones do.
-#define SETTINGS(Encode)                                                                           \
-  "[General]\r\nPrefix=https://search.example/"                                                    \
-  "find?q=\r\nSuffix=&lang=ja&from=editor\r\nEncode=" Encode "\r\n"
+// clang-format off
+#define SETTINGS(Encode) \
+  "[General]\r\nPrefix=https://search.example/find?q=\r\nSuffix=&lang=ja&from=editor\r\nEncode=" \
+  Encode "\r\n"
+// clang-format on
 
 const TScenario Scenarios[] = {
     {"defaults", TScenario::NoFile, "", MixedText, true},
@@ -67,6 +82,14 @@ const TScenario Scenarios[] = {
      /* 辞書 */,
      true},
     {"named engine, no file", TScenario::NoFile, "", MixedText, false, "site", true},
+    {"unreadable", TScenario::Unreadable, "", MixedText, false, "", true},
+    {"cut to the limit, JIS", TScenario::File, SETTINGS("JIS"), LongText, true},
+    {"cut to the limit, UTF8", TScenario::File, SETTINGS("UTF8"), LongText, true},
+    {"menu", TScenario::File,
+     SETTINGS("JIS") "[site]\r\nPrefix=https://site.example/find?q=\r\nTitle=\x83\x54\x83\x43"
+                     "\x83\x67\r\nEncode=EUC\r\n",
+     MixedText, true, "", false, true},
+    {"menu without engines", TScenario::File, SETTINGS("JIS"), MixedText, false, "", true, true},
 };
 
 // A platform whose FailAt-th call throws, as a failing system call would
@@ -111,6 +134,8 @@ public:
     Enter();
     if (!IsSettingsFile(Path))
       throw EPlatformError("no such file");
+    if (Scenario.Settings == TScenario::Unreadable)
+      throw EFileReadError(Path, "Access denied");
     return Scenario.FileBytes;
   }
   void UpperCase(char* Name, std::size_t Length) const override
@@ -124,10 +149,21 @@ public:
     ++Opened;
     LastUrl.assign(Url);
   }
+  bool RunsUnderWine() const override
+  {
+    Enter();
+    return false;
+  }
   bool UserLanguageIsJapanese() const override
   {
     Enter();
     return true;
+  }
+  std::optional<std::size_t> ChooseFromMenu(std::intptr_t,
+                                            const std::vector<std::string>&) const override
+  {
+    Enter();
+    return 0;
   }
   std::string DecodeAnsiToUtf8(std::string_view Bytes) const override
   {
@@ -143,7 +179,8 @@ public:
 private:
   bool IsSettingsFile(const TPath& Path) const
   {
-    return (Path == "/host/Kestrova.ini" && Scenario.Settings == TScenario::File) ||
+    return (Path == "/host/Kestrova.ini" &&
+            (Scenario.Settings == TScenario::File || Scenario.Settings == TScenario::Unreadable)) ||
            (Path == "/roaming/Kestrova/Kestrova.ini" && Scenario.Settings == TScenario::UserFile);
   }
 
@@ -176,7 +213,10 @@ TOutcome Search(const TScenario& Scenario, std::size_t PlatformFailAt, std::size
   const long long Before = faults::LiveBlocks();
   faults::Arm(AllocFailAt);
   try {
-    SearchCommand(Platform, Scenario.Text, Scenario.Engine);
+    if (Scenario.Menu)
+      MenuCommand(Platform, Scenario.Text, 0);
+    else
+      SearchCommand(Platform, Scenario.Text, Scenario.Engine, 0);
   } catch (const EPlatformError&) {
     Outcome.Ending = TOutcome::PlatformError;
   } catch (const std::bad_alloc&) {
@@ -203,6 +243,11 @@ TOutcome CleanSearch(const TScenario& Scenario)
   EXPECT_EQ(Clean.Opened, Scenario.Opens ? 1 : 0) << Scenario.Name;
   EXPECT_EQ(Clean.Shown, Scenario.Shows ? 1 : 0) << Scenario.Name;
   EXPECT_EQ(Clean.Leaked, 0) << Scenario.Name;
+  if (Scenario.Text == LongText) {
+    // Cut within a character or an escape sequence of the limit.
+    EXPECT_LE(Clean.Url.size(), 2083u) << Scenario.Name;
+    EXPECT_GT(Clean.Url.size(), 2083u - 13) << Scenario.Name << ": the text was not cut";
+  }
   return Clean;
 }
 
@@ -292,7 +337,7 @@ TEST(FaultInjection, TheExportedFilterReturnsZeroWhateverFails)
   // parameter) and for the engine "named". Without that file it would open a
   // browser.
   const TSystemPlatform Posix;
-  const TPath Settings = SettingsPath(Posix);
+  const TPath Settings = LocateSettings(Posix).Path;
   if (!Posix.IsRegularFile(Settings) ||
       Posix.ReadWholeFile(Settings) != "[General]\nPrefix=\n[named]\nPrefix=\n")
     GTEST_SKIP() << "no settings file with empty Prefixes at " << Settings;
@@ -359,7 +404,7 @@ TEST(FaultInjection, PlatformAnswersAtTheEdgeOfTheirContractStillGiveOneSearch)
     TFaultPlatform Platform(Case.Scenario);
     Platform.Answer = Case.Answer;
     const long long Before = faults::LiveBlocks();
-    SearchCommand(Platform, Case.Scenario.Text);
+    SearchCommand(Platform, Case.Scenario.Text, "", 0);
     EXPECT_EQ(faults::LiveBlocks(), Before) << Case.Answer;
     ASSERT_EQ(Platform.Opened, 1) << Case.Scenario.Name << ", " << Case.Answer;
     EXPECT_EQ(Platform.LastUrl, Case.Url) << Case.Scenario.Name << ", " << Case.Answer;

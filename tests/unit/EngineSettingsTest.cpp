@@ -7,11 +7,11 @@
 #include <ostream>
 #include <string>
 
-#include "search/EngineSettings.h"
 #include "HexBytes.h"
-#include "settings/MemIniFile.h"
-#include "search/SearchCommand.h"
 #include "platform/SystemPlatform.h"
+#include "search/EngineSettings.h"
+#include "settings/MemIniFile.h"
+#include "settings/SettingsText.h"
 
 using namespace kestrova;
 using kestrova::test::FromHex;
@@ -76,6 +76,17 @@ TEST(EngineSettings, TheParameterChoosesTheSection)
        "dup", std::nullopt},
       {"a Japanese name in code page 932", "[\x8E\xAB\x8F\x91]\nPrefix=J:\n",
        FromHex("8E AB 8F 91"), TExpected{"J:", "", etUTF8}},
+      // The parameter is in code page 932 whatever the file's encoding; the
+      // names match as characters.
+      {"a Japanese name in a UTF-8 file", "[辞書]\nPrefix=J:\n", FromHex("8E AB 8F 91"),
+       TExpected{"J:", "", etUTF8}},
+      {"a Japanese name in a UTF-16 file",
+       std::string("\xFF\xFE[\0\x9E\x8F\xF8\x66]\0\n\0P\0r\0e\0f\0i\0x\0=\0J\0:\0", 30),
+       FromHex("8E AB 8F 91"), TExpected{"J:", "", etUTF8}},
+      {"values come back as UTF-8", "[\x8E\xAB\x8F\x91]\nPrefix=\x8E\xAB:\nSuffix=\xB1\n",
+       FromHex("8E AB 8F 91"), TExpected{"辞:", "ｱ", etUTF8}},
+      {"ASCII letters in either case in UTF-8", "[Wiki辞書]\nPrefix=W:\n", "wIKI\x8E\xAB\x8F\x91",
+       TExpected{"W:", "", etUTF8}},
       {"a missing section", Sample, "wiki", std::nullopt},
       {"a section without Prefix", Sample, "noprefix", std::nullopt},
       {"no settings file at all", "", "wikipedia", std::nullopt},
@@ -90,7 +101,7 @@ TEST(EngineSettings, TheParameterChoosesTheSection)
   };
   const TSystemPlatform Platform;
   for (const auto& c : Cases) {
-    const TMemIniFile Settings = TMemIniFile::FromText(Platform, c.Settings);
+    const TMemIniFile Settings(Platform, DecodeSettingsFile(c.Settings));
     EXPECT_EQ(Describe(ReadEngineSettings(Settings, c.Engine)), Describe(c.Expected)) << c.Name;
   }
 }

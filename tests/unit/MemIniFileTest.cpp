@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "settings/MemIniFile.h"
 #include "RecordingPlatform.h"
+#include "settings/MemIniFile.h"
+#include "settings/SettingsText.h"
 
 using namespace kestrova;
 using kestrova::test::TRecordingPlatform;
@@ -30,10 +31,12 @@ TLookups Lookups(const TMemIniFile& Ini)
           Ini.ReadString("General", "Encode", "(E)")};
 }
 
-TLookups Parse(const std::string& Text)
+// The lookups of a settings file whose bytes are File, decoded as the
+// search decodes them.
+TLookups Parse(const std::string& File)
 {
   const TSystemPlatform Platform;
-  return Lookups(TMemIniFile::FromText(Platform, Text));
+  return Lookups(TMemIniFile(Platform, DecodeSettingsFile(File)));
 }
 
 } // namespace
@@ -70,26 +73,36 @@ TEST(MemIniFile, ReadsTheFormatByTheTable)
        "[General]\nPrefix=A\n[General] ; main\nPrefix=B\n",
        {"B", "(S)", "(E)"}},
       {"would-be header before any section", "[General] ; main\nPrefix=B\n", {"(P)", "(S)", "(E)"}},
-      {"UTF-8 byte-order mark hides the header",
+      {"a UTF-8 byte-order mark is no part of the first line",
        "\xEF\xBB\xBF[General]\nPrefix=A\n",
+       {"A", "(S)", "(E)"}},
+      {"UTF-16 is read as its characters",
+       "\xFF\xFE[\0G\0e\0n\0e\0r\0a\0l\0]\0\n\0P\0r\0e\0f\0i\0x\0=\0A\0"s,
+       {"A", "(S)", "(E)"}},
+      {"UTF-16 without a mark ends at its first zero byte",
+       "[\0G\0e\0n\0e\0r\0a\0l\0]\0"s,
        {"(P)", "(S)", "(E)"}},
-      {"...unless a later header opens General",
-       "\xEF\xBB\xBF[General]\nPrefix=A\n[General]\nSuffix=B\n",
-       {"(P)", "B", "(E)"}},
-      {"UTF-16 ends at its first zero byte", "\xFF\xFE[\0G\0e\0n\0"s, {"(P)", "(S)", "(E)"}},
       {"zero byte ends the text", "[General]\nPrefix=A\0\nSuffix=B\n"s, {"A", "(S)", "(E)"}},
+      {"a zero unit ends a UTF-16 text",
+       "\xFE\xFF\0[\0G\0e\0n\0e\0r\0a\0l\0]\0\n\0P\0=\0\0\0\n\0P\0r\0e\0f\0i\0x\0=\0A"s,
+       {"(P)", "(S)", "(E)"}},
       {"CR LF, lone LF and lone CR each end a line",
        "[General]\r\nPrefix=A\nSuffix=B\rEncode=C\r\n",
        {"A", "B", "C"}},
       {"CR CR is two line ends, LF CR too", "[General]\r\rPrefix=A\n\rSuffix=B", {"A", "B", "(E)"}},
       {"last line needs no line end", "[General]\nEncode=JIS", {"(P)", "(S)", "JIS"}},
+      // Values come back as UTF-8: 81 40 and B1 are the ideographic space
+      // and the katakana ｱ in code page 932.
       {"control bytes stripped, 0x80 and above kept",
-       "\t[General]\x01\n\x1F Prefix \x05=\x20\x81\x40x\xA0\x05\r\n",
-       {"\x81\x40x\xA0", "(S)", "(E)"}},
+       "\t[General]\x01\n\x1F Prefix \x05=\x20\x81\x40x\xB1\x05\r\n",
+       {"\u3000x\uFF71", "(S)", "(E)"}},
       {"0x7F is not stripped", "[General]\nPrefix\x7F=A\n", {"(P)", "(S)", "(E)"}},
       {"bytes 0x80 and above are never stripped",
-       "[General]\nPrefix=\xA0\x81\x40\xFF\n",
-       {"\xA0\x81\x40\xFF", "(S)", "(E)"}},
+       "[General]\nPrefix=\xB1\x81\x40\xB1\n",
+       {"\uFF71\u3000\uFF71", "(S)", "(E)"}},
+      {"nor are characters past U+007F in UTF-8",
+       "[General]\nPrefix=\u3000\u00A0x\u3000\n",
+       {"\u3000\u00A0x\u3000", "(S)", "(E)"}},
       {"a blank inside a name counts",
        "[Gen eral]\nPrefix=A\n[General]\nPre fix=B\n",
        {"(P)", "(S)", "(E)"}},
@@ -118,14 +131,15 @@ TEST(MemIniFile, FindStringTellsAMissingKeyFromAnEmptyOne)
       {"C", "Key", "c2"},
   };
   const TSystemPlatform Platform;
-  const TMemIniFile Ini = TMemIniFile::FromText(Platform, Text);
+  const TMemIniFile Ini(Platform, {Text, teAnsi});
   for (const auto& c : Cases)
     EXPECT_EQ(Ini.FindString(c.Section, c.Key), c.Expected) << c.Section << "/" << c.Key;
 }
 
-TEST(MemIniFile, ThePlatformFoldsTheNames)
+TEST(MemIniFile, NamesFoldAsTheirTextsEncodingFolds)
 {
-  // Names match after the platform's upper-casing, whatever it folds.
+  // In a text of the ANSI code page, names match after the platform's
+  // upper-casing, whatever it folds; in UTF-8 only the ASCII letters fold.
   struct TFoldingAll : TRecordingPlatform {
     void UpperCase(char* Name, std::size_t Length) const override
     {
@@ -133,26 +147,36 @@ TEST(MemIniFile, ThePlatformFoldsTheNames)
         Name[i] = 'X';
     }
   } Platform;
-  const TMemIniFile Ini = TMemIniFile::FromText(Platform, "[abcdefg]\nzzzzzz=1\n");
-  EXPECT_EQ(Ini.ReadString("General", "Prefix", "(P)"), "1");
+  const std::string Text = "[abcdefg]\nzzzzzz=1\n[\u00E9t\u00E9]\nKey=2\n";
+  const TMemIniFile Ansi(Platform, {Text, teAnsi});
+  EXPECT_EQ(Ansi.ReadString("General", "Prefix", "(P)"), "1");
+  const TMemIniFile Utf8(Platform, {Text, teUtf8});
+  EXPECT_EQ(Utf8.ReadString("General", "Prefix", "(P)"), "(P)");
+  EXPECT_EQ(Utf8.ReadString("ABCDEFG", "ZZZZZZ", "(P)"), "1");
+  EXPECT_EQ(Utf8.ReadString("\u00E9T\u00E9", "kEY", "(P)"), "2");
+  EXPECT_EQ(Utf8.ReadString("\u00C9T\u00C9", "Key", "(P)"), "(P)");
 }
 
-TEST(MemIniFile, LoadsFromThePlatformsFiles)
+TEST(MemIniFile, NamesFromTheAnsiCodePageMatchInEveryEncoding)
 {
-  TRecordingPlatform Platform;
-  Platform.Files["/host/a.ini"] = {TRecordingPlatform::TFile::Regular, "[General]\nPrefix=A\n"};
-  Platform.Files["/host/dir.ini"] = {TRecordingPlatform::TFile::Directory, ""};
-  Platform.Files["/host/locked.ini"] = {TRecordingPlatform::TFile::Unreadable, ""};
+  // The filter's parameter comes in code page 932 (辞書 is 8E AB 8F 91).
+  const TSystemPlatform Platform;
+  const std::string Jisho = "\x8E\xAB\x8F\x91";
+  const TMemIniFile Ansi(Platform, {"[" + Jisho + "]\nPrefix=A\n", teAnsi});
+  const TMemIniFile Utf8(Platform, {"[辞書]\nPrefix=B\n", teUtf8});
+  EXPECT_EQ(Ansi.FindString(Ansi.NameFromAnsi(Jisho), "Prefix"), "A");
+  EXPECT_EQ(Utf8.FindString(Utf8.NameFromAnsi(Jisho), "Prefix"), "B");
+  EXPECT_EQ(Ansi.ToUtf8(Jisho), "辞書");
+  EXPECT_EQ(Utf8.ToUtf8("辞書"), "辞書");
+}
 
-  EXPECT_EQ(Lookups(TMemIniFile(Platform, TPath("/host/a.ini"))).Prefix, "A");
-  // Nothing at the path, or a directory: the defaults, and no open attempted.
-  Platform.Calls.clear();
-  EXPECT_EQ(Lookups(TMemIniFile(Platform, TPath("/host/missing.ini"))),
-            (TLookups{"(P)", "(S)", "(E)"}));
-  EXPECT_EQ(Lookups(TMemIniFile(Platform, TPath("/host/dir.ini"))),
-            (TLookups{"(P)", "(S)", "(E)"}));
-  EXPECT_EQ(Platform.Calls, (std::vector<std::string>{"IsRegularFile /host/missing.ini",
-                                                      "IsRegularFile /host/dir.ini"}));
-  // A file that is there but cannot be opened is a failure, not the defaults.
-  EXPECT_THROW(TMemIniFile(Platform, TPath("/host/locked.ini")), EPlatformError);
+TEST(MemIniFile, SectionNamesOnceInTheOrderTheyFirstAppear)
+{
+  const TSystemPlatform Platform;
+  const TMemIniFile Ini(Platform, {"x=0\n[b]\n[A]\nk=1\n[B]\n[c]\n[a]\n[ b ]\n[]\n", teAnsi});
+  // Each name as its last section writes it: that is the one whose keys
+  // count.
+  EXPECT_EQ(Ini.SectionNames(), (std::vector<std::string_view>{"b", "a", "c", ""}));
+  const TMemIniFile Empty(Platform, {"Prefix=P\n", teUtf8});
+  EXPECT_TRUE(Empty.SectionNames().empty());
 }

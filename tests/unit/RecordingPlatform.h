@@ -1,11 +1,13 @@
 // A platform for tests: settings files live in memory, code-page conversions
-// go to the POSIX stand-in (code page 932), the user's language is the
-// test's choice, and every call that matters to the search command's order
-// of steps is recorded instead of done.
+// go to the POSIX stand-in (code page 932), whether it is Wine, the user's
+// language and the choice in a menu are the test's, and every call that
+// matters to the search command's order of steps is recorded instead of
+// done.
 #pragma once
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,7 +35,16 @@ public:
     bool operator==(const TMessage& o) const { return Owner == o.Owner && Text == o.Text; }
   };
   mutable std::vector<TMessage> Messages;
+  // The menus shown, each with the window that owns it and its items.
+  struct TMenu {
+    std::intptr_t Owner;
+    std::vector<std::string> Items;
+    bool operator==(const TMenu& o) const { return Owner == o.Owner && Items == o.Items; }
+  };
+  mutable std::vector<TMenu> Menus;
+  std::optional<std::size_t> MenuChoice; // nothing: the user cancels
   bool Japanese = true;
+  bool Wine = false;
 
   void AddSettings(std::string Bytes)
   {
@@ -66,13 +77,18 @@ public:
     Calls.push_back("ReadWholeFile " + Path);
     const auto Found = Files.find(Path);
     if (Found == Files.end() || Found->second.Kind != TFile::Regular)
-      throw EPlatformError("Cannot open file \"" + Path + "\". Access denied");
+      throw EFileReadError(Path, "Access denied");
     return Found->second.Bytes;
   }
   void OpenUrl(const std::string& Url) const override
   {
     Calls.push_back("OpenUrl");
     OpenedUrls.push_back(Url);
+  }
+  bool RunsUnderWine() const override
+  {
+    Calls.push_back("RunsUnderWine");
+    return Wine;
   }
   bool UserLanguageIsJapanese() const override
   {
@@ -83,6 +99,13 @@ public:
   {
     Calls.push_back("ShowMessage");
     Messages.push_back({Owner, Text});
+  }
+  std::optional<std::size_t> ChooseFromMenu(std::intptr_t Owner,
+                                            const std::vector<std::string>& Items) const override
+  {
+    Calls.push_back("ChooseFromMenu");
+    Menus.push_back({Owner, Items});
+    return MenuChoice;
   }
 };
 

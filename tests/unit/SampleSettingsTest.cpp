@@ -37,7 +37,7 @@ std::string Search(const std::string& Settings, std::string_view Engine = {})
 {
   TRecordingPlatform Platform;
   Platform.AddSettings(Settings);
-  SearchCommand(Platform, u"東京 駅", Engine);
+  SearchCommand(Platform, u"東京 駅", Engine, 0);
   return Platform.OpenedUrls.size() == 1 ? Platform.OpenedUrls[0] : "(nothing opened)";
 }
 

@@ -20,7 +20,7 @@ std::vector<std::string> Search(const char* Settings, const char16_t* Text)
   TRecordingPlatform Platform;
   if (Settings)
     Platform.AddSettings(Settings);
-  SearchCommand(Platform, Text);
+  SearchCommand(Platform, Text, "", 0);
   return Platform.OpenedUrls;
 }
 
@@ -34,14 +34,15 @@ std::string Settings(const std::string& Encode)
 TEST(SearchCommand, WithoutSettingsSearchesTheDefaultSiteInUtf8)
 {
   TRecordingPlatform Platform;
-  SearchCommand(Platform, TokyoStation);
+  SearchCommand(Platform, TokyoStation, "", 0);
   EXPECT_EQ(
       Platform.OpenedUrls,
       Calls{"https://www.google.co.jp/search?hl=ja&q=%E6%9D%B1%E4%BA%AC%20%E9%A7%85&lr=lang_ja"});
-  // Settings first, then the text goes straight to UTF-8: the code page
-  // plays no part.
-  EXPECT_EQ(Platform.Calls, (Calls{"RoamingDataDirectory", "HostDirectory",
-                                   "IsRegularFile /host/Kestrova.ini", "OpenUrl"}));
+  // Settings first, then the limit of the URL, then the text goes straight
+  // to UTF-8: the code page plays no part.
+  EXPECT_EQ(Platform.Calls,
+            (Calls{"RoamingDataDirectory", "HostDirectory", "IsRegularFile /host/Kestrova.ini",
+                   "RunsUnderWine", "OpenUrl"}));
 }
 
 TEST(SearchCommand, Utf8EncodesTheTextAndTheOtherKindsItsCodePageBytes)
@@ -58,7 +59,11 @@ TEST(SearchCommand, Utf8EncodesTheTextAndTheOtherKindsItsCodePageBytes)
       // A trail byte that is a letter passes unescaped.
       {"SJIS", TokyoStation, "%93%8C%8B%9E%20%89w"},
       {"etSJIS", u"a-b.c_d~e", "a%2Db%2Ec%5Fd%7Ee"},
-      {"SJIS", u"\r\n\t", "%0D%0A%09"},
+      // White space is trimmed, and each run of it inside is one space.
+      {"SJIS", u"\r\n\t", ""},
+      {"SJIS", u"\t東京\r\n駅\r\n", "%93%8C%8B%9E%20%89w"},
+      {"JIS", u"\u3000東京\u3000", "%1B%24BEl5%7E%1B%28J"},
+      {"UTF8", u"  東京  駅\r\n", "%E6%9D%B1%E4%BA%AC%20%E9%A7%85"},
       // What the code page cannot hold arrives as its default character in
       // the kinds that start from it; UTF-8 carries it.
       {"SJIS", u"가", "%3F"},
@@ -90,38 +95,54 @@ TEST(SearchCommand, EmptyPrefixReadsSettingsButNeverTheText)
 {
   TRecordingPlatform Platform;
   Platform.AddSettings("[General]\nPrefix=\n");
-  SearchCommand(Platform, TokyoStation);
+  SearchCommand(Platform, TokyoStation, "", 0);
   EXPECT_EQ(Platform.Calls,
             (Calls{"RoamingDataDirectory", "HostDirectory", "IsRegularFile /host/Kestrova.ini",
                    "ReadWholeFile /host/Kestrova.ini"}));
 }
 
-TEST(SearchCommand, PrefixAndSuffixGoInByteForByte)
+TEST(SearchCommand, PrefixAndSuffixGoInAsTheCharactersTheyAre)
 {
-  EXPECT_EQ(Search("[General]\nPrefix=a b\x81\x40?q=\"x\"\nSuffix= & \xFF \nEncode=SJIS\n", u"z"),
-            Calls{"a b\x81\x40?q=\"x\"z& \xFF"});
+  // In a file of code page 932 (81 40 is the ideographic space) and in
+  // UTF-8, with or without a mark: spaces and quotes kept, nothing escaped.
+  // The URL is UTF-8, which the shell gets as UTF-16.
+  EXPECT_EQ(Search("[General]\nPrefix=a b\x81\x40?q=\"x\"\nSuffix= & \xB1 \nEncode=SJIS\n", u"z"),
+            Calls{"a b\u3000?q=\"x\"z& \uFF71"});
+  EXPECT_EQ(
+      Search("[General]\nPrefix=https://ja.wikipedia.org/wiki/特別:検索?search=\nSuffix=\n", u"z"),
+      Calls{"https://ja.wikipedia.org/wiki/特別:検索?search=z"});
+  EXPECT_EQ(Search("\xEF\xBB\xBF[General]\nPrefix=https://ko.wikipedia.org/wiki/특수:검색?q=\n"
+                   "Suffix=&특\n",
+                   u"z"),
+            Calls{"https://ko.wikipedia.org/wiki/특수:검색?q=z&특"});
 }
 
-TEST(SearchCommand, UnreadableSettingsFailTheSearchWithNothingOpened)
+TEST(SearchCommand, UnreadableSettingsOpenNothingAndSayWhy)
 {
-  // Also when the user chose an engine by name: the file that would define
-  // it cannot be read, and nothing is shown either.
-  for (const char* Engine : {"", "wiki"}) {
-    TRecordingPlatform Platform;
-    Platform.Files["/host/Kestrova.ini"] = {TRecordingPlatform::TFile::Unreadable, ""};
-    EXPECT_THROW(SearchCommand(Platform, TokyoStation, Engine), EPlatformError) << Engine;
-    EXPECT_TRUE(Platform.OpenedUrls.empty()) << Engine;
-    EXPECT_TRUE(Platform.Messages.empty()) << Engine;
-  }
+  // From the menu and for an engine by name alike: the file that would
+  // define it cannot be read; the user is told which file and why.
+  for (const bool Japanese : {true, false})
+    for (const char* Engine : {"", "wiki"}) {
+      TRecordingPlatform Platform;
+      Platform.Japanese = Japanese;
+      Platform.Files["/host/Kestrova.ini"] = {TRecordingPlatform::TFile::Unreadable, ""};
+      SearchCommand(Platform, TokyoStation, Engine, 0x42);
+      EXPECT_TRUE(Platform.OpenedUrls.empty()) << Engine;
+      const std::string Expected =
+          Japanese ? "設定ファイル \"/host/Kestrova.ini\" を読めません: Access denied"
+                   : "The settings file \"/host/Kestrova.ini\" cannot be read: Access denied";
+      EXPECT_EQ(Platform.Messages, (std::vector<TRecordingPlatform::TMessage>{{0x42, Expected}}))
+          << Engine;
+    }
 }
 
 TEST(SearchCommand, SettingsAreReadAfreshAtEveryCall)
 {
   TRecordingPlatform Platform;
   Platform.AddSettings(Settings("SJIS"));
-  SearchCommand(Platform, u"A");
+  SearchCommand(Platform, u"A", "", 0);
   Platform.AddSettings("[General]\nPrefix=Q\n");
-  SearchCommand(Platform, u"A");
+  SearchCommand(Platform, u"A", "", 0);
   EXPECT_EQ(Platform.OpenedUrls, (Calls{"P:A:S", "QA&lr=lang_ja"}));
 }
 
@@ -129,7 +150,8 @@ TEST(SearchCommand, TheUsersOwnSettingsFileIsTheWholeSettings)
 {
   // The user's file wins over the machine's, key by key too: a key it lacks
   // takes its default, never the machine file's value. When it cannot be
-  // read the search fails, and the machine's file is not read instead.
+  // read nothing is searched (the user is told), and the machine's file is
+  // not read instead.
   const std::string UserFile = "/home/u/.roaming/Kestrova/Kestrova.ini";
   const struct {
     const char* Name;
@@ -147,13 +169,9 @@ TEST(SearchCommand, TheUsersOwnSettingsFileIsTheWholeSettings)
     Platform.Roaming = "/home/u/.roaming/";
     Platform.AddSettings(Settings("SJIS"));
     Platform.Files[UserFile] = c.User;
-    bool Failed = false;
-    try {
-      SearchCommand(Platform, u"A");
-    } catch (const EPlatformError&) {
-      Failed = true;
-    }
-    EXPECT_EQ(Failed, c.User.Kind == TRecordingPlatform::TFile::Unreadable) << c.Name;
+    SearchCommand(Platform, u"A", "", 0);
+    EXPECT_EQ(Platform.Messages.size(), c.User.Kind == TRecordingPlatform::TFile::Unreadable)
+        << c.Name;
     EXPECT_EQ(Platform.OpenedUrls, c.Opened) << c.Name;
     const bool MachineFileRead =
         std::find(Platform.Calls.begin(), Platform.Calls.end(),
@@ -183,6 +201,8 @@ TEST(SearchCommand, TheParameterNamesTheEngine)
       {"off", File.c_str(), {}, nullptr},
       {"wiki", File.c_str(), {}, "wiki"},
       {"wiki", nullptr, {}, "wiki"},
+      // A control character in the name shows as U+FFFD in the message.
+      {"wi\x01ki", File.c_str(), {}, "wi\uFFFDki"},
       {"General",
        nullptr,
        {"https://www.google.co.jp/search?hl=ja&q=%E9%A7%85&lr=lang_ja"},
@@ -212,4 +232,18 @@ TEST(SearchCommand, AMissingEngineIsReportedAfterTheSettingsWithoutReadingTheTex
   EXPECT_EQ(Platform.Calls,
             (Calls{"RoamingDataDirectory", "HostDirectory", "IsRegularFile /host/Kestrova.ini",
                    "ReadWholeFile /host/Kestrova.ini", "UserLanguageIsJapanese", "ShowMessage"}));
+}
+
+TEST(SearchCommand, UnderWineTheUrlIsKeptShorter)
+{
+  // The limit comes from the platform at every call (see SearchUrl).
+  for (const bool Wine : {false, true}) {
+    TRecordingPlatform Platform;
+    Platform.Wine = Wine;
+    Platform.AddSettings("[General]\nPrefix=p:\nSuffix=\n");
+    const std::u16string Text(5000, u'a');
+    SearchCommand(Platform, Text.c_str(), "", 0);
+    ASSERT_EQ(Platform.OpenedUrls.size(), 1u);
+    EXPECT_EQ(Platform.OpenedUrls[0].size(), Wine ? 960u : 2083u);
+  }
 }

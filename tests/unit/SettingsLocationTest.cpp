@@ -46,7 +46,14 @@ TEST(SettingsLocation, TheUsersFileWinsWheneverItIsAFile)
       Platform.Files[User] = *c.UserFile;
     if (c.MachineFile)
       Platform.Files[Machine] = *c.MachineFile;
-    EXPECT_EQ(SettingsPath(Platform), c.Read) << c.Name;
+    const TSettingsLocation Location = LocateSettings(Platform);
+    EXPECT_EQ(Location.Path, c.Read) << c.Name;
+    // A file there, readable or not, is to be read; a folder or nothing
+    // means the defaults.
+    const auto Found = Platform.Files.find(c.Read);
+    EXPECT_EQ(Location.Found,
+              Found != Platform.Files.end() && Found->second.Kind != TFile::Directory)
+        << c.Name;
   }
 }
 

@@ -1,9 +1,9 @@
 // The base of the in-memory platforms of tests, fuzzers and benchmarks:
 // code-page conversions and upper-casing go to the POSIX stand-in (code page
 // 932), the host's directory is "/host/", with no roaming folder (so no
-// settings file of the user's own), and the user's language is Japanese;
-// where the settings file, the opened URL and a message go is each
-// subclass's own.
+// settings file of the user's own), the system is Windows, not Wine, the
+// user's language is Japanese and a menu is always cancelled; where the
+// settings file, the opened URL and a message go is each subclass's own.
 #pragma once
 
 #include "platform/SystemPlatform.h"
@@ -19,7 +19,13 @@ public:
   TPath HostDirectory() const override { return "/host/"; }
   TPath RoamingDataDirectory() const override { return {}; }
   void UpperCase(char* Name, std::size_t Length) const override { Real.UpperCase(Name, Length); }
+  bool RunsUnderWine() const override { return false; }
   bool UserLanguageIsJapanese() const override { return true; }
+  std::optional<std::size_t> ChooseFromMenu(std::intptr_t,
+                                            const std::vector<std::string>&) const override
+  {
+    return std::nullopt;
+  }
   std::string DecodeAnsiToUtf8(std::string_view Bytes) const override
   {
     return Real.DecodeAnsiToUtf8(Bytes);

@@ -1,0 +1,34 @@
+// The menu of sites that the plug-in's second filter shows: every named
+// engine of the settings file, under its title, so that a user finds them
+// all without writing a macro for each.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kestrova {
+
+class TMemIniFile;
+
+struct TMenuEngine {
+  std::string Name;  // the section's name, as the settings text writes it
+  std::string Title; // UTF-8
+};
+
+// The named engines of Settings, each name once, in the order the names
+// first appear: every section other than [General] (and the nameless one,
+// which no macro can name) whose last section of that name has a Prefix key,
+// so that choosing an item runs just what a macro naming the engine runs.
+// The title is that section's Title value, or its name when it has none or
+// an empty one.
+std::vector<TMenuEngine> MenuEngines(const TMemIniFile& Settings);
+
+// The text of the menu item at Index (from 0) for Title: "&K Title", with
+// the access key K 1 to 9, then 0, then A to Z for the first 36 items, and
+// the title alone for the rest. An "&" in the title is doubled, so that the
+// menu shows it as written.
+std::string MenuItemText(std::size_t Index, std::string_view Title);
+
+} // namespace kestrova

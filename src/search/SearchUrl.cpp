@@ -1,0 +1,26 @@
+#include "search/SearchUrl.h"
+
+#include <cstddef>
+
+#include "search/SearchQuery.h"
+#include "search/SelectionText.h"
+#include "search/UrlLimit.h"
+#include "text/Utf8Text.h"
+
+namespace kestrova {
+
+std::string SearchUrl(const TPlatform& Platform, const TEngineSettings& Engine,
+                      const char16_t* Text)
+{
+  const std::size_t Limit = UrlLimit(Platform);
+  const std::size_t Fixed = Utf16Length(Engine.Prefix) + Utf16Length(Engine.Suffix);
+  // The query is ASCII, one unit a byte; every character of the text makes
+  // at least one byte of it, so no more characters than that are read.
+  const std::size_t Room = Fixed < Limit ? Limit - Fixed : 0;
+  std::string Query;
+  if (Room > 0)
+    Query = FittedQuery(Platform, Engine.Kind, TidySelection(Text, Room), Room);
+  return Engine.Prefix + Query + Engine.Suffix;
+}
+
+} // namespace kestrova

@@ -1,0 +1,22 @@
+// The URL a search opens: Prefix, the query of the selection and Suffix,
+// joined with nothing between them.
+#pragma once
+
+#include <string>
+
+#include "platform/Platform.h"
+#include "search/EngineSettings.h"
+
+namespace kestrova {
+
+// The URL of a search on Engine (whose Prefix is not empty) for Text
+// (UTF-16 ended by a zero unit, or null), in UTF-8. The selection is tidied
+// (see TidySelection), and the URL is at most UrlLimit UTF-16 code units:
+// a selection whose query does not fit searches its longest beginning that
+// does (see FittedQuery). When Prefix and Suffix alone leave no room, the
+// query is empty and the URL is Prefix + Suffix as written; the text is then
+// not read at all.
+std::string SearchUrl(const TPlatform& Platform, const TEngineSettings& Engine,
+                      const char16_t* Text);
+
+} // namespace kestrova

@@ -1,0 +1,81 @@
+#include "search/UserMessages.h"
+
+namespace kestrova {
+
+namespace {
+
+struct TMessageText {
+  const char* Japanese;
+  const char* English;
+};
+
+// Every message of the plug-in, by TUserMessage. This file is UTF-8, and the
+// compilers are told so.
+constexpr TMessageText MessageTexts[] = {
+    // umMissingEngine
+    {"設定ファイル \"{file}\" に、Prefix のある [{section}] セクションがありません。",
+     "The settings file \"{file}\" has no section [{section}] with a Prefix."},
+    // umNoEngines
+    {"設定ファイル \"{file}\" には選べるサイトがないので、Prefix のあるセクションをサイトごとに"
+     "加えてください。",
+     "The settings file \"{file}\" has no sites to choose from, so add a section with a Prefix "
+     "for each site."},
+    // umUnreadableSettings
+    {"設定ファイル \"{file}\" を読めません: {reason}",
+     "The settings file \"{file}\" cannot be read: {reason}"},
+};
+
+static_assert(sizeof MessageTexts / sizeof MessageTexts[0] == umUnreadableSettings + 1,
+              "one text for every message");
+
+// Appends UTF-8 text with each control character (U+0000 to U+001F and
+// U+007F, single bytes in UTF-8) replaced by U+FFFD.
+void AppendShown(std::string& Message, std::string_view Text)
+{
+  for (const char c : Text) {
+    const unsigned char b = static_cast<unsigned char>(c);
+    if (b < 0x20 || b == 0x7F)
+      Message += "\xEF\xBF\xBD";
+    else
+      Message += c;
+  }
+}
+
+std::string_view SlotNamed(std::string_view Name, const TMessageSlots& Slots)
+{
+  if (Name == "file")
+    return Slots.File;
+  if (Name == "section")
+    return Slots.Section;
+  return Slots.Reason; // "reason", the only other slot the texts name
+}
+
+} // namespace
+
+std::string FormatUserMessage(TUserMessage Message, bool Japanese, const TMessageSlots& Slots)
+{
+  const TMessageText& Text = MessageTexts[Message];
+  const std::string_view Template = Japanese ? Text.Japanese : Text.English;
+  std::string Filled;
+  std::size_t Pos = 0;
+  while (Pos < Template.size()) {
+    const std::size_t Open = Template.find('{', Pos);
+    const std::size_t Close = Template.find('}', Open);
+    if (Open == Template.npos || Close == Template.npos) {
+      Filled += Template.substr(Pos);
+      break;
+    }
+    Filled += Template.substr(Pos, Open - Pos);
+    AppendShown(Filled, SlotNamed(Template.substr(Open + 1, Close - Open - 1), Slots));
+    Pos = Close + 1;
+  }
+  return Filled;
+}
+
+void ShowUserMessage(const TPlatform& Platform, std::intptr_t Owner, TUserMessage Message,
+                     const TMessageSlots& Slots)
+{
+  Platform.ShowMessage(Owner, FormatUserMessage(Message, Platform.UserLanguageIsJapanese(), Slots));
+}
+
+} // namespace kestrova

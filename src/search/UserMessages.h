@@ -1,0 +1,38 @@
+// What the plug-in tells the user: one sentence that says what is wrong and
+// where, in Japanese on a Japanese system and in English otherwise, in a
+// message box owned by the editor's window. Every text is in
+// UserMessages.cpp, a template whose named slots ({file}, {section},
+// {reason}) are filled in here.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/Platform.h"
+
+namespace kestrova {
+
+enum TUserMessage : std::uint8_t {
+  umMissingEngine,      // the filter's parameter names no section with a Prefix: {file}, {section}
+  umNoEngines,          // the menu of sites has no site to show: {file}
+  umUnreadableSettings, // the settings file cannot be read: {file}, {reason}
+};
+
+// What fills a message's slots, in UTF-8.
+struct TMessageSlots {
+  std::string_view File = {};    // the settings file's path
+  std::string_view Section = {}; // a section's name
+  std::string_view Reason = {};  // the system's own text for an error
+};
+
+// The sentence of Message in Japanese or in English, its slots filled in.
+// A control character in a slot (U+0000 to U+001F, U+007F) is shown as
+// U+FFFD, so that the sentence stays on one line and nothing in it hides.
+std::string FormatUserMessage(TUserMessage Message, bool Japanese, const TMessageSlots& Slots);
+
+// Shows Message, in the user's language, in a message box owned by Owner.
+void ShowUserMessage(const TPlatform& Platform, std::intptr_t Owner, TUserMessage Message,
+                     const TMessageSlots& Slots);
+
+} // namespace kestrova

@@ -1,0 +1,25 @@
+// UTF-8 text as the settings file and the search URL hold it: whether bytes
+// are UTF-8 at all, well-formed UTF-8 made from bytes that may not be, and
+// how many UTF-16 code units a text takes once the shell has it.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace kestrova {
+
+// True when Bytes are well-formed UTF-8: no stray continuation byte, no
+// sequence cut short, no overlong form, no surrogate, nothing past U+10FFFF.
+bool IsUtf8(std::string_view Bytes) noexcept;
+
+// Bytes as well-formed UTF-8: each maximal ill-formed subpart (a byte that
+// starts no sequence, or the start of one that breaks off) becomes U+FFFD,
+// as a browser's decoder reads it; well-formed text comes back unchanged.
+std::string RepairUtf8(std::string_view Bytes);
+
+// The number of UTF-16 code units of well-formed UTF-8 text: one per
+// character, two for a character past U+FFFF.
+std::size_t Utf16Length(std::string_view Utf8) noexcept;
+
+} // namespace kestrova
