@@ -167,3 +167,32 @@ TEST(Utf16ToUtf8, GivesAWholeTextExactlyItsBytes)
     EXPECT_EQ(ToHex(Dest), Case.Utf8);
   }
 }
+
+TEST(Utf16ToUtf8, NeverReadsTheUnitAfterTheText)
+{
+  // A high surrogate that ends the text is alone, whatever follows it in
+  // memory: here a low surrogate, which would make a pair if it were read,
+  // or garbage. After 0 to 17 units of filler, so that the surrogate falls
+  // at every place of a block of eight and of the tail.
+  for (const char16_t Next : {u'\xDC00', u'\xDFFF', u'\x4E00'})
+    for (std::size_t Filler = 0; Filler < 18; ++Filler) {
+      std::u16string Buffer(Filler, u'\x6771'); // 東
+      Buffer += u'\xD83D';
+      const std::size_t Length = Buffer.size();
+      Buffer += Next;
+      std::string Tokyo;
+      for (std::size_t i = 0; i < Filler; ++i)
+        Tokyo += "\xE6\x9D\xB1";
+      for (const auto& Encoder : Encoders) {
+        std::vector<unsigned char> Out(3 * Length);
+        const unsigned char* const End = Encoder.Encode(Buffer.data(), Length, Out.data());
+        EXPECT_EQ(ToHex(std::string(reinterpret_cast<const char*>(Out.data()),
+                                    static_cast<std::size_t>(End - Out.data()))),
+                  ToHex(Tokyo + "\xEF\xBF\xBD"))
+            << Encoder.Name << ", " << Filler << " units before";
+      }
+      std::string Dest;
+      Utf16ToUtf8(std::u16string_view(Buffer.data(), Length), Dest);
+      EXPECT_EQ(ToHex(Dest), ToHex(Tokyo + "\xEF\xBF\xBD")) << Filler << " units before";
+    }
+}
