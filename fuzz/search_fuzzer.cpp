@@ -5,19 +5,23 @@
 // text as UTF-16LE. The mode byte: low three bits 0-4 a settings file, 5
 // none, 6 a directory, 7 a file that cannot be opened; bit 3 a null text;
 // bits 4-5 the buffer's size as the editor gives it: the bytes' count, half
-// of it, 0, or -1; bit 6 a null buffer.
+// of it, 0, or -1; bit 6 a null buffer; bit 7 the platform is Wine.
 //
 // The parameter, read from the buffer as the exported filter reads it (in a
 // heap block of exactly its bytes, so that a read past them is a finding),
 // selects the engine: empty or "General", [General] with its defaults; else
 // the named section alone. A search opens exactly Prefix + query + Suffix,
 // as the settings reader reads them from the same bytes, once, or nothing
-// when Prefix is empty or the settings cannot be read; the query is letters,
-// digits and %XX only and decodes to the text's UTF-8 for the UTF-8 kind
-// (which never asks for the code page), and otherwise to its code-page bytes
-// converted by the selected kind. A named engine the file lacks opens nothing
-// and shows one message, owned by the window passed, on one line, and never
-// reads the text.
+// when Prefix is empty; a settings file that cannot be read, or an engine
+// the file lacks, opens nothing and shows one message on one line, owned by
+// the window passed, and never reads the text. The URL is never longer than
+// the limit (2,083 UTF-16 units, 960 under Wine) unless Prefix and Suffix
+// alone are, and then it is just those. The query is letters, digits and %XX
+// only, and it is the search of the longest leading part of the tidied text
+// that fits (white space trimmed and collapsed, by a model of its own;
+// whole characters; no space at its end): the text's UTF-8 as iconv writes
+// it for the UTF-8 kind, which never asks for the code page, and otherwise
+// its code-page bytes converted by the kind.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -28,16 +32,18 @@
 #include <string_view>
 #include <vector>
 
-#include "text/EncodingKind.h"
-#include "search/EngineMessage.h"
-#include "search/FilterParameter.h"
 #include "FuzzCheck.h"
-#include "settings/MemIniFile.h"
 #include "RecordingPlatform.h"
-#include "search/SearchCommand.h"
-#include "settings/SettingsLocation.h"
-#include "text/SjisConversions.h"
 #include "platform/SystemPlatform.h"
+#include "search/EngineSettings.h"
+#include "search/FilterParameter.h"
+#include "search/SearchCommand.h"
+#include "search/UserMessages.h"
+#include "settings/MemIniFile.h"
+#include "settings/SettingsLocation.h"
+#include "settings/SettingsText.h"
+#include "text/EncodingKind.h"
+#include "text/SjisConversions.h"
 
 using namespace kestrova;
 using namespace kestrova::fuzz;
@@ -67,6 +73,81 @@ bool NamesGeneral(const std::string& Engine)
   return Upper == "GENERAL";
 }
 
+// ECMAScript's white space, as a browser trims and collapses it.
+constexpr std::u16string_view WhiteSpace =
+    u"\u0009\u000A\u000B\u000C\u000D\u0020\u00A0\u1680\u2000\u2001\u2002\u2003\u2004\u2005"
+    u"\u2006\u2007\u2008\u2009\u200A\u2028\u2029\u202F\u205F\u3000\uFEFF";
+
+// The characters of the text, white space trimmed and each run of it one
+// space; a surrogate pair is one character, and so is a lone surrogate.
+std::vector<std::u16string> ModelTidy(std::u16string_view Text)
+{
+  std::vector<std::u16string> Characters;
+  bool Space = false;
+  for (std::size_t i = 0; i < Text.size(); ++i) {
+    if (WhiteSpace.find(Text[i]) != WhiteSpace.npos) {
+      Space = !Characters.empty();
+      continue;
+    }
+    if (Space)
+      Characters.push_back(u" ");
+    Space = false;
+    const bool Pair = Text[i] >= 0xD800 && Text[i] < 0xDC00 && i + 1 < Text.size() &&
+                      Text[i + 1] >= 0xDC00 && Text[i + 1] < 0xE000;
+    Characters.push_back(std::u16string(Text.substr(i, Pair ? 2 : 1)));
+    i += Pair;
+  }
+  return Characters;
+}
+
+// The first Count characters, without a space at their end.
+std::u16string Part(const std::vector<std::u16string>& Characters, std::size_t Count)
+{
+  if (Count > 0 && Characters[Count - 1] == u" ")
+    --Count;
+  std::u16string Text;
+  for (std::size_t i = 0; i < Count; ++i)
+    Text += Characters[i];
+  return Text;
+}
+
+// The bytes a kind sends for Text, before escaping.
+std::string ModelConvert(const TPlatform& Posix, TEncType Kind, const std::u16string& Text)
+{
+  if (Kind == etUTF8)
+    return ReferenceUtf8(Text);
+  std::string Converted = Posix.WideToAnsi(Text.data(), Text.size());
+  if (Kind == etJIS)
+    SjisToJis(std::string(Converted), Converted);
+  else if (Kind == etEUC)
+    SjisToEuc(std::string(Converted), Converted);
+  return Converted;
+}
+
+std::size_t EscapedLength(const std::string& Bytes)
+{
+  std::size_t Length = 0;
+  for (const char c : Bytes)
+    Length += IsAsciiAlnum(static_cast<unsigned char>(c)) ? 1 : 3;
+  return Length;
+}
+
+std::size_t Utf16Units(std::string_view Utf8)
+{
+  std::size_t Units = 0;
+  for (const char c : Utf8) {
+    const unsigned char b = static_cast<unsigned char>(c);
+    Units += ((b & 0xC0) != 0x80) + (b >= 0xF0);
+  }
+  return Units;
+}
+
+bool ReadsTheText(const TRecordingPlatform& Platform)
+{
+  return std::find(Platform.Calls.begin(), Platform.Calls.end(), "WideToAnsi") !=
+         Platform.Calls.end();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size)
@@ -80,9 +161,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   const std::size_t ParamLength = std::min<std::size_t>(ParamStart[0], Size - 4 - SettingsLength);
   const std::uint8_t* const TextBytes = ParamStart + 1 + ParamLength;
   const std::size_t Units = (Data + Size - TextBytes) / 2;
-  std::u16string Text(Units, u'\0');
-  std::memcpy(Text.data(), TextBytes, Units * 2);
-  const char16_t* const TextArgument = (Mode & 8) ? nullptr : Text.c_str();
+  // The text and its terminator in a block of their own, so that a read
+  // past the terminator is a finding.
+  const std::unique_ptr<char16_t[]> Text(new char16_t[Units + 1]);
+  std::memcpy(Text.get(), TextBytes, Units * 2);
+  Text[Units] = 0;
+  const char16_t* const TextArgument = (Mode & 8) ? nullptr : Text.get();
+  const std::u16string_view WholeText =
+      TextArgument ? std::u16string_view(TextArgument) : std::u16string_view();
 
   const std::unique_ptr<char[]> Buffer(new char[ParamLength]);
   std::memcpy(Buffer.get(), ParamStart + 1, ParamLength);
@@ -93,6 +179,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   FUZZ_CHECK(Engine == ModelParameter(BufferArgument, BufferSize));
 
   TRecordingPlatform Platform;
+  Platform.Wine = (Mode & 128) != 0;
   const unsigned FileKind = Mode & 7;
   const TPath Path = Platform.Directory + SettingsFileName;
   if (FileKind <= 4)
@@ -102,47 +189,46 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   else if (FileKind == 7)
     Platform.Files[Path] = {TRecordingPlatform::TFile::Unreadable, ""};
 
-  try {
-    SearchCommand(Platform, TextArgument, Engine, EditorWindow);
-    FUZZ_CHECK(FileKind != 7);
-  } catch (const EPlatformError&) {
-    FUZZ_CHECK(FileKind == 7);
+  SearchCommand(Platform, TextArgument, Engine, EditorWindow);
+
+  const auto ExpectOnlyMessage = [&](TUserMessage Message, const TMessageSlots& Slots) {
     FUZZ_CHECK(Platform.OpenedUrls.empty());
-    FUZZ_CHECK(Platform.Messages.empty());
+    FUZZ_CHECK(Platform.Messages.size() == 1);
+    FUZZ_CHECK(Platform.Messages[0].Owner == EditorWindow);
+    FUZZ_CHECK(Platform.Messages[0].Text == FormatUserMessage(Message, true, Slots));
+    FUZZ_CHECK(Platform.Messages[0].Text.find_first_of("\r\n") == std::string::npos);
+    FUZZ_CHECK(!ReadsTheText(Platform));
+  };
+  if (FileKind == 7) {
+    ExpectOnlyMessage(umUnreadableSettings, {Path, "", "Access denied"});
     return 0;
   }
 
   const TSystemPlatform Posix;
-  const TMemIniFile Settings = TMemIniFile::FromText(Posix, FileKind <= 4 ? File : std::string());
+  const TMemIniFile Settings(Posix, DecodeSettingsFile(FileKind <= 4 ? File : std::string()));
   std::string Prefix, Suffix, Encode;
   if (NamesGeneral(std::string(Engine))) {
     Prefix = Settings.ReadString("General", "Prefix", DefaultPrefix);
     Suffix = Settings.ReadString("General", "Suffix", DefaultSuffix);
     Encode = Settings.ReadString("General", "Encode", DefaultEncode);
   } else {
-    const std::optional<std::string> Found = Settings.FindString(Engine, "Prefix");
+    const std::string Name = Settings.NameFromAnsi(Engine);
+    const std::optional<std::string> Found = Settings.FindString(Name, "Prefix");
     if (!Found) {
-      FUZZ_CHECK(Platform.OpenedUrls.empty());
-      FUZZ_CHECK(Platform.Messages.size() == 1);
-      const TRecordingPlatform::TMessage& Message = Platform.Messages[0];
-      FUZZ_CHECK(Message.Owner == EditorWindow);
-      FUZZ_CHECK(Message.Text == MissingEngineMessage(true, Posix.DecodeAnsiToUtf8(Engine), Path));
-      FUZZ_CHECK(Message.Text.find_first_of("\r\n") == std::string::npos);
-      for (const std::string& Call : Platform.Calls)
-        FUZZ_CHECK(Call != "WideToAnsi");
+      const std::string Shown = Posix.DecodeAnsiToUtf8(Engine);
+      ExpectOnlyMessage(umMissingEngine, {Path, Shown});
       return 0;
     }
     Prefix = *Found;
-    Suffix = Settings.ReadString(Engine, "Suffix", "");
-    Encode = Settings.ReadString(Engine, "Encode", "UTF8");
+    Suffix = Settings.ReadString(Name, "Suffix", "");
+    Encode = Settings.ReadString(Name, "Encode", "UTF8");
   }
   FUZZ_CHECK(Platform.Messages.empty());
   const TEncType Kind = StrToEncType(Encode);
 
   if (Prefix.empty()) {
     FUZZ_CHECK(Platform.OpenedUrls.empty());
-    for (const std::string& Call : Platform.Calls)
-      FUZZ_CHECK(Call != "WideToAnsi");
+    FUZZ_CHECK(!ReadsTheText(Platform));
     return 0;
   }
   FUZZ_CHECK(Platform.OpenedUrls.size() == 1);
@@ -150,29 +236,38 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   FUZZ_CHECK(Url.size() >= Prefix.size() + Suffix.size());
   FUZZ_CHECK(Url.compare(0, Prefix.size(), Prefix) == 0);
   FUZZ_CHECK(Url.compare(Url.size() - Suffix.size(), Suffix.size(), Suffix) == 0);
+  const std::string Query = Url.substr(Prefix.size(), Url.size() - Prefix.size() - Suffix.size());
   std::string QueryBytes;
-  FUZZ_CHECK(PercentDecode(
-      std::string_view(Url).substr(Prefix.size(), Url.size() - Prefix.size() - Suffix.size()),
-      QueryBytes));
+  FUZZ_CHECK(PercentDecode(Query, QueryBytes));
 
-  const std::size_t Length = TextArgument ? std::char_traits<char16_t>::length(TextArgument) : 0;
-  if (Kind == etUTF8) {
-    for (const std::string& Call : Platform.Calls)
-      FUZZ_CHECK(Call != "WideToAnsi");
-    FUZZ_CHECK(QueryBytes == ReferenceUtf8(std::u16string_view(Text.data(), Length)));
+  const std::size_t Limit = Platform.Wine ? 960 : 2083;
+  const std::size_t Fixed = Utf16Units(Prefix) + Utf16Units(Suffix);
+  if (Fixed >= Limit) {
+    FUZZ_CHECK(Query.empty());
+    FUZZ_CHECK(!ReadsTheText(Platform));
     return 0;
   }
-  std::string Converted = Posix.WideToAnsi(TextArgument, Length);
-  switch (Kind) {
-  case etJIS:
-    SjisToJis(std::string(Converted), Converted);
-    break;
-  case etEUC:
-    SjisToEuc(std::string(Converted), Converted);
-    break;
-  default:
-    break;
+  const std::size_t Room = Limit - Fixed;
+  FUZZ_CHECK(Utf16Units(Url) <= Limit);
+  if (Kind == etUTF8)
+    FUZZ_CHECK(!ReadsTheText(Platform));
+
+  // The longest part whose query fits: a longer part never has a shorter
+  // query, so halving finds it; the part one character longer (one past a
+  // space) must not fit.
+  const std::vector<std::u16string> Characters = ModelTidy(WholeText);
+  const auto Fits = [&](std::size_t Count) {
+    return EscapedLength(ModelConvert(Posix, Kind, Part(Characters, Count))) <= Room;
+  };
+  std::size_t Low = 0, High = Characters.size() + 1;
+  while (High - Low > 1) {
+    const std::size_t Middle = Low + (High - Low) / 2;
+    (Fits(Middle) ? Low : High) = Middle;
   }
-  FUZZ_CHECK(QueryBytes == Converted);
+  FUZZ_CHECK(QueryBytes == ModelConvert(Posix, Kind, Part(Characters, Low)));
+  if (Low < Characters.size()) {
+    const std::size_t Longer = Characters[Low] == u" " ? Low + 2 : Low + 1;
+    FUZZ_CHECK(!Fits(std::min(Longer, Characters.size())));
+  }
   return 0;
 }

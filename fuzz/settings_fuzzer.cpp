@@ -1,6 +1,11 @@
-// The settings reader on arbitrary file bytes: the three lookups of a search
-// must agree with a line-by-line model of the INI rules, whatever the case
-// in which the names are asked for.
+// The settings file's decoding and reader on arbitrary file bytes: the file
+// is read as UTF-8 exactly when a model says it is (a mark, or well-formed
+// UTF-8 by iconv with a high byte), UTF-16 as its characters, and the three
+// lookups of a search agree with a line-by-line model of the INI rules on
+// the decoded text, whatever the case in which the names are asked for.
+// Every fourth input is taken as UTF-16 and given a byte-order mark, so that
+// files in every encoding come up.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -8,8 +13,9 @@
 #include <string_view>
 
 #include "FuzzCheck.h"
-#include "settings/MemIniFile.h"
 #include "platform/SystemPlatform.h"
+#include "settings/MemIniFile.h"
+#include "settings/SettingsText.h"
 
 using namespace kestrova;
 using namespace kestrova::fuzz;
@@ -82,13 +88,81 @@ std::string ModelLookup(std::string_view File, std::string_view Section, std::st
   return std::string(SectionSeen && Value ? *Value : Default);
 }
 
+// Whether glibc's iconv takes the bytes as UTF-8.
+bool IconvTakesUtf8(std::string_view Bytes)
+{
+  static const iconv_t Handle = iconv_open("UTF-16LE", "UTF-8");
+  FUZZ_CHECK(Handle != reinterpret_cast<iconv_t>(-1));
+  std::string Out(2 * Bytes.size() + 2, '\0');
+  char* In = const_cast<char*>(Bytes.data());
+  std::size_t InLeft = Bytes.size();
+  char* OutPos = Out.data();
+  std::size_t OutLeft = Out.size();
+  iconv(Handle, nullptr, nullptr, nullptr, nullptr);
+  return iconv(Handle, &In, &InLeft, &OutPos, &OutLeft) != static_cast<std::size_t>(-1);
+}
+
+// The model's reading of a file: its text, whether that is UTF-8, and
+// whether the model knows the text at all (a UTF-8 file with a mark and
+// bytes that are no UTF-8 is repaired, which it leaves to the unit tests).
+struct TModelText {
+  std::string Text;
+  bool Utf8;
+  bool Known = true;
+};
+
+TModelText ModelDecode(std::string_view File)
+{
+  if (File.substr(0, 3) == "\xEF\xBB\xBF") {
+    const std::string_view Text = UpToZero(File.substr(3));
+    return {std::string(Text), true, IconvTakesUtf8(Text)};
+  }
+  if (File.substr(0, 2) == "\xFF\xFE" || File.substr(0, 2) == "\xFE\xFF") {
+    const bool Big = File[0] == '\xFE';
+    std::u16string Units;
+    std::size_t i = 2;
+    for (; i + 1 < File.size(); i += 2) {
+      const unsigned a = static_cast<unsigned char>(File[i]);
+      const unsigned b = static_cast<unsigned char>(File[i + 1]);
+      const char16_t Unit = static_cast<char16_t>(Big ? a << 8 | b : b << 8 | a);
+      if (Unit == 0)
+        break;
+      Units += Unit;
+    }
+    std::string Text = ReferenceUtf8(Units);
+    if (i + 1 == File.size())
+      Text += "\xEF\xBF\xBD";
+    return {Text, true};
+  }
+  const std::string_view Text = UpToZero(File);
+  const bool High = std::any_of(Text.begin(), Text.end(),
+                                [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+  return {std::string(Text), High && IconvTakesUtf8(Text)};
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size)
 {
-  const std::string File(reinterpret_cast<const char*>(Data), Size);
+  std::string File(reinterpret_cast<const char*>(Data), Size);
+  // Every fourth input as UTF-16 with a mark: each byte its own unit.
+  if (Size > 0 && Data[0] % 4 == 3) {
+    std::string Wide = Data[0] % 8 == 3 ? "\xFF\xFE" : "\xFE\xFF";
+    for (std::size_t i = 1; i < Size; ++i) {
+      const char Units[2] = {Data[0] % 8 == 3 ? File[i] : '\0', Data[0] % 8 == 3 ? '\0' : File[i]};
+      Wide.append(Units, 2);
+    }
+    File = Wide;
+  }
   const TSystemPlatform Platform;
-  const TMemIniFile Settings = TMemIniFile::FromText(Platform, File);
+  const TSettingsText Text = DecodeSettingsFile(File);
+  const TModelText Model = ModelDecode(File);
+  FUZZ_CHECK((Text.Encoding == teUtf8) == Model.Utf8);
+  if (Model.Known)
+    FUZZ_CHECK(Text.Bytes == Model.Text);
+  if (Text.Encoding == teUtf8)
+    FUZZ_CHECK(IconvTakesUtf8(Text.Bytes));
+  const TMemIniFile Settings(Platform, Text);
 
   static constexpr struct {
     const char* Key;
@@ -101,7 +175,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   };
   for (const auto& Lookup : Lookups) {
     const std::string Value = Settings.ReadString("General", Lookup.Key, Lookup.Default);
-    FUZZ_CHECK(Value == ModelLookup(File, "General", Lookup.Key, Lookup.Default));
+    std::string Expected = ModelLookup(Text.Bytes, "General", Lookup.Key, Lookup.Default);
+    // Values come back as UTF-8, from the ANSI code page where the file is
+    // in it.
+    if (Text.Encoding == teAnsi && Expected != Lookup.Default)
+      Expected = Platform.DecodeAnsiToUtf8(Expected);
+    FUZZ_CHECK(Value == Expected);
     FUZZ_CHECK(Value == Settings.ReadString("gENERAL", Lookup.OtherCase, Lookup.Default));
     if (Value != Lookup.Default) {
       // A value never holds a line end or a zero byte, and is stripped.

@@ -1,12 +1,16 @@
 // UTF-16 to UTF-8 on arbitrary code units, surrogates of every kind
 // included: both encoders, in a store of exactly 3 bytes per unit, write
 // exactly what iconv writes for the same text once each surrogate that is
-// not half of a pair is replaced by U+FFFD; the whole-text form agrees.
+// not half of a pair is replaced by U+FFFD; the whole-text form agrees. The
+// text lies in a block followed by one more unit, never a zero: a low
+// surrogate (chosen by the input's last byte when its length is odd), which
+// would make a pair with a high surrogate at the end if it were read.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "FuzzCheck.h"
 #include "text/Utf16ToUtf8.h"
@@ -16,8 +20,11 @@ using namespace kestrova::fuzz;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size)
 {
-  std::u16string Units(Size / 2, u'\0');
-  std::memcpy(Units.data(), Data, Units.size() * 2);
+  const std::size_t Length = Size / 2;
+  const std::unique_ptr<char16_t[]> Block(new char16_t[Length + 1]);
+  std::memcpy(Block.get(), Data, Length * 2);
+  Block[Length] = Size % 2 ? static_cast<char16_t>(0xDC00 | Data[Size - 1]) : u'\xDC00';
+  const std::u16string_view Units(Block.get(), Length);
   const std::string Expected = ReferenceUtf8(Units);
 
   using TEncoder = unsigned char* (*)(const char16_t*, std::size_t, unsigned char*) noexcept;
