@@ -11,8 +11,8 @@ export WINEPREFIX := $(BUILD)/wineprefix
 export WINEDEBUG := -all
 export WINEDLLOVERRIDES := mscoree,mshtml=
 
-.PHONY: all build setup win32 win64 native demo test dist release bench clean \
-  sanitize test-sanitize test-tsan fuzz
+.PHONY: all build setup win32 win64 native demo test test-native unit dist release bench \
+  bench-build clean sanitize test-sanitize test-tsan fuzz
 
 all: build
 
@@ -39,11 +39,24 @@ native: win32 win64
 demo: setup build
 	bash scripts/demo "$(BUILD)"
 
-# The sanitizer and ThreadSanitizer runs come first, so that the last lines
-# of `make test` are the summary of the main native tests (which include
-# valgrind over the unit tests).
-test: setup build test-sanitize test-tsan
+# Every stage runs, whatever became of the ones before it, and the run ends
+# with the list of stages that failed: the builds, the sanitizer and
+# ThreadSanitizer runs, the benchmarks' build (they are not run), and the
+# main native tests (unit, valgrind, the end-to-end tests of both plug-ins,
+# the release).
+TEST_STAGES := build test-sanitize test-tsan bench-build test-native
+test: setup
+	bash scripts/test-stages "$(MAKE)" $(TEST_STAGES)
+
+test-native: build
 	cd $(BUILD)/native && ctest --output-on-failure -j $(JOBS)
+
+# The native unit tests alone, in a build of their own: no cross build, no
+# Wine, no emulator; a few seconds.
+unit: setup
+	cmake -S . -B $(BUILD)/unit $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug
+	cmake --build $(BUILD)/unit -j $(JOBS) --target unit_tests
+	$(BUILD)/unit/tests/unit_tests --gtest_brief=1
 
 # Clang builds of the portable core for robustness. build/sanitize: address
 # and undefined-behaviour sanitizers, with libFuzzer's coverage everywhere so
@@ -108,10 +121,12 @@ BENCH_DIR := $(BUILD)/bench
 BENCH_FRESH_HEAP := GLIBC_TUNABLES=glibc.malloc.mmap_threshold=131072
 BENCH_REUSED := GLIBC_TUNABLES=glibc.malloc.mmap_max=0:glibc.malloc.trim_threshold=17179869184
 
-bench: setup
+bench-build: setup
 	cmake -S . -B $(BENCH_DIR) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release \
 	  -DCMAKE_CXX_FLAGS=-g -DKESTROVA_BENCH=ON
 	cmake --build $(BENCH_DIR) -j $(JOBS) --target kestrova_bench kestrova_bench_memory
+
+bench: bench-build
 	$(BENCH_FRESH_HEAP) $(BENCH_DIR)/bench/kestrova_bench --benchmark_out=$(BENCH_DIR)/results.json \
 	  --benchmark_out_format=json $(BENCH_ARGS) > $(BENCH_DIR)/console.txt
 	rm -f $(BENCH_DIR)/results-reused-heap.json
