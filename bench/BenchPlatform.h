@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "StandInPlatform.h"
+#include "search/SearchCommand.h"
 
 namespace kestrova::bench {
 
@@ -37,5 +38,12 @@ public:
 private:
   std::string Settings;
 };
+
+// The search as the editor's menu calls it: no engine named in the filter's
+// parameter, so the engine of [General], and no window to own a message.
+inline void SearchFromMenu(const TPlatform& Platform, const char16_t* Text)
+{
+  SearchCommand(Platform, Text, {}, 0);
+}
 
 } // namespace kestrova::bench

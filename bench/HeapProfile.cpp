@@ -1,8 +1,6 @@
 // Peak heap use of the whole search command for a large Japanese text in each
 // kind, as a multiple of the text's size in code page 932, broken down into
-// the blocks that are alive at the peak and the routine that allocated each;
-// and the same for the UTF-8 kind's former way through the ANSI code page
-// (SearchViaAnsi), for comparison.
+// the blocks that are alive at the peak and the routine that allocated each.
 //
 // Every heap block goes through the counting malloc family below (operator
 // new included, which takes its memory from malloc). Blocks of at least
@@ -27,8 +25,6 @@
 
 #include "BenchInputs.h"
 #include "BenchPlatform.h"
-#include "search/SearchCommand.h"
-#include "SearchViaAnsi.h"
 
 extern "C" {
 void* __libc_malloc(std::size_t);
@@ -309,6 +305,5 @@ int main()
               TextSize >> 20, Text.Wide.size());
   for (const char* Encode : {"SJIS", "JIS", "EUC", "UTF8"})
     Profile(Encode, SearchFromMenu, Encode, Text);
-  Profile("UTF8 through the ANSI code page, as before", SearchViaAnsi, "UTF8", Text);
   return 0;
 }

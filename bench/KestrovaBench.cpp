@@ -6,9 +6,7 @@
 // Names are Routine/input. Throughput is in bytes of the routine's input:
 // code page 932 bytes for the conversions, the escaping and the command (the
 // text's size), UTF-16 bytes for the UTF-16 to UTF-8 conversion and its iconv
-// counterpart, the file's bytes for the settings readers. The UTF-8 kind's
-// whole command is also held against the way it went before, through the
-// ANSI code page (SearchViaAnsi).
+// counterpart, the file's bytes for the settings readers.
 
 #include <benchmark/benchmark.h>
 
@@ -30,13 +28,12 @@
 
 #include "BenchInputs.h"
 #include "BenchPlatform.h"
-#include "settings/MemIniFile.h"
-#include "text/PercentEncode.h"
-#include "RecordingPlatform.h"
-#include "search/SearchCommand.h"
-#include "SearchViaAnsi.h"
-#include "text/SjisConversions.h"
 #include "platform/SystemPlatform.h"
+#include "search/EngineSettings.h"
+#include "settings/MemIniFile.h"
+#include "settings/SettingsText.h"
+#include "text/PercentEncode.h"
+#include "text/SjisConversions.h"
 #include "text/Utf16ToUtf8.h"
 
 namespace {
@@ -176,9 +173,11 @@ struct TSettingsValues {
   std::string Prefix, Suffix, Encode;
 };
 
-TSettingsValues ReadWithMemIniFile(const TPlatform& Platform, const std::string& Text)
+// As the search reads its settings: the file's bytes decoded by what they
+// are, parsed, then the three values of [General] looked up.
+TSettingsValues ReadWithMemIniFile(const TPlatform& Platform, std::string File)
 {
-  const TMemIniFile Settings = TMemIniFile::FromText(Platform, Text);
+  const TMemIniFile Settings(Platform, DecodeSettingsFile(std::move(File)));
   return {Settings.ReadString("General", "Prefix", DefaultPrefix),
           Settings.ReadString("General", "Suffix", DefaultSuffix),
           Settings.ReadString("General", "Encode", DefaultEncode)};
@@ -330,14 +329,6 @@ std::string CheckInputs(const TInputs& In)
   const TSystemPlatform Platform;
   Note("settings reader/inih",
        ReadWithMemIniFile(Platform, In.Settings) == ReadWithInih(In.Settings));
-  // The baseline of the UTF-8 kind's command opens the same URL, on a text
-  // that code page 932 holds whole.
-  test::TRecordingPlatform Now, Before;
-  Now.AddSettings(SettingsText("UTF8"));
-  Before.AddSettings(SettingsText("UTF8"));
-  SearchCommand(Now, In.CommandText.Wide.c_str());
-  SearchViaAnsi(Before, In.CommandText.Wide.c_str());
-  Note("SearchCommand/SearchViaAnsi on UTF8/japanese1MiB", Now.OpenedUrls == Before.OpenedUrls);
   return Summary;
 }
 
@@ -467,9 +458,6 @@ void RegisterAll(const TInputs& In)
             [Kind, &Text](benchmark::State& s) { RunCommand(s, SearchFromMenu, Kind, Text); },
             t.Unit);
     }
-    Add(
-        "SearchViaAnsi/UTF8/" + std::string(t.Name),
-        [&Text](benchmark::State& s) { RunCommand(s, SearchViaAnsi, "UTF8", Text); }, t.Unit);
     if (t.EveryKind)
       Add(
           "PosixWideToAnsi/" + std::string(t.Name),

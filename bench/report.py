@@ -35,14 +35,13 @@ ROWS = [
     ("Utf16ToUtf8Portable/ascii", "iconv_UTF-16LE_to_UTF-8/ascii", []),
     ("PercentEncode/ascii", "curl_easy_escape/ascii", []),
 ]
-# The whole command; the UTF-8 kind's against its former way through the
-# ANSI code page.
+# The whole command.
 for text in ("query50", "japanese1MiB"):
     for kind in ("SJIS", "JIS", "EUC"):
         ROWS.append((f"SearchCommand/{kind}/{text}", None, []))
     ROWS.append((f"PosixWideToAnsi/{text}", None, []))
 for text in ("query50", "japanese1MiB", "japanese16MiB"):
-    ROWS.append((f"SearchCommand/UTF8/{text}", f"SearchViaAnsi/UTF8/{text}", []))
+    ROWS.append((f"SearchCommand/UTF8/{text}", None, []))
 
 
 def load(path):
@@ -152,13 +151,12 @@ def main(argv):
         if n == 0:
             print("  ".join("-" * w for w in widths))
 
-    for command in ("SearchCommand", "SearchViaAnsi"):
-        prefix = command + "/"
-        calls = [(name, t) for name, t in runs[0][1].items() if name.startswith(prefix)]
-        if calls:
-            print()
-            print(f"{command} per call: " + ", ".join(f"{name[len(prefix):]} {t:.3g} {unit}"
-                                                      for name, (t, unit) in sorted(calls)))
+    prefix = "SearchCommand/"
+    calls = [(name, t) for name, t in runs[0][1].items() if name.startswith(prefix)]
+    if calls:
+        print()
+        print("SearchCommand per call: " + ", ".join(f"{name[len(prefix):]} {t:.3g} {unit}"
+                                                    for name, (t, unit) in sorted(calls)))
     return 0
 
 
