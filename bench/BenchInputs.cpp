@@ -6,6 +6,7 @@
 #include <iterator>
 #include <random>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include <iconv.h>
@@ -234,6 +235,20 @@ TText JapaneseText(std::size_t Size, std::uint64_t Seed)
   return Compose(Words, JapaneseSeparators, Size, Seed);
 }
 
+std::vector<TSelection> CommandSelections()
+{
+  // Any fixed value; changing it changes the measured text.
+  constexpr std::uint64_t Seed = 0x53656C6563740040;
+  std::vector<TSelection> Selections;
+  for (const auto& [Name, Size] : {std::pair{"japanese4KiB", std::size_t{4} << 10},
+                                   std::pair{"japanese1MiB", std::size_t{1} << 20},
+                                   std::pair{"japanese64MiB", std::size_t{64} << 20}}) {
+    TText Text = JapaneseText(Size, Seed);
+    Selections.push_back({Name, Text.Sjis.size(), std::move(Text.Wide)});
+  }
+  return Selections;
+}
+
 std::string AsciiText(std::size_t Size, std::uint64_t Seed)
 {
   std::vector<TWord> Words;
@@ -292,6 +307,15 @@ std::u16string DecodeCp932(const std::string& Bytes)
   std::copy(Out.begin(), Out.end(), reinterpret_cast<char*>(Wide.data()));
   return Wide;
 }
+
+struct TLoadedConversions::THeld {
+  TConverter FromWide{"CP932", "UTF-16LE"};
+  TConverter ToUtf8{"UTF-8", "CP932"};
+};
+
+TLoadedConversions::TLoadedConversions() : Held(std::make_unique<THeld>()) {}
+
+TLoadedConversions::~TLoadedConversions() = default;
 
 std::string CpuModel()
 {

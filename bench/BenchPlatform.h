@@ -24,16 +24,21 @@ public:
   {
     ++Opened;
     UrlBytes = Url.size();
-    LastByte = Url.empty() ? 0 : static_cast<unsigned char>(Url.back());
+    if (KeepUrl)
+      LastUrl = Url;
   }
   void ShowMessage(std::intptr_t, const std::string&) const override { ++Messages; }
 
-  // What the last OpenUrl saw, and how many calls there were; how many
-  // messages were shown.
+  // Whether OpenUrl keeps the URL in LastUrl, for checks; off while the
+  // command is measured, so that the copy is neither timed nor counted.
+  bool KeepUrl = false;
+
+  // How many URLs were opened, the size of the last one (and the URL, with
+  // KeepUrl), and how many messages were shown.
   mutable std::size_t Opened = 0;
   mutable std::size_t Messages = 0;
   mutable std::size_t UrlBytes = 0;
-  mutable unsigned char LastByte = 0;
+  mutable std::string LastUrl;
 
 private:
   std::string Settings;

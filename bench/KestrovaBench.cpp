@@ -4,9 +4,11 @@
 // measured on the same bytes in the same run.
 //
 // Names are Routine/input. Throughput is in bytes of the routine's input:
-// code page 932 bytes for the conversions, the escaping and the command (the
-// text's size), UTF-16 bytes for the UTF-16 to UTF-8 conversion and its iconv
-// counterpart, the file's bytes for the settings readers.
+// code page 932 bytes for the conversions and the escaping, UTF-16 bytes for
+// the UTF-16 to UTF-8 conversion and its iconv counterpart, the file's bytes
+// for the settings readers. The whole command reads only the beginning of a
+// selection that the URL can hold, so it is measured in time per call, on
+// selections of 4 KiB, 1 MiB and 64 MiB (see CommandSelections).
 
 #include <benchmark/benchmark.h>
 
@@ -42,8 +44,6 @@ using namespace kestrova;
 using namespace kestrova::bench;
 
 constexpr std::size_t TextSize = std::size_t{10} << 20; // the large inputs
-constexpr std::size_t CommandTextSize = std::size_t{1} << 20;
-constexpr std::size_t LargeCommandTextSize = std::size_t{16} << 20;
 constexpr std::size_t QuerySize = 50;
 // curl_easy_escape refuses inputs whose escaped form could pass 24 MB, so the
 // large texts go to it in pieces of this size.
@@ -55,17 +55,25 @@ struct TInputs {
   std::u16string JapaneseWide; // the same texts decoded, for the UTF-16 conversion
   std::u16string AsciiWide;
   std::string Settings;
-  TText Query;
-  TText CommandText;
-  TText LargeCommandText;
+  // The command's: a short query that the URL holds whole, and
+  // CommandSelections().
+  TSelection Query;
+  std::vector<TSelection> Selections;
 };
+
+// Every text the whole command is measured on, the query first.
+std::vector<const TSelection*> CommandTexts(const TInputs& In)
+{
+  std::vector<const TSelection*> Texts{&In.Query};
+  for (const TSelection& Selection : In.Selections)
+    Texts.push_back(&Selection);
+  return Texts;
+}
 
 // Seeds: any fixed values; changing one changes the measured text.
 constexpr std::uint64_t JapaneseSeed = 0x4B657374726F7661;
 constexpr std::uint64_t AsciiSeed = 0x5365617263680001;
 constexpr std::uint64_t QuerySeed = 0x5175657279000032;
-constexpr std::uint64_t CommandSeed = 0x436F6D6D616E6401;
-constexpr std::uint64_t LargeCommandSeed = 0x436F6D6D616E6410;
 
 // ---- conversions of the plug-in -------------------------------------------
 
@@ -229,33 +237,19 @@ bool operator==(const TSettingsValues& a, const TSettingsValues& b)
 
 // ---- the whole command -----------------------------------------------------
 
-using TCommand = void (*)(const TPlatform&, const char16_t*);
-
-void RunCommand(benchmark::State& State, TCommand Command, const std::string& Encode,
-                const TText& Text)
+// The command as the editor's menu calls it on Selection, with [General] of
+// the bench's settings file in the kind Encode.
+void RunCommand(benchmark::State& State, const std::string& Encode, const TSelection& Selection)
 {
   const TBenchPlatform Platform(SettingsText(Encode));
   for (auto _ : State) {
-    Command(Platform, Text.Wide.c_str());
+    SearchFromMenu(Platform, Selection.Wide.c_str());
     benchmark::ClobberMemory();
   }
-  if (Platform.Opened != static_cast<std::size_t>(State.iterations()))
-    State.SkipWithError("the command opened no URL");
-  State.SetBytesProcessed(static_cast<std::int64_t>(State.iterations() * Text.Sjis.size()));
+  if (Platform.Opened != static_cast<std::size_t>(State.iterations()) || Platform.Messages != 0)
+    State.SkipWithError("the command did not open one URL at each call");
+  State.counters["selection_bytes"] = static_cast<double>(Selection.Bytes);
   State.counters["url_bytes"] = static_cast<double>(Platform.UrlBytes);
-}
-
-// The POSIX stand-in's conversion of the editor's text to code page 932, the
-// first step of the command in every kind but UTF-8, which the Windows build
-// does with WideCharToMultiByte instead.
-void RunPosixWideToAnsi(benchmark::State& State, const TText& Text)
-{
-  const TSystemPlatform Platform;
-  for (auto _ : State) {
-    std::string Bytes = Platform.WideToAnsi(Text.Wide.data(), Text.Wide.size());
-    benchmark::DoNotOptimize(Bytes.data());
-  }
-  State.SetBytesProcessed(static_cast<std::int64_t>(State.iterations() * Text.Sjis.size()));
 }
 
 // ---- checks that both sides of a comparison do the same work ---------------
@@ -329,6 +323,29 @@ std::string CheckInputs(const TInputs& In)
   const TSystemPlatform Platform;
   Note("settings reader/inih",
        ReadWithMemIniFile(Platform, In.Settings) == ReadWithInih(In.Settings));
+
+  // The command's selections: each smaller one, without the spaces that fill
+  // it up, begins the largest, and each kind opens the same URL for all of
+  // them (so the part the URL holds is shorter than the smallest).
+  const TSelection& Largest = In.Selections.back();
+  bool Beginnings = true;
+  for (const TSelection& Selection : In.Selections) {
+    const std::size_t Words = Selection.Wide.find_last_not_of(u' ') + 1;
+    Beginnings = Beginnings && Largest.Wide.compare(0, Words, Selection.Wide, 0, Words) == 0;
+  }
+  Note("selections begin " + Largest.Name, Beginnings);
+  for (const char* Encode : {"SJIS", "JIS", "EUC", "UTF8"}) {
+    TBenchPlatform Command(SettingsText(Encode));
+    Command.KeepUrl = true;
+    bool Same = true;
+    for (const TSelection& Selection : In.Selections) {
+      const std::string Before = Command.LastUrl;
+      SearchFromMenu(Command, Selection.Wide.c_str());
+      Same = Same && (Before.empty() || Command.LastUrl == Before);
+    }
+    Note(std::string("one URL of ") + Encode + " at every size",
+         Same && Command.Opened == In.Selections.size() && Command.Messages == 0);
+  }
   return Summary;
 }
 
@@ -440,29 +457,14 @@ void RegisterAll(const TInputs& In)
       },
       benchmark::kMicrosecond);
 
-  const struct {
-    const char* Name;
-    const TText* Text;
-    benchmark::TimeUnit Unit;
-    bool EveryKind; // else the UTF-8 kind only
-  } CommandTexts[] = {{"query50", &In.Query, benchmark::kMicrosecond, true},
-                      {"japanese1MiB", &In.CommandText, benchmark::kMillisecond, true},
-                      {"japanese16MiB", &In.LargeCommandText, benchmark::kMillisecond, false}};
-  for (const auto& t : CommandTexts) {
-    const TText& Text = *t.Text;
-    for (const char* Encode : {"SJIS", "JIS", "EUC", "UTF8"}) {
+  for (const char* Encode : {"SJIS", "JIS", "EUC", "UTF8"})
+    for (const TSelection* Selection : CommandTexts(In)) {
       const std::string Kind = Encode;
-      if (t.EveryKind || Kind == "UTF8")
-        Add(
-            "SearchCommand/" + Kind + "/" + t.Name,
-            [Kind, &Text](benchmark::State& s) { RunCommand(s, SearchFromMenu, Kind, Text); },
-            t.Unit);
-    }
-    if (t.EveryKind)
       Add(
-          "PosixWideToAnsi/" + std::string(t.Name),
-          [&Text](benchmark::State& s) { RunPosixWideToAnsi(s, Text); }, t.Unit);
-  }
+          "SearchCommand/" + Kind + "/" + Selection->Name,
+          [Kind, Selection](benchmark::State& s) { RunCommand(s, Kind, *Selection); },
+          benchmark::kMicrosecond);
+    }
 }
 
 } // namespace
@@ -473,16 +475,18 @@ int main(int argc, char** argv)
   if (benchmark::ReportUnrecognizedArguments(argc, argv))
     return 1;
 
+  std::unique_ptr<const TLoadedConversions> Loaded;
   const auto In = std::make_unique<TInputs>();
   try {
+    Loaded = std::make_unique<const TLoadedConversions>();
     In->Japanese = JapaneseText(TextSize, JapaneseSeed).Sjis;
     In->Ascii = AsciiText(TextSize, AsciiSeed);
     In->JapaneseWide = DecodeCp932(In->Japanese);
     In->AsciiWide = DecodeCp932(In->Ascii);
     In->Settings = SettingsText("UTF8");
-    In->Query = JapaneseText(QuerySize, QuerySeed);
-    In->CommandText = JapaneseText(CommandTextSize, CommandSeed);
-    In->LargeCommandText = JapaneseText(LargeCommandTextSize, LargeCommandSeed);
+    TText Query = JapaneseText(QuerySize, QuerySeed);
+    In->Query = {"query50", Query.Sjis.size(), std::move(Query.Wide)};
+    In->Selections = CommandSelections();
     benchmark::AddCustomContext("checks", CheckInputs(*In));
   } catch (const std::exception& Error) {
     std::fprintf(stderr, "kestrova_bench: cannot prepare the inputs: %s\n", Error.what());
@@ -500,6 +504,12 @@ int main(int argc, char** argv)
   benchmark::AddCustomContext("japanese_utf16_units", std::to_string(In->JapaneseWide.size()));
   benchmark::AddCustomContext("ascii_bytes", std::to_string(In->Ascii.size()));
   benchmark::AddCustomContext("settings_bytes", std::to_string(In->Settings.size()));
+  std::string Selections;
+  for (const TSelection* Selection : CommandTexts(*In))
+    Selections += (Selections.empty() ? "" : ", ") + Selection->Name + " " +
+                  std::to_string(Selection->Bytes) + " bytes (" +
+                  std::to_string(Selection->Wide.size()) + " UTF-16 units)";
+  benchmark::AddCustomContext("selections", Selections);
 
   RegisterAll(*In);
   benchmark::RunSpecifiedBenchmarks();
