@@ -54,6 +54,15 @@ std::string SettingsText(const std::string& Encode);
 extern const char SettingsPrefix[];
 extern const char SettingsSuffix[];
 
+// A settings file of the same shape in UTF-8, as a Japanese user writes one:
+// comments in Japanese, a font name in full-width letters, and a search
+// site in [General] whose Prefix holds Japanese ("特別:検索").
+std::string JapaneseSettingsText();
+
+// Bytes in the encoding From converted to the encoding To (iconv's names).
+// Throws std::runtime_error when a byte does not convert.
+std::string Recode(const std::string& Bytes, const char* From, const char* To);
+
 // Decodes code page 932 bytes to UTF-16 with iconv, for inputs of the
 // UTF-16 loop. Throws std::runtime_error when a byte does not decode.
 std::u16string DecodeCp932(const std::string& Bytes);

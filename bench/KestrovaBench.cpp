@@ -6,9 +6,11 @@
 // Names are Routine/input. Throughput is in bytes of the routine's input:
 // code page 932 bytes for the conversions and the escaping, UTF-16 bytes for
 // the UTF-16 to UTF-8 conversion and its iconv counterpart, the file's bytes
-// for the settings readers. The whole command reads only the beginning of a
-// selection that the URL can hold, so it is measured in time per call, on
-// selections of 4 KiB, 1 MiB and 64 MiB (see CommandSelections).
+// for the settings readers (the UTF-16 file's for inih too, which reads the
+// same text in UTF-8, so that the ratio is that of the times). The whole
+// command reads only the beginning of a selection that the URL can hold, so
+// it is measured in time per call, on selections of 4 KiB, 1 MiB and 64 MiB
+// (see CommandSelections).
 
 #include <benchmark/benchmark.h>
 
@@ -49,12 +51,22 @@ constexpr std::size_t QuerySize = 50;
 // large texts go to it in pieces of this size.
 constexpr std::size_t CurlPiece = std::size_t{1} << 20;
 
+// A settings file as saved, and the bytes inih gets for it: the same, but
+// for a UTF-16 file, whose text inih gets in UTF-8. Cp932 tells that the
+// file, and inih's values, are in code page 932.
+struct TSettingsInput {
+  std::string Name;
+  std::string File;
+  std::string ForInih;
+  bool Cp932;
+};
+
 struct TInputs {
   std::string Japanese;
   std::string Ascii;
   std::u16string JapaneseWide; // the same texts decoded, for the UTF-16 conversion
   std::u16string AsciiWide;
-  std::string Settings;
+  std::vector<TSettingsInput> Settings;
   // The command's: a short query that the URL holds whole, and
   // CommandSelections().
   TSelection Query;
@@ -216,6 +228,15 @@ int InihHandler(void* User, const char* Section, const char* Name, const char* V
   return 1;
 }
 
+// inih's values of a file in code page 932 in UTF-8, as the plug-in's
+// reader gives them, for comparing the two.
+TSettingsValues InihValuesInUtf8(TSettingsValues Values)
+{
+  for (std::string* Value : {&Values.Prefix, &Values.Suffix, &Values.Encode})
+    *Value = Recode(*Value, "CP932", "UTF-8");
+  return Values;
+}
+
 TSettingsValues ReadWithInih(const std::string& Text)
 {
   TInihValues Found;
@@ -233,6 +254,53 @@ TSettingsValues ReadWithInih(const std::string& Text)
 bool operator==(const TSettingsValues& a, const TSettingsValues& b)
 {
   return a.Prefix == b.Prefix && a.Suffix == b.Suffix && a.Encode == b.Encode;
+}
+
+// The settings file in every encoding the plug-in reads: the ASCII file of
+// SettingsText, and the Japanese one of JapaneseSettingsText in UTF-8, in
+// UTF-8 with a byte-order mark, in UTF-16 with one, and in Shift_JIS (code
+// page 932).
+std::vector<TSettingsInput> SettingsInputs()
+{
+  const std::string Ascii = SettingsText("UTF8");
+  const std::string Utf8 = JapaneseSettingsText();
+  const std::string Sjis = Recode(Utf8, "UTF-8", "CP932");
+  return {{"settings", Ascii, Ascii, false},
+          {"settings-utf8", Utf8, Utf8, false},
+          {"settings-utf8bom", "\xEF\xBB\xBF" + Utf8, "\xEF\xBB\xBF" + Utf8, false},
+          {"settings-utf16", "\xFF\xFE" + Recode(Utf8, "UTF-8", "UTF-16LE"), Utf8, false},
+          {"settings-sjis", Sjis, Sjis, true}};
+}
+
+// As the search reads its settings file: the bytes read, handed on by move.
+// The copies the reader takes are made outside the clock, Batch at a time,
+// so that the clock sees the reader alone, as it sees inih.
+void RunMemIniFile(benchmark::State& State, const TSettingsInput& Input)
+{
+  constexpr std::size_t Batch = 128;
+  const TSystemPlatform Platform;
+  std::vector<std::string> Files;
+  std::size_t Next = Batch;
+  for (auto _ : State) {
+    if (Next == Batch) {
+      State.PauseTiming();
+      Files.assign(Batch, Input.File);
+      Next = 0;
+      State.ResumeTiming();
+    }
+    TSettingsValues Values = ReadWithMemIniFile(Platform, std::move(Files[Next++]));
+    benchmark::DoNotOptimize(Values.Prefix.data());
+  }
+  State.SetBytesProcessed(static_cast<std::int64_t>(State.iterations() * Input.File.size()));
+}
+
+void RunInih(benchmark::State& State, const TSettingsInput& Input)
+{
+  for (auto _ : State) {
+    TSettingsValues Values = ReadWithInih(Input.ForInih);
+    benchmark::DoNotOptimize(Values.Prefix.data());
+  }
+  State.SetBytesProcessed(static_cast<std::int64_t>(State.iterations() * Input.File.size()));
 }
 
 // ---- the whole command -----------------------------------------------------
@@ -321,8 +389,12 @@ std::string CheckInputs(const TInputs& In)
     curl_easy_cleanup(Curl);
   }
   const TSystemPlatform Platform;
-  Note("settings reader/inih",
-       ReadWithMemIniFile(Platform, In.Settings) == ReadWithInih(In.Settings));
+  for (const TSettingsInput& Settings : In.Settings) {
+    const TSettingsValues ByInih = ReadWithInih(Settings.ForInih);
+    Note("settings reader/inih on " + Settings.Name,
+         ReadWithMemIniFile(Platform, Settings.File) ==
+             (Settings.Cp932 ? InihValuesInUtf8(ByInih) : ByInih));
+  }
 
   // The command's selections: each smaller one, without the spaces that fill
   // it up, begins the largest, and each kind opens the same URL for all of
@@ -434,28 +506,14 @@ void RegisterAll(const TInputs& In)
     Add("curl_easy_escape/" + Input, [&Bytes](benchmark::State& s) { RunCurlEscape(s, Bytes); });
   }
 
-  const std::string& Settings = In.Settings;
-  Add(
-      "TMemIniFile/settings",
-      [&Settings](benchmark::State& s) {
-        const TSystemPlatform Platform;
-        for (auto _ : s) {
-          TSettingsValues Values = ReadWithMemIniFile(Platform, Settings);
-          benchmark::DoNotOptimize(Values.Prefix.data());
-        }
-        s.SetBytesProcessed(static_cast<std::int64_t>(s.iterations() * Settings.size()));
-      },
-      benchmark::kMicrosecond);
-  Add(
-      "inih_ini_parse_string/settings",
-      [&Settings](benchmark::State& s) {
-        for (auto _ : s) {
-          TSettingsValues Values = ReadWithInih(Settings);
-          benchmark::DoNotOptimize(Values.Prefix.data());
-        }
-        s.SetBytesProcessed(static_cast<std::int64_t>(s.iterations() * Settings.size()));
-      },
-      benchmark::kMicrosecond);
+  for (const TSettingsInput& Settings : In.Settings) {
+    Add(
+        "TMemIniFile/" + Settings.Name,
+        [&Settings](benchmark::State& s) { RunMemIniFile(s, Settings); }, benchmark::kMicrosecond);
+    Add(
+        "inih_ini_parse_string/" + Settings.Name,
+        [&Settings](benchmark::State& s) { RunInih(s, Settings); }, benchmark::kMicrosecond);
+  }
 
   for (const char* Encode : {"SJIS", "JIS", "EUC", "UTF8"})
     for (const TSelection* Selection : CommandTexts(In)) {
@@ -483,7 +541,7 @@ int main(int argc, char** argv)
     In->Ascii = AsciiText(TextSize, AsciiSeed);
     In->JapaneseWide = DecodeCp932(In->Japanese);
     In->AsciiWide = DecodeCp932(In->Ascii);
-    In->Settings = SettingsText("UTF8");
+    In->Settings = SettingsInputs();
     TText Query = JapaneseText(QuerySize, QuerySeed);
     In->Query = {"query50", Query.Sjis.size(), std::move(Query.Wide)};
     In->Selections = CommandSelections();
@@ -503,7 +561,11 @@ int main(int argc, char** argv)
   benchmark::AddCustomContext("japanese_bytes", std::to_string(In->Japanese.size()));
   benchmark::AddCustomContext("japanese_utf16_units", std::to_string(In->JapaneseWide.size()));
   benchmark::AddCustomContext("ascii_bytes", std::to_string(In->Ascii.size()));
-  benchmark::AddCustomContext("settings_bytes", std::to_string(In->Settings.size()));
+  std::string SettingsBytes;
+  for (const TSettingsInput& Settings : In->Settings)
+    SettingsBytes += (SettingsBytes.empty() ? "" : ", ") + Settings.Name + " " +
+                     std::to_string(Settings.File.size());
+  benchmark::AddCustomContext("settings_bytes", SettingsBytes);
   std::string Selections;
   for (const TSelection* Selection : CommandTexts(*In))
     Selections += (Selections.empty() ? "" : ", ") + Selection->Name + " " +

@@ -35,7 +35,6 @@ ROWS = [
     ("Utf16ToUtf8/japanese", "iconv_UTF-16LE_to_UTF-8/japanese", [("x", 2), ("MB/s", 1000)]),
     ("Utf16ToUtf8Portable/japanese", "iconv_UTF-16LE_to_UTF-8/japanese", []),
     ("PercentEncode/japanese", "curl_easy_escape/japanese", [("x", 15), ("MB/s", 1000)]),
-    ("TMemIniFile/settings", "inih_ini_parse_string/settings", [("x", 1)]),
     ("SjisToEuc/ascii", "iconv_CP932_to_EUC-JP-MS/ascii", [("x", 3)]),
     ("SjisToEuc/ascii", "iconv_CP932_to_EUC-JP/ascii", [("x", 3)]),
     ("SjisToJis/ascii", "iconv_CP932_to_ISO-2022-JP-3/ascii", [("x", 3)]),
@@ -43,6 +42,10 @@ ROWS = [
     ("Utf16ToUtf8Portable/ascii", "iconv_UTF-16LE_to_UTF-8/ascii", []),
     ("PercentEncode/ascii", "curl_easy_escape/ascii", []),
 ]
+# The settings reader as the search uses it (decode, parse, three lookups)
+# against inih on each settings file: at least as fast.
+for settings in ("settings", "settings-utf8", "settings-utf8bom", "settings-utf16", "settings-sjis"):
+    ROWS.append((f"TMemIniFile/{settings}", f"inih_ini_parse_string/{settings}", [("x", 1)]))
 
 # The whole command: SearchCommand/<kind>/<selection>. The goals: the 64 MiB
 # selection in at most 1.5 times the time of the 4 KiB one (the command reads
@@ -202,8 +205,8 @@ def main(argv):
         print(f"First write to a fresh 4 KiB page costs {context['fresh_page_us']} us here "
               f"(a page of fresh heap is {context.get('fresh_page_mbps', '?')} MB/s).")
     print(f"Inputs: japanese {context.get('japanese_bytes', '?')} bytes of code page 932 "
-          f"({context.get('japanese_utf16_units', '?')} UTF-16 units), ascii {context.get('ascii_bytes', '?')} bytes, "
-          f"settings {context.get('settings_bytes', '?')} bytes.")
+          f"({context.get('japanese_utf16_units', '?')} UTF-16 units), ascii {context.get('ascii_bytes', '?')} bytes; "
+          f"settings files in bytes: {context.get('settings_bytes', '?')}.")
     if "selections" in context:
         print(f"Selections of the whole command: {context['selections']}.")
     if "checks" in context:
