@@ -109,9 +109,11 @@ release: win32 win64
 # write to each page of its output; then freed memory is kept for reuse, which
 # shows the routines' own work (on a virtual machine whose page faults are
 # slow the two differ most). Google Benchmark's JSON goes to
-# build/bench/results.json and results-reused-heap.json, then the table of
-# throughputs and ratios to the baselines, then the heap profile of the whole
-# command. BENCH_ARGS passes flags on, e.g.
+# build/bench/results.json and results-reused-heap.json, the peaks of the
+# heap profile of the whole command to memory.json (its report to
+# memory.txt); then the tables (throughputs and ratios to the baselines, the
+# command's time and peak heap) and the heap profile's report are printed.
+# BENCH_ARGS passes flags on, e.g.
 # BENCH_ARGS=--benchmark_filter=SjisToEuc; BENCH_REUSED_HEAP=0 skips the
 # second run.
 BENCH_ARGS ?= --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true \
@@ -133,9 +135,11 @@ bench: bench-build
 	if [ "$(BENCH_REUSED_HEAP)" = 1 ]; then \
 	  $(BENCH_REUSED) $(BENCH_DIR)/bench/kestrova_bench --benchmark_out=$(BENCH_DIR)/results-reused-heap.json \
 	    --benchmark_out_format=json $(BENCH_ARGS) > $(BENCH_DIR)/console-reused-heap.txt; fi
+	$(BENCH_DIR)/bench/kestrova_bench_memory --json $(BENCH_DIR)/memory.json > $(BENCH_DIR)/memory.txt
 	python3 bench/report.py $(BENCH_DIR)/results.json \
-	  $$(ls $(BENCH_DIR)/results-reused-heap.json 2>/dev/null) | tee $(BENCH_DIR)/table.txt
-	$(BENCH_DIR)/bench/kestrova_bench_memory | tee $(BENCH_DIR)/memory.txt
+	  $$(ls $(BENCH_DIR)/results-reused-heap.json 2>/dev/null) \
+	  --memory $(BENCH_DIR)/memory.json | tee $(BENCH_DIR)/table.txt
+	cat $(BENCH_DIR)/memory.txt
 
 clean:
 	rm -rf $(BUILD) dist

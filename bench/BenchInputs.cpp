@@ -6,6 +6,7 @@
 #include <iterator>
 #include <random>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include <iconv.h>
@@ -220,6 +221,17 @@ TText Compose(const std::vector<TWord>& Words, const TSeparator (&Separators)[NS
   return Text;
 }
 
+// The entries of section [Presets], alike in every settings text.
+const char PresetSites[] = "Yahoo=https://search.yahoo.co.jp/search?p=\r\n"
+                           "Bing=https://www.bing.com/search?setlang=ja&q=\r\n"
+                           "Wikipedia=https://ja.wikipedia.org/w/index.php?search=\r\n"
+                           "Goo=https://search.goo.ne.jp/web.jsp?MT=\r\n"
+                           "Amazon=https://www.amazon.co.jp/s?k=\r\n"
+                           "Weblio=https://www.weblio.jp/content/\r\n"
+                           "Kotobank=https://kotobank.jp/search?q=\r\n"
+                           "YahooEncode=UTF8\r\n"
+                           "GooEncode=EUC\r\n";
+
 } // namespace
 
 const char SettingsPrefix[] = "https://www.google.co.jp/search?hl=ja&q=";
@@ -232,6 +244,20 @@ TText JapaneseText(std::size_t Size, std::uint64_t Seed)
   for (const char16_t* w : JapaneseWords)
     Words.push_back(MakeWord(ToSjis, w));
   return Compose(Words, JapaneseSeparators, Size, Seed);
+}
+
+std::vector<TSelection> CommandSelections()
+{
+  // Any fixed value; changing it changes the measured text.
+  constexpr std::uint64_t Seed = 0x53656C6563740040;
+  std::vector<TSelection> Selections;
+  for (const auto& [Name, Size] : {std::pair{"japanese4KiB", std::size_t{4} << 10},
+                                   std::pair{"japanese1MiB", std::size_t{1} << 20},
+                                   std::pair{"japanese64MiB", std::size_t{64} << 20}}) {
+    TText Text = JapaneseText(Size, Seed);
+    Selections.push_back({Name, Text.Sjis.size(), std::move(Text.Wide)});
+  }
+  return Selections;
 }
 
 std::string AsciiText(std::size_t Size, std::uint64_t Seed)
@@ -268,20 +294,45 @@ std::string SettingsText(const std::string& Encode)
          "\r\n"
          "\r\n"
          "[Presets]\r\n"
-         "; Other sites, kept for copying into General.\r\n"
-         "Yahoo=https://search.yahoo.co.jp/search?p=\r\n"
-         "Bing=https://www.bing.com/search?setlang=ja&q=\r\n"
-         "Wikipedia=https://ja.wikipedia.org/w/index.php?search=\r\n"
-         "Goo=https://search.goo.ne.jp/web.jsp?MT=\r\n"
-         "Amazon=https://www.amazon.co.jp/s?k=\r\n"
-         "Weblio=https://www.weblio.jp/content/\r\n"
-         "Kotobank=https://kotobank.jp/search?q=\r\n"
-         "YahooEncode=UTF8\r\n"
-         "GooEncode=EUC\r\n"
+         "; Other sites, kept for copying into General.\r\n" +
+         PresetSites +
          "\r\n"
          "[History]\r\n"
          "Last=2024-04-01\r\n"
          "Count=42\r\n";
+}
+
+std::string JapaneseSettingsText()
+{
+  return std::string("; Kestrova.ini: ウェブ検索フィルタの設定\r\n"
+                     "; セミコロンで始まる行はコメントです。\r\n"
+                     "\r\n"
+                     "[Display]\r\n"
+                     "Width=640\r\n"
+                     "Height=480\r\n"
+                     "Font=ＭＳ ゴシック\r\n"
+                     "\r\n"
+                     "[General]\r\n"
+                     "; 検索サイト: 検索語は Prefix と Suffix の間に入ります。\r\n"
+                     "Prefix=https://ja.wikipedia.org/wiki/特別:検索?search=\r\n"
+                     "Suffix=&fulltext=1\r\n"
+                     "; SJIS、JIS、EUC または UTF8\r\n"
+                     "Encode=UTF8\r\n"
+                     "\r\n"
+                     "[Presets]\r\n"
+                     "; ほかのサイト。General に写して使います。\r\n") +
+         PresetSites +
+         "\r\n"
+         "[History]\r\n"
+         "; 最後に検索した日と回数\r\n"
+         "Last=2024-04-01\r\n"
+         "Count=42\r\n";
+}
+
+std::string Recode(const std::string& Bytes, const char* From, const char* To)
+{
+  TConverter Converter(To, From);
+  return Converter.Convert(Bytes.data(), Bytes.size(), 4);
 }
 
 std::u16string DecodeCp932(const std::string& Bytes)
@@ -292,6 +343,15 @@ std::u16string DecodeCp932(const std::string& Bytes)
   std::copy(Out.begin(), Out.end(), reinterpret_cast<char*>(Wide.data()));
   return Wide;
 }
+
+struct TLoadedConversions::THeld {
+  TConverter FromWide{"CP932", "UTF-16LE"};
+  TConverter ToUtf8{"UTF-8", "CP932"};
+};
+
+TLoadedConversions::TLoadedConversions() : Held(std::make_unique<THeld>()) {}
+
+TLoadedConversions::~TLoadedConversions() = default;
 
 std::string CpuModel()
 {

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "StandInPlatform.h"
+#include "search/SearchCommand.h"
 
 namespace kestrova::bench {
 
@@ -23,19 +24,31 @@ public:
   {
     ++Opened;
     UrlBytes = Url.size();
-    LastByte = Url.empty() ? 0 : static_cast<unsigned char>(Url.back());
+    if (KeepUrl)
+      LastUrl = Url;
   }
   void ShowMessage(std::intptr_t, const std::string&) const override { ++Messages; }
 
-  // What the last OpenUrl saw, and how many calls there were; how many
-  // messages were shown.
+  // Whether OpenUrl keeps the URL in LastUrl, for checks; off while the
+  // command is measured, so that the copy is neither timed nor counted.
+  bool KeepUrl = false;
+
+  // How many URLs were opened, the size of the last one (and the URL, with
+  // KeepUrl), and how many messages were shown.
   mutable std::size_t Opened = 0;
   mutable std::size_t Messages = 0;
   mutable std::size_t UrlBytes = 0;
-  mutable unsigned char LastByte = 0;
+  mutable std::string LastUrl;
 
 private:
   std::string Settings;
 };
+
+// The search as the editor's menu calls it: no engine named in the filter's
+// parameter, so the engine of [General], and no window to own a message.
+inline void SearchFromMenu(const TPlatform& Platform, const char16_t* Text)
+{
+  SearchCommand(Platform, Text, {}, 0);
+}
 
 } // namespace kestrova::bench

@@ -1,14 +1,16 @@
-// Peak heap use of the whole search command for a large Japanese text in each
-// kind, as a multiple of the text's size in code page 932, broken down into
-// the blocks that are alive at the peak and the routine that allocated each;
-// and the same for the UTF-8 kind's former way through the ANSI code page
-// (SearchViaAnsi), for comparison.
+// Peak heap use of the whole search command on the selections of 4 KiB,
+// 1 MiB and 64 MiB of Japanese text (see CommandSelections) in each kind,
+// held against the goal of at most 64 KiB at every size: the blocks alive at
+// the peak, summed by the routine of the plug-in that allocated them, and
+// every block of the call summed the same way. `--json FILE` also writes the
+// peaks, for report.py's table.
 //
 // Every heap block goes through the counting malloc family below (operator
-// new included, which takes its memory from malloc). Blocks of at least
-// TrackedBytes are tracked one by one, with the return addresses of their
-// allocation; the names of the routines are looked up only after the command
-// has finished, so that nothing but the count runs inside the allocator.
+// new included, which takes its memory from malloc), and each one allocated
+// while the command runs is tracked with the return addresses of its
+// allocation. The names of the routines are looked up only after the
+// command has finished, so that nothing but the count runs inside the
+// allocator.
 
 #include <dlfcn.h>
 #include <execinfo.h>
@@ -27,8 +29,6 @@
 
 #include "BenchInputs.h"
 #include "BenchPlatform.h"
-#include "search/SearchCommand.h"
-#include "SearchViaAnsi.h"
 
 extern "C" {
 void* __libc_malloc(std::size_t);
@@ -40,32 +40,25 @@ void __libc_free(void*);
 
 namespace {
 
-constexpr std::size_t TrackedBytes = 64 * 1024;
 constexpr int MaxFrames = 24;
-constexpr std::size_t MaxBlocks = 256;
+constexpr std::size_t MaxBlocks = 4096;
 
 struct TBlock {
   void* Address;
   std::size_t Size;
-  int Sequence;
   int FrameCount;
   void* Frames[MaxFrames];
   bool Alive;
-  std::size_t LiveAfter; // heap in use right after it was allocated
-  std::size_t LiveAfterFree;
 };
 
 // The counter's state: plain data, zero-initialised, so nothing runs at load.
 struct TCounter {
   bool On;
-  std::size_t Live;
+  std::size_t Live; // bytes in blocks allocated while counting and not yet freed
   std::size_t Peak;
-  std::size_t Small; // live bytes in blocks below TrackedBytes
   TBlock Blocks[MaxBlocks];
   std::size_t BlockCount;
-  bool PeakAlive[MaxBlocks]; // which tracked blocks were alive at the peak
-  std::size_t PeakSmall;
-  int Sequence;
+  bool PeakAlive[MaxBlocks]; // which blocks were alive at the peak
   bool Overflow;
 };
 TCounter Counter;
@@ -78,25 +71,17 @@ void Noted(void* Address)
   InHook = true;
   const std::size_t Size = malloc_usable_size(Address);
   Counter.Live += Size;
-  if (Size >= TrackedBytes) {
-    if (Counter.BlockCount < MaxBlocks) {
-      TBlock& b = Counter.Blocks[Counter.BlockCount++];
-      b.Address = Address;
-      b.Size = Size;
-      b.Sequence = ++Counter.Sequence;
-      b.FrameCount = backtrace(b.Frames, MaxFrames);
-      b.Alive = true;
-      b.LiveAfter = Counter.Live;
-      b.LiveAfterFree = 0;
-    } else {
-      Counter.Overflow = true;
-    }
+  if (Counter.BlockCount < MaxBlocks) {
+    TBlock& b = Counter.Blocks[Counter.BlockCount++];
+    b.Address = Address;
+    b.Size = Size;
+    b.FrameCount = backtrace(b.Frames, MaxFrames);
+    b.Alive = true;
   } else {
-    Counter.Small += Size;
+    Counter.Overflow = true; // counted, but never taken off again
   }
   if (Counter.Live > Counter.Peak) {
     Counter.Peak = Counter.Live;
-    Counter.PeakSmall = Counter.Small;
     for (std::size_t i = 0; i < Counter.BlockCount; ++i)
       Counter.PeakAlive[i] = Counter.Blocks[i].Alive;
   }
@@ -107,25 +92,15 @@ void Forgotten(void* Address)
 {
   if (!Address || !Counter.On || InHook)
     return;
-  const std::size_t Size = malloc_usable_size(Address);
-  if (Size >= TrackedBytes) {
-    for (std::size_t i = Counter.BlockCount; i > 0; --i) {
-      TBlock& b = Counter.Blocks[i - 1];
-      if (b.Alive && b.Address == Address) {
-        b.Alive = false;
-        Counter.Live -= Size;
-        b.LiveAfterFree = Counter.Live;
-        return;
-      }
+  for (std::size_t i = Counter.BlockCount; i > 0; --i) {
+    TBlock& b = Counter.Blocks[i - 1];
+    if (b.Alive && b.Address == Address) {
+      b.Alive = false;
+      Counter.Live -= b.Size;
+      return;
     }
-    return; // allocated before counting began
   }
-  // A small block from before counting began would make Live wrong; the
-  // command frees none of those, and a stray one only costs accuracy here.
-  if (Counter.Small >= Size) {
-    Counter.Small -= Size;
-    Counter.Live -= Size;
-  }
+  // Allocated before counting began: not the command's.
 }
 
 } // namespace
@@ -195,120 +170,269 @@ namespace {
 using namespace kestrova;
 using namespace kestrova::bench;
 
-constexpr std::size_t TextSize = std::size_t{16} << 20;
-constexpr std::uint64_t Seed = 0x4D656D6F72790010;
-
-double Times(std::size_t Bytes, std::size_t n)
-{
-  return static_cast<double>(Bytes) / static_cast<double>(n);
-}
+constexpr std::size_t GoalBytes = 64 * 1024;
 
 // Where this executable is loaded.
 const void* ExecutableBase()
 {
   Dl_info Info;
-  return dladdr(reinterpret_cast<void*>(&Times), &Info) ? Info.dli_fbase : nullptr;
+  return dladdr(reinterpret_cast<void*>(&ExecutableBase), &Info) ? Info.dli_fbase : nullptr;
 }
 
-// The innermost routine of the plug-in on the allocation's stack, as
-// "function (file:line)" where the debug information has it, found with
-// addr2line on this executable (inlined routines included).
-std::string Allocator(const TBlock& b)
+// The offset in this executable of a return address, one byte back (the
+// return address may already be on the next line); 0 for an address in a
+// shared library (libstdc++, libc).
+std::uintptr_t ExecutableOffset(void* Frame)
 {
-  for (int f = 0; f < b.FrameCount; ++f) {
-    Dl_info Info;
-    if (!dladdr(b.Frames[f], &Info) || !Info.dli_fname)
+  Dl_info Info;
+  if (!dladdr(Frame, &Info) || Info.dli_fbase != ExecutableBase())
+    return 0;
+  return reinterpret_cast<std::uintptr_t>(Frame) -
+         reinterpret_cast<std::uintptr_t>(Info.dli_fbase) - 1;
+}
+
+// Whether addr2line's demangled Function is one of the plug-in's own: its
+// name, not merely its return type, is in namespace kestrova (as that of
+// "kestrova::TEntry& std::vector<...>::emplace_back(...)" is not).
+bool IsPluginFunction(const std::string& Function)
+{
+  return Function.rfind("kestrova::", 0) == 0 && Function.find(' ') > Function.find_first_of("(<");
+}
+
+// For each offset, the innermost routine of the plug-in there, inlined ones
+// included, as "function (file:line)"; empty where none is. One run of
+// addr2line on this executable for all of them.
+std::map<std::uintptr_t, std::string> PluginRoutines(const std::vector<std::uintptr_t>& Offsets)
+{
+  std::map<std::uintptr_t, std::string> Routines;
+  std::string Command = "addr2line -a -f -C -i -e /proc/" + std::to_string(getpid()) + "/exe";
+  for (const std::uintptr_t Offset : Offsets) {
+    char Hex[32];
+    std::snprintf(Hex, sizeof Hex, " 0x%zx", static_cast<std::size_t>(Offset));
+    Command += Hex;
+    Routines[Offset];
+  }
+  FILE* Pipe = popen(Command.c_str(), "r");
+  if (!Pipe)
+    return Routines;
+  // Each address on a line of its own ("0x..."), then pairs of lines,
+  // function and place, innermost inlined function first.
+  std::vector<std::string> Lines;
+  char Line[1024];
+  while (std::fgets(Line, sizeof Line, Pipe)) {
+    Lines.emplace_back(Line);
+    while (!Lines.back().empty() && Lines.back().back() == '\n')
+      Lines.back().pop_back();
+  }
+  pclose(Pipe);
+  std::string* Routine = nullptr;
+  for (std::size_t i = 0; i < Lines.size(); ++i) {
+    if (Lines[i].rfind("0x", 0) == 0) {
+      const auto Found = Routines.find(std::stoull(Lines[i], nullptr, 16));
+      Routine = Found == Routines.end() ? nullptr : &Found->second;
       continue;
-    // One byte back: the return address may already be the next line.
-    const auto Offset = reinterpret_cast<std::uintptr_t>(b.Frames[f]) -
-                        reinterpret_cast<std::uintptr_t>(Info.dli_fbase) - 1;
-    if (Info.dli_fbase != ExecutableBase())
-      continue; // a shared library: libstdc++, libc
-    char Command[512];
-    std::snprintf(Command, sizeof Command, "addr2line -f -C -i -e /proc/%d/exe 0x%zx", getpid(),
-                  static_cast<std::size_t>(Offset));
-    FILE* Pipe = popen(Command, "r");
-    if (!Pipe)
-      break;
-    std::vector<std::string> Lines;
-    char Line[1024];
-    while (std::fgets(Line, sizeof Line, Pipe)) {
-      Lines.emplace_back(Line);
-      while (!Lines.back().empty() && (Lines.back().back() == '\n'))
-        Lines.back().pop_back();
     }
-    pclose(Pipe);
-    // Pairs of lines, innermost inlined function first.
-    for (std::size_t i = 0; i + 1 < Lines.size(); i += 2) {
-      const std::string& Function = Lines[i];
-      if (Function.rfind("kestrova::", 0) == 0) {
-        std::string Where = Lines[i + 1];
-        const std::size_t Slash = Where.rfind('/');
-        if (Slash != Where.npos)
-          Where = Where.substr(Slash + 1);
-        std::string Name = Function.substr(0, Function.find('('));
-        return Name + " (" + Where + ")";
+    if (i + 1 >= Lines.size())
+      break;
+    const std::string& Function = Lines[i];
+    std::string Where = Lines[++i];
+    if (!Routine || !Routine->empty() || !IsPluginFunction(Function))
+      continue;
+    const std::size_t Slash = Where.rfind('/');
+    if (Slash != Where.npos)
+      Where = Where.substr(Slash + 1);
+    std::string Name = Function.substr(0, Function.find('('));
+    const std::size_t Tag = Name.find("[abi:");
+    if (Tag != Name.npos)
+      Name.erase(Tag, Name.find(']', Tag) + 1 - Tag);
+    *Routine = Name + " (" + Where + ")";
+  }
+  return Routines;
+}
+
+// The routine of the plug-in that allocated each tracked block: the
+// innermost one on its stack.
+std::vector<std::string> AllocatingRoutines()
+{
+  std::vector<std::uintptr_t> Offsets;
+  for (std::size_t i = 0; i < Counter.BlockCount; ++i)
+    for (int f = 0; f < Counter.Blocks[i].FrameCount; ++f)
+      if (const std::uintptr_t Offset = ExecutableOffset(Counter.Blocks[i].Frames[f]))
+        Offsets.push_back(Offset);
+  const std::map<std::uintptr_t, std::string> Routines = PluginRoutines(Offsets);
+  std::vector<std::string> Names(Counter.BlockCount, "?");
+  for (std::size_t i = 0; i < Counter.BlockCount; ++i)
+    for (int f = 0; f < Counter.Blocks[i].FrameCount; ++f) {
+      const auto Found = Routines.find(ExecutableOffset(Counter.Blocks[i].Frames[f]));
+      if (Found != Routines.end() && !Found->second.empty()) {
+        Names[i] = Found->second;
+        break;
       }
     }
-  }
-  return "?";
+  return Names;
 }
 
-void Profile(const char* Name, void (*Command)(const TPlatform&, const char16_t*),
-             const char* Encode, const TText& Text)
+// Blocks summed by routine.
+struct TShare {
+  std::size_t Blocks = 0;
+  std::size_t Largest = 0;
+  std::size_t Bytes = 0;
+};
+
+struct TProfile {
+  std::string Name; // kind/selection
+  std::size_t Peak;
+  std::size_t UrlBytes;
+  std::size_t BlockCount;
+  std::map<std::string, TShare> AtPeak; // the blocks alive at the peak
+  std::map<std::string, TShare> All;    // every block of the call
+  std::map<std::string, TShare> Left;   // blocks still alive after the call
+  bool Overflow;
+};
+
+void Add(std::map<std::string, TShare>& Shares, const std::string& Routine, std::size_t Size)
+{
+  TShare& Share = Shares[Routine];
+  ++Share.Blocks;
+  Share.Largest = Share.Largest > Size ? Share.Largest : Size;
+  Share.Bytes += Size;
+}
+
+// The search of Selection in the kind Encode, counted.
+TProfile Profile(const char* Encode, const TSelection& Selection)
 {
   const TBenchPlatform Platform(SettingsText(Encode));
-  // Warm up once so that iconv's modules and the C library's own buffers are
-  // loaded before counting.
-  Command(Platform, u"\u6771\u4EAC");
+  // Once before counting, so that the C library's own buffers are set up.
+  SearchFromMenu(Platform, u"\u6771\u4EAC");
 
-  Counter = TCounter{};
+  std::memset(&Counter, 0, sizeof Counter); // plain data, too large for a temporary
   Counter.On = true;
-  Command(Platform, Text.Wide.c_str());
+  SearchFromMenu(Platform, Selection.Wide.c_str());
   Counter.On = false;
-  const TCounter Result = Counter;
 
-  const std::size_t n = Text.Sjis.size();
-  std::printf("\n%s: peak %.2f n (%.1f MiB), n = %zu bytes of code page 932, URL %zu bytes\n", Name,
-              Times(Result.Peak, n), Result.Peak / 1048576.0, n, Platform.UrlBytes);
-  std::printf("  alive at the peak:\n");
-  for (std::size_t i = 0; i < Result.BlockCount; ++i)
-    if (Result.PeakAlive[i])
-      std::printf("    %5.2f n  %10zu  #%d %s\n", Times(Result.Blocks[i].Size, n),
-                  Result.Blocks[i].Size, Result.Blocks[i].Sequence,
-                  Allocator(Result.Blocks[i]).c_str());
-  std::printf("    %5.2f n  %10zu  blocks under %zu KiB\n", Times(Result.PeakSmall, n),
-              Result.PeakSmall, TrackedBytes / 1024);
-  std::printf(
-      "  every block of %zu KiB or more, in order (heap in use after it came and after it went):\n",
-      TrackedBytes / 1024);
-  for (std::size_t i = 0; i < Result.BlockCount; ++i) {
-    const TBlock& b = Result.Blocks[i];
-    std::printf("    #%d %5.2f n  %-58s in use %5.2f n -> freed, %5.2f n%s\n", b.Sequence,
-                Times(b.Size, n), Allocator(b).c_str(), Times(b.LiveAfter, n),
-                Times(b.LiveAfterFree, n), b.Alive ? " (still alive!)" : "");
+  TProfile Result{std::string(Encode) + "/" + Selection.Name,
+                  Counter.Peak,
+                  Platform.UrlBytes,
+                  Counter.BlockCount,
+                  {},
+                  {},
+                  {},
+                  Counter.Overflow};
+  const std::vector<std::string> Routines = AllocatingRoutines();
+  for (std::size_t i = 0; i < Counter.BlockCount; ++i) {
+    const std::size_t Size = Counter.Blocks[i].Size;
+    Add(Result.All, Routines[i], Size);
+    if (Counter.PeakAlive[i])
+      Add(Result.AtPeak, Routines[i], Size);
+    if (Counter.Blocks[i].Alive)
+      Add(Result.Left, Routines[i], Size);
   }
-  if (Result.Overflow)
-    std::printf("  (more than %zu large blocks: the list is cut)\n", MaxBlocks);
-  if (Result.Live != 0)
-    std::printf("  heap still in use after the command: %zu bytes\n", Result.Live);
+  return Result;
+}
+
+const char* Verdict(std::size_t Peak)
+{
+  return Peak <= GoalBytes ? "met" : "MISSED";
+}
+
+void PrintShares(const std::map<std::string, TShare>& Shares)
+{
+  for (const auto& [Routine, Share] : Shares)
+    std::printf("    %7zu bytes  %3zu block%s  largest %6zu  %s\n", Share.Bytes, Share.Blocks,
+                Share.Blocks == 1 ? " " : "s", Share.Largest, Routine.c_str());
+}
+
+bool operator==(const TShare& a, const TShare& b)
+{
+  return a.Blocks == b.Blocks && a.Largest == b.Largest && a.Bytes == b.Bytes;
+}
+
+// The blocks alive at the peak; when they are those of Before (the profile
+// printed just before, or null), only its name. Every block of the call and
+// those left after it with Everything, and always when there are such.
+void PrintProfile(const TProfile& p, const TProfile* Before, bool Everything)
+{
+  std::printf("\n%s: peak %zu bytes (%.1f KiB), goal %s; URL %zu bytes; %zu blocks\n",
+              p.Name.c_str(), p.Peak, p.Peak / 1024.0, Verdict(p.Peak), p.UrlBytes, p.BlockCount);
+  if (Before && p.AtPeak == Before->AtPeak) {
+    std::printf("  alive at the peak: the same blocks as %s\n", Before->Name.c_str());
+  } else {
+    std::printf("  alive at the peak, by the routine that allocated them:\n");
+    PrintShares(p.AtPeak);
+  }
+  if (Everything) {
+    std::printf("  every block of the call, by routine:\n");
+    PrintShares(p.All);
+  }
+  if (!p.Left.empty()) {
+    std::printf("  still alive after the call:\n");
+    PrintShares(p.Left);
+  }
+  if (p.Overflow)
+    std::printf("  (more than %zu blocks: the peak counts them all, the lists only the first)\n",
+                MaxBlocks);
+}
+
+bool WriteJson(const char* Path, const std::vector<TProfile>& Profiles)
+{
+  FILE* File = std::fopen(Path, "w");
+  if (!File)
+    return false;
+  std::fprintf(File, "{\n  \"goal_bytes\": %zu,\n  \"peaks\": {", GoalBytes);
+  for (std::size_t i = 0; i < Profiles.size(); ++i)
+    std::fprintf(File, "%s\n    \"SearchCommand/%s\": %zu", i ? "," : "", Profiles[i].Name.c_str(),
+                 Profiles[i].Peak);
+  std::fprintf(File, "\n  }\n}\n");
+  return std::fclose(File) == 0;
 }
 
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+  const char* JsonPath = nullptr;
+  if (argc == 3 && std::strcmp(argv[1], "--json") == 0) {
+    JsonPath = argv[2];
+  } else if (argc != 1) {
+    std::fprintf(stderr, "usage: %s [--json FILE]\n", argv[0]);
+    return 2;
+  }
   // backtrace() loads the unwinder on its first call; do that before counting.
   void* Frames[4];
   backtrace(Frames, 4);
+  const TLoadedConversions Loaded;
 
-  const TText Text = JapaneseText(TextSize, Seed);
-  std::printf("Peak heap of the whole search command for %zu MiB of Japanese text "
-              "(n bytes in code page 932, %zu UTF-16 code units, the editor's text not counted).\n"
-              "Sizes are the allocator's usable sizes.\n",
-              TextSize >> 20, Text.Wide.size());
+  const std::vector<TSelection> Selections = CommandSelections();
+  std::vector<TProfile> Profiles;
   for (const char* Encode : {"SJIS", "JIS", "EUC", "UTF8"})
-    Profile(Encode, SearchFromMenu, Encode, Text);
-  Profile("UTF8 through the ANSI code page, as before", SearchViaAnsi, "UTF8", Text);
+    for (const TSelection& Selection : Selections)
+      Profiles.push_back(Profile(Encode, Selection));
+
+  std::printf("Peak heap of the whole search command ([General] of the bench's settings file),\n"
+              "goal: at most %zu KiB at every size. The editor's text is not counted; sizes are\n"
+              "the allocator's usable sizes. Selections (bytes of code page 932, UTF-16 units):",
+              GoalBytes / 1024);
+  for (const TSelection& Selection : Selections)
+    std::printf(" %s %zu (%zu)%s", Selection.Name.c_str(), Selection.Bytes, Selection.Wide.size(),
+                &Selection == &Selections.back() ? ".\n\n" : ",");
+  std::printf("%-6s", "kind");
+  for (const TSelection& Selection : Selections)
+    std::printf("  %-22s", Selection.Name.c_str());
+  std::printf("\n");
+  for (std::size_t i = 0; i < Profiles.size(); i += Selections.size()) {
+    std::printf("%-6s", Profiles[i].Name.substr(0, Profiles[i].Name.find('/')).c_str());
+    for (std::size_t s = 0; s < Selections.size(); ++s)
+      std::printf("  %7zu bytes %-8s", Profiles[i + s].Peak, Verdict(Profiles[i + s].Peak));
+    std::printf("\n");
+  }
+  for (std::size_t i = 0; i < Profiles.size(); ++i) {
+    const std::size_t s = i % Selections.size();
+    PrintProfile(Profiles[i], s ? &Profiles[i - 1] : nullptr, s + 1 == Selections.size());
+  }
+
+  if (JsonPath && !WriteJson(JsonPath, Profiles)) {
+    std::fprintf(stderr, "%s: cannot write %s\n", argv[0], JsonPath);
+    return 1;
+  }
   return 0;
 }

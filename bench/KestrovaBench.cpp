@@ -4,11 +4,13 @@
 // measured on the same bytes in the same run.
 //
 // Names are Routine/input. Throughput is in bytes of the routine's input:
-// code page 932 bytes for the conversions, the escaping and the command (the
-// text's size), UTF-16 bytes for the UTF-16 to UTF-8 conversion and its iconv
-// counterpart, the file's bytes for the settings readers. The UTF-8 kind's
-// whole command is also held against the way it went before, through the
-// ANSI code page (SearchViaAnsi).
+// code page 932 bytes for the conversions and the escaping, UTF-16 bytes for
+// the UTF-16 to UTF-8 conversion and its iconv counterpart, the file's bytes
+// for the settings readers (the UTF-16 file's for inih too, which reads the
+// same text in UTF-8, so that the ratio is that of the times). The whole
+// command reads only the beginning of a selection that the URL can hold, so
+// it is measured in time per call, on selections of 4 KiB, 1 MiB and 64 MiB
+// (see CommandSelections).
 
 #include <benchmark/benchmark.h>
 
@@ -30,13 +32,12 @@
 
 #include "BenchInputs.h"
 #include "BenchPlatform.h"
-#include "settings/MemIniFile.h"
-#include "text/PercentEncode.h"
-#include "RecordingPlatform.h"
-#include "search/SearchCommand.h"
-#include "SearchViaAnsi.h"
-#include "text/SjisConversions.h"
 #include "platform/SystemPlatform.h"
+#include "search/EngineSettings.h"
+#include "settings/MemIniFile.h"
+#include "settings/SettingsText.h"
+#include "text/PercentEncode.h"
+#include "text/SjisConversions.h"
 #include "text/Utf16ToUtf8.h"
 
 namespace {
@@ -45,30 +46,46 @@ using namespace kestrova;
 using namespace kestrova::bench;
 
 constexpr std::size_t TextSize = std::size_t{10} << 20; // the large inputs
-constexpr std::size_t CommandTextSize = std::size_t{1} << 20;
-constexpr std::size_t LargeCommandTextSize = std::size_t{16} << 20;
 constexpr std::size_t QuerySize = 50;
 // curl_easy_escape refuses inputs whose escaped form could pass 24 MB, so the
 // large texts go to it in pieces of this size.
 constexpr std::size_t CurlPiece = std::size_t{1} << 20;
+
+// A settings file as saved, and the bytes inih gets for it: the same, but
+// for a UTF-16 file, whose text inih gets in UTF-8. Cp932 tells that the
+// file, and inih's values, are in code page 932.
+struct TSettingsInput {
+  std::string Name;
+  std::string File;
+  std::string ForInih;
+  bool Cp932;
+};
 
 struct TInputs {
   std::string Japanese;
   std::string Ascii;
   std::u16string JapaneseWide; // the same texts decoded, for the UTF-16 conversion
   std::u16string AsciiWide;
-  std::string Settings;
-  TText Query;
-  TText CommandText;
-  TText LargeCommandText;
+  std::vector<TSettingsInput> Settings;
+  // The command's: a short query that the URL holds whole, and
+  // CommandSelections().
+  TSelection Query;
+  std::vector<TSelection> Selections;
 };
+
+// Every text the whole command is measured on, the query first.
+std::vector<const TSelection*> CommandTexts(const TInputs& In)
+{
+  std::vector<const TSelection*> Texts{&In.Query};
+  for (const TSelection& Selection : In.Selections)
+    Texts.push_back(&Selection);
+  return Texts;
+}
 
 // Seeds: any fixed values; changing one changes the measured text.
 constexpr std::uint64_t JapaneseSeed = 0x4B657374726F7661;
 constexpr std::uint64_t AsciiSeed = 0x5365617263680001;
 constexpr std::uint64_t QuerySeed = 0x5175657279000032;
-constexpr std::uint64_t CommandSeed = 0x436F6D6D616E6401;
-constexpr std::uint64_t LargeCommandSeed = 0x436F6D6D616E6410;
 
 // ---- conversions of the plug-in -------------------------------------------
 
@@ -176,9 +193,11 @@ struct TSettingsValues {
   std::string Prefix, Suffix, Encode;
 };
 
-TSettingsValues ReadWithMemIniFile(const TPlatform& Platform, const std::string& Text)
+// As the search reads its settings: the file's bytes decoded by what they
+// are, parsed, then the three values of [General] looked up.
+TSettingsValues ReadWithMemIniFile(const TPlatform& Platform, std::string File)
 {
-  const TMemIniFile Settings = TMemIniFile::FromText(Platform, Text);
+  const TMemIniFile Settings(Platform, DecodeSettingsFile(std::move(File)));
   return {Settings.ReadString("General", "Prefix", DefaultPrefix),
           Settings.ReadString("General", "Suffix", DefaultSuffix),
           Settings.ReadString("General", "Encode", DefaultEncode)};
@@ -209,6 +228,15 @@ int InihHandler(void* User, const char* Section, const char* Name, const char* V
   return 1;
 }
 
+// inih's values of a file in code page 932 in UTF-8, as the plug-in's
+// reader gives them, for comparing the two.
+TSettingsValues InihValuesInUtf8(TSettingsValues Values)
+{
+  for (std::string* Value : {&Values.Prefix, &Values.Suffix, &Values.Encode})
+    *Value = Recode(*Value, "CP932", "UTF-8");
+  return Values;
+}
+
 TSettingsValues ReadWithInih(const std::string& Text)
 {
   TInihValues Found;
@@ -228,35 +256,68 @@ bool operator==(const TSettingsValues& a, const TSettingsValues& b)
   return a.Prefix == b.Prefix && a.Suffix == b.Suffix && a.Encode == b.Encode;
 }
 
+// The settings file in every encoding the plug-in reads: the ASCII file of
+// SettingsText, and the Japanese one of JapaneseSettingsText in UTF-8, in
+// UTF-8 with a byte-order mark, in UTF-16 with one, and in Shift_JIS (code
+// page 932).
+std::vector<TSettingsInput> SettingsInputs()
+{
+  const std::string Ascii = SettingsText("UTF8");
+  const std::string Utf8 = JapaneseSettingsText();
+  const std::string Sjis = Recode(Utf8, "UTF-8", "CP932");
+  return {{"settings", Ascii, Ascii, false},
+          {"settings-utf8", Utf8, Utf8, false},
+          {"settings-utf8bom", "\xEF\xBB\xBF" + Utf8, "\xEF\xBB\xBF" + Utf8, false},
+          {"settings-utf16", "\xFF\xFE" + Recode(Utf8, "UTF-8", "UTF-16LE"), Utf8, false},
+          {"settings-sjis", Sjis, Sjis, true}};
+}
+
+// As the search reads its settings file: the bytes read, handed on by move.
+// The copies the reader takes are made outside the clock, Batch at a time,
+// so that the clock sees the reader alone, as it sees inih.
+void RunMemIniFile(benchmark::State& State, const TSettingsInput& Input)
+{
+  constexpr std::size_t Batch = 128;
+  const TSystemPlatform Platform;
+  std::vector<std::string> Files;
+  std::size_t Next = Batch;
+  for (auto _ : State) {
+    if (Next == Batch) {
+      State.PauseTiming();
+      Files.assign(Batch, Input.File);
+      Next = 0;
+      State.ResumeTiming();
+    }
+    TSettingsValues Values = ReadWithMemIniFile(Platform, std::move(Files[Next++]));
+    benchmark::DoNotOptimize(Values.Prefix.data());
+  }
+  State.SetBytesProcessed(static_cast<std::int64_t>(State.iterations() * Input.File.size()));
+}
+
+void RunInih(benchmark::State& State, const TSettingsInput& Input)
+{
+  for (auto _ : State) {
+    TSettingsValues Values = ReadWithInih(Input.ForInih);
+    benchmark::DoNotOptimize(Values.Prefix.data());
+  }
+  State.SetBytesProcessed(static_cast<std::int64_t>(State.iterations() * Input.File.size()));
+}
+
 // ---- the whole command -----------------------------------------------------
 
-using TCommand = void (*)(const TPlatform&, const char16_t*);
-
-void RunCommand(benchmark::State& State, TCommand Command, const std::string& Encode,
-                const TText& Text)
+// The command as the editor's menu calls it on Selection, with [General] of
+// the bench's settings file in the kind Encode.
+void RunCommand(benchmark::State& State, const std::string& Encode, const TSelection& Selection)
 {
   const TBenchPlatform Platform(SettingsText(Encode));
   for (auto _ : State) {
-    Command(Platform, Text.Wide.c_str());
+    SearchFromMenu(Platform, Selection.Wide.c_str());
     benchmark::ClobberMemory();
   }
-  if (Platform.Opened != static_cast<std::size_t>(State.iterations()))
-    State.SkipWithError("the command opened no URL");
-  State.SetBytesProcessed(static_cast<std::int64_t>(State.iterations() * Text.Sjis.size()));
+  if (Platform.Opened != static_cast<std::size_t>(State.iterations()) || Platform.Messages != 0)
+    State.SkipWithError("the command did not open one URL at each call");
+  State.counters["selection_bytes"] = static_cast<double>(Selection.Bytes);
   State.counters["url_bytes"] = static_cast<double>(Platform.UrlBytes);
-}
-
-// The POSIX stand-in's conversion of the editor's text to code page 932, the
-// first step of the command in every kind but UTF-8, which the Windows build
-// does with WideCharToMultiByte instead.
-void RunPosixWideToAnsi(benchmark::State& State, const TText& Text)
-{
-  const TSystemPlatform Platform;
-  for (auto _ : State) {
-    std::string Bytes = Platform.WideToAnsi(Text.Wide.data(), Text.Wide.size());
-    benchmark::DoNotOptimize(Bytes.data());
-  }
-  State.SetBytesProcessed(static_cast<std::int64_t>(State.iterations() * Text.Sjis.size()));
 }
 
 // ---- checks that both sides of a comparison do the same work ---------------
@@ -328,16 +389,35 @@ std::string CheckInputs(const TInputs& In)
     curl_easy_cleanup(Curl);
   }
   const TSystemPlatform Platform;
-  Note("settings reader/inih",
-       ReadWithMemIniFile(Platform, In.Settings) == ReadWithInih(In.Settings));
-  // The baseline of the UTF-8 kind's command opens the same URL, on a text
-  // that code page 932 holds whole.
-  test::TRecordingPlatform Now, Before;
-  Now.AddSettings(SettingsText("UTF8"));
-  Before.AddSettings(SettingsText("UTF8"));
-  SearchCommand(Now, In.CommandText.Wide.c_str());
-  SearchViaAnsi(Before, In.CommandText.Wide.c_str());
-  Note("SearchCommand/SearchViaAnsi on UTF8/japanese1MiB", Now.OpenedUrls == Before.OpenedUrls);
+  for (const TSettingsInput& Settings : In.Settings) {
+    const TSettingsValues ByInih = ReadWithInih(Settings.ForInih);
+    Note("settings reader/inih on " + Settings.Name,
+         ReadWithMemIniFile(Platform, Settings.File) ==
+             (Settings.Cp932 ? InihValuesInUtf8(ByInih) : ByInih));
+  }
+
+  // The command's selections: each smaller one, without the spaces that fill
+  // it up, begins the largest, and each kind opens the same URL for all of
+  // them (so the part the URL holds is shorter than the smallest).
+  const TSelection& Largest = In.Selections.back();
+  bool Beginnings = true;
+  for (const TSelection& Selection : In.Selections) {
+    const std::size_t Words = Selection.Wide.find_last_not_of(u' ') + 1;
+    Beginnings = Beginnings && Largest.Wide.compare(0, Words, Selection.Wide, 0, Words) == 0;
+  }
+  Note("selections begin " + Largest.Name, Beginnings);
+  for (const char* Encode : {"SJIS", "JIS", "EUC", "UTF8"}) {
+    TBenchPlatform Command(SettingsText(Encode));
+    Command.KeepUrl = true;
+    bool Same = true;
+    for (const TSelection& Selection : In.Selections) {
+      const std::string Before = Command.LastUrl;
+      SearchFromMenu(Command, Selection.Wide.c_str());
+      Same = Same && (Before.empty() || Command.LastUrl == Before);
+    }
+    Note(std::string("one URL of ") + Encode + " at every size",
+         Same && Command.Opened == In.Selections.size() && Command.Messages == 0);
+  }
   return Summary;
 }
 
@@ -426,55 +506,23 @@ void RegisterAll(const TInputs& In)
     Add("curl_easy_escape/" + Input, [&Bytes](benchmark::State& s) { RunCurlEscape(s, Bytes); });
   }
 
-  const std::string& Settings = In.Settings;
-  Add(
-      "TMemIniFile/settings",
-      [&Settings](benchmark::State& s) {
-        const TSystemPlatform Platform;
-        for (auto _ : s) {
-          TSettingsValues Values = ReadWithMemIniFile(Platform, Settings);
-          benchmark::DoNotOptimize(Values.Prefix.data());
-        }
-        s.SetBytesProcessed(static_cast<std::int64_t>(s.iterations() * Settings.size()));
-      },
-      benchmark::kMicrosecond);
-  Add(
-      "inih_ini_parse_string/settings",
-      [&Settings](benchmark::State& s) {
-        for (auto _ : s) {
-          TSettingsValues Values = ReadWithInih(Settings);
-          benchmark::DoNotOptimize(Values.Prefix.data());
-        }
-        s.SetBytesProcessed(static_cast<std::int64_t>(s.iterations() * Settings.size()));
-      },
-      benchmark::kMicrosecond);
-
-  const struct {
-    const char* Name;
-    const TText* Text;
-    benchmark::TimeUnit Unit;
-    bool EveryKind; // else the UTF-8 kind only
-  } CommandTexts[] = {{"query50", &In.Query, benchmark::kMicrosecond, true},
-                      {"japanese1MiB", &In.CommandText, benchmark::kMillisecond, true},
-                      {"japanese16MiB", &In.LargeCommandText, benchmark::kMillisecond, false}};
-  for (const auto& t : CommandTexts) {
-    const TText& Text = *t.Text;
-    for (const char* Encode : {"SJIS", "JIS", "EUC", "UTF8"}) {
-      const std::string Kind = Encode;
-      if (t.EveryKind || Kind == "UTF8")
-        Add(
-            "SearchCommand/" + Kind + "/" + t.Name,
-            [Kind, &Text](benchmark::State& s) { RunCommand(s, SearchFromMenu, Kind, Text); },
-            t.Unit);
-    }
+  for (const TSettingsInput& Settings : In.Settings) {
     Add(
-        "SearchViaAnsi/UTF8/" + std::string(t.Name),
-        [&Text](benchmark::State& s) { RunCommand(s, SearchViaAnsi, "UTF8", Text); }, t.Unit);
-    if (t.EveryKind)
-      Add(
-          "PosixWideToAnsi/" + std::string(t.Name),
-          [&Text](benchmark::State& s) { RunPosixWideToAnsi(s, Text); }, t.Unit);
+        "TMemIniFile/" + Settings.Name,
+        [&Settings](benchmark::State& s) { RunMemIniFile(s, Settings); }, benchmark::kMicrosecond);
+    Add(
+        "inih_ini_parse_string/" + Settings.Name,
+        [&Settings](benchmark::State& s) { RunInih(s, Settings); }, benchmark::kMicrosecond);
   }
+
+  for (const char* Encode : {"SJIS", "JIS", "EUC", "UTF8"})
+    for (const TSelection* Selection : CommandTexts(In)) {
+      const std::string Kind = Encode;
+      Add(
+          "SearchCommand/" + Kind + "/" + Selection->Name,
+          [Kind, Selection](benchmark::State& s) { RunCommand(s, Kind, *Selection); },
+          benchmark::kMicrosecond);
+    }
 }
 
 } // namespace
@@ -485,16 +533,18 @@ int main(int argc, char** argv)
   if (benchmark::ReportUnrecognizedArguments(argc, argv))
     return 1;
 
+  std::unique_ptr<const TLoadedConversions> Loaded;
   const auto In = std::make_unique<TInputs>();
   try {
+    Loaded = std::make_unique<const TLoadedConversions>();
     In->Japanese = JapaneseText(TextSize, JapaneseSeed).Sjis;
     In->Ascii = AsciiText(TextSize, AsciiSeed);
     In->JapaneseWide = DecodeCp932(In->Japanese);
     In->AsciiWide = DecodeCp932(In->Ascii);
-    In->Settings = SettingsText("UTF8");
-    In->Query = JapaneseText(QuerySize, QuerySeed);
-    In->CommandText = JapaneseText(CommandTextSize, CommandSeed);
-    In->LargeCommandText = JapaneseText(LargeCommandTextSize, LargeCommandSeed);
+    In->Settings = SettingsInputs();
+    TText Query = JapaneseText(QuerySize, QuerySeed);
+    In->Query = {"query50", Query.Sjis.size(), std::move(Query.Wide)};
+    In->Selections = CommandSelections();
     benchmark::AddCustomContext("checks", CheckInputs(*In));
   } catch (const std::exception& Error) {
     std::fprintf(stderr, "kestrova_bench: cannot prepare the inputs: %s\n", Error.what());
@@ -511,7 +561,17 @@ int main(int argc, char** argv)
   benchmark::AddCustomContext("japanese_bytes", std::to_string(In->Japanese.size()));
   benchmark::AddCustomContext("japanese_utf16_units", std::to_string(In->JapaneseWide.size()));
   benchmark::AddCustomContext("ascii_bytes", std::to_string(In->Ascii.size()));
-  benchmark::AddCustomContext("settings_bytes", std::to_string(In->Settings.size()));
+  std::string SettingsBytes;
+  for (const TSettingsInput& Settings : In->Settings)
+    SettingsBytes += (SettingsBytes.empty() ? "" : ", ") + Settings.Name + " " +
+                     std::to_string(Settings.File.size());
+  benchmark::AddCustomContext("settings_bytes", SettingsBytes);
+  std::string Selections;
+  for (const TSelection* Selection : CommandTexts(*In))
+    Selections += (Selections.empty() ? "" : ", ") + Selection->Name + " " +
+                  std::to_string(Selection->Bytes) + " bytes (" +
+                  std::to_string(Selection->Wide.size()) + " UTF-16 units)";
+  benchmark::AddCustomContext("selections", Selections);
 
   RegisterAll(*In);
   benchmark::RunSpecifiedBenchmarks();

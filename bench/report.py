@@ -1,19 +1,27 @@
 #!/usr/bin/env python3
-"""Prints the benchmark table from Google Benchmark's JSON.
+"""Prints the benchmark tables from Google Benchmark's JSON.
 
-    report.py RESULTS.json [REUSED-HEAP.json]
+    report.py RESULTS.json [REUSED-HEAP.json] [--memory MEMORY.json]
 
-Each row: a routine on an input, its throughput in MB/s of input (10^6 bytes
-a second), the baseline measured in the same run and the ratio of the two
-throughputs (routine / baseline: above 1 the routine is faster), then the
-goal for that pair and whether the run reaches it. `make bench` makes the
-first file with every large block fresh from the system ("fresh pages") and
-the second with the allocator keeping freed memory ("reused heap"); the
-second adds three columns. With repetitions, the fastest
-repetition of each benchmark is used.
-Nothing here fails on a time: the table is for reading.
+The first table: each row a routine on an input, its throughput in MB/s of
+input (10^6 bytes a second), the baseline measured in the same run and the
+ratio of the two throughputs (routine / baseline: above 1 the routine is
+faster), then the goal for that pair and whether the run reaches it.
+
+The second: the whole search command in each kind on each selection, its
+time per call, that time as a multiple of the same kind's on the 4 KiB
+selection, the goal for it and whether the run reaches it; then, from the
+heap profile's MEMORY.json (kestrova_bench_memory --json), the command's
+peak heap, its goal and whether the profile reaches it.
+
+`make bench` makes the first results file with every large block fresh from
+the system ("fresh pages") and the second with the allocator keeping freed
+memory ("reused heap"); the second adds columns to both tables. With
+repetitions, the fastest repetition of each benchmark is used.
+Nothing here fails on a time or a size: the tables are for reading.
 """
 
+import argparse
 import json
 import sys
 
@@ -27,7 +35,6 @@ ROWS = [
     ("Utf16ToUtf8/japanese", "iconv_UTF-16LE_to_UTF-8/japanese", [("x", 2), ("MB/s", 1000)]),
     ("Utf16ToUtf8Portable/japanese", "iconv_UTF-16LE_to_UTF-8/japanese", []),
     ("PercentEncode/japanese", "curl_easy_escape/japanese", [("x", 15), ("MB/s", 1000)]),
-    ("TMemIniFile/settings", "inih_ini_parse_string/settings", [("x", 1)]),
     ("SjisToEuc/ascii", "iconv_CP932_to_EUC-JP-MS/ascii", [("x", 3)]),
     ("SjisToEuc/ascii", "iconv_CP932_to_EUC-JP/ascii", [("x", 3)]),
     ("SjisToJis/ascii", "iconv_CP932_to_ISO-2022-JP-3/ascii", [("x", 3)]),
@@ -35,22 +42,31 @@ ROWS = [
     ("Utf16ToUtf8Portable/ascii", "iconv_UTF-16LE_to_UTF-8/ascii", []),
     ("PercentEncode/ascii", "curl_easy_escape/ascii", []),
 ]
-# The whole command; the UTF-8 kind's against its former way through the
-# ANSI code page.
-for text in ("query50", "japanese1MiB"):
-    for kind in ("SJIS", "JIS", "EUC"):
-        ROWS.append((f"SearchCommand/{kind}/{text}", None, []))
-    ROWS.append((f"PosixWideToAnsi/{text}", None, []))
-for text in ("query50", "japanese1MiB", "japanese16MiB"):
-    ROWS.append((f"SearchCommand/UTF8/{text}", f"SearchViaAnsi/UTF8/{text}", []))
+# The settings reader as the search uses it (decode, parse, three lookups)
+# against inih on each settings file: at least as fast.
+for settings in ("settings", "settings-utf8", "settings-utf8bom", "settings-utf16", "settings-sjis"):
+    ROWS.append((f"TMemIniFile/{settings}", f"inih_ini_parse_string/{settings}", [("x", 1)]))
+
+# The whole command: SearchCommand/<kind>/<selection>. The goals: the 64 MiB
+# selection in at most 1.5 times the time of the 4 KiB one (the command reads
+# only the beginning that the URL holds), and a peak heap of at most the
+# heap profile's goal_bytes (64 KiB) at each of the three sizes.
+COMMAND_KINDS = ("SJIS", "JIS", "EUC", "UTF8")
+COMMAND_TEXTS = ("query50", "japanese4KiB", "japanese1MiB", "japanese64MiB")
+TIME_BASE = "japanese4KiB"
+TIME_GOALS = {"japanese64MiB": 1.5}
+HEAP_TEXTS = ("japanese4KiB", "japanese1MiB", "japanese64MiB")
+
+SECONDS = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}
 
 
 def load(path):
-    """Throughput in MB/s and time per iteration by benchmark name, and the context.
+    """Throughput in MB/s and seconds per iteration by benchmark name, and the context.
 
     With repetitions, the fastest repetition counts: the machine may be
     shared, and the least disturbed run is the best estimate of the
-    routine's own speed. Routine and baseline are treated alike.
+    routine's own speed. Routine and baseline are treated alike. A
+    benchmark measured in time only (the whole command) has no throughput.
     """
     with open(path, encoding="utf-8") as f:
         data = json.load(f)
@@ -62,21 +78,20 @@ def load(path):
         if b.get("error_occurred"):
             speeds.setdefault(name, None)
             continue
-        if "bytes_per_second" not in b:
-            continue
-        speed = b["bytes_per_second"] / 1e6
+        speed = b["bytes_per_second"] / 1e6 if "bytes_per_second" in b else None
+        seconds = b["real_time"] * SECONDS[b["time_unit"]]
         if b.get("run_type") == "aggregate":
             if b.get("aggregate_name") == "median":
-                medians[name] = (speed, (b["real_time"], b["time_unit"]))
+                medians[name] = (speed, seconds)
             continue
-        if speeds.get(name) is None or speed > speeds[name]:
+        if name not in times or seconds < times[name]:
             speeds[name] = speed
-            times[name] = (b["real_time"], b["time_unit"])
+            times[name] = seconds
     # Results that hold only aggregates: use the medians.
-    for name, (speed, time) in medians.items():
-        if speeds.get(name) is None:
+    for name, (speed, seconds) in medians.items():
+        if name not in times:
             speeds[name] = speed
-            times[name] = time
+            times[name] = seconds
     return speeds, times, data.get("context", {})
 
 
@@ -102,26 +117,16 @@ def cell(value, fmt):
     return "-" if value is None else format(value, fmt)
 
 
-def main(argv):
-    if len(argv) < 2:
-        print(__doc__.strip(), file=sys.stderr)
-        return 2
-    runs = [load(p) for p in argv[1:3]]
-    context = runs[0][2]
+def print_table(table, numeric):
+    """Prints rows of text in columns; the columns in numeric right-aligned."""
+    widths = [max(len(r[i]) for r in table) for i in range(len(table[0]))]
+    for n, r in enumerate(table):
+        print("  ".join(v.rjust(widths[i]) if i in numeric else v.ljust(widths[i]) for i, v in enumerate(r)).rstrip())
+        if n == 0:
+            print("  ".join("-" * w for w in widths))
 
-    cpu = context.get("cpu", "unknown CPU")
-    print(f"CPU: {cpu}, {context.get('num_cpus', '?')} cores at {context.get('mhz_per_cpu', '?')} MHz; "
-          f"glibc {context.get('glibc', '?')}, {context.get('compiler', '?')}")
-    if "fresh_page_us" in context:
-        print(f"First write to a fresh 4 KiB page costs {context['fresh_page_us']} us here "
-              f"(a page of fresh heap is {context.get('fresh_page_mbps', '?')} MB/s).")
-    print(f"Inputs: japanese {context.get('japanese_bytes', '?')} bytes of code page 932 "
-          f"({context.get('japanese_utf16_units', '?')} UTF-16 units), ascii {context.get('ascii_bytes', '?')} bytes, "
-          f"settings {context.get('settings_bytes', '?')} bytes.")
-    if "checks" in context:
-        print(f"Same output as the baseline: {context['checks']}")
-    print()
 
+def throughput_table(runs):
     header = ["routine/input", "MB/s", "baseline", "MB/s", "ratio", "goal", "fresh pages"]
     if len(runs) > 1:
         header += ["MB/s reused heap", "ratio", "reused heap"]
@@ -144,21 +149,79 @@ def main(argv):
         if row[1] == "-" and (len(runs) == 1 or row[7] == "-"):
             continue  # not in this run (a filter left it out)
         table.append(row)
+    return table
 
-    widths = [max(len(r[i]) for r in table) for i in range(len(header))]
-    numeric = {1, 3, 4, 7, 8}
-    for n, r in enumerate(table):
-        print("  ".join(v.rjust(widths[i]) if i in numeric else v.ljust(widths[i]) for i, v in enumerate(r)).rstrip())
-        if n == 0:
-            print("  ".join("-" * w for w in widths))
 
-    for command in ("SearchCommand", "SearchViaAnsi"):
-        prefix = command + "/"
-        calls = [(name, t) for name, t in runs[0][1].items() if name.startswith(prefix)]
-        if calls:
-            print()
-            print(f"{command} per call: " + ", ".join(f"{name[len(prefix):]} {t:.3g} {unit}"
-                                                      for name, (t, unit) in sorted(calls)))
+def command_table(runs, memory):
+    """The whole command's rows: time per call against the 4 KiB selection's, and the peak heap."""
+    header = ["command/selection", "us/call", f"x {TIME_BASE}", "goal", "fresh pages"]
+    if len(runs) > 1:
+        header += ["us/call reused heap", f"x {TIME_BASE}", "reused heap"]
+    header += ["peak heap", "goal", "heap"]
+    peaks = memory.get("peaks", {}) if memory else {}
+    goal_bytes = memory.get("goal_bytes") if memory else None
+    table = [header]
+    for kind in COMMAND_KINDS:
+        for text in COMMAND_TEXTS:
+            name = f"SearchCommand/{kind}/{text}"
+            row = [f"{kind}/{text}"]
+            limit = TIME_GOALS.get(text)
+            for index, (_, times, _) in enumerate(runs):
+                seconds = times.get(name)
+                base = times.get(f"SearchCommand/{kind}/{TIME_BASE}")
+                ratio = seconds / base if seconds and base else None
+                row += [cell(None if seconds is None else seconds * 1e6, ".1f"), cell(ratio, ".2f")]
+                if index == 0:
+                    row.append("" if limit is None else f"time <={limit:g}x")
+                row.append("" if limit is None else "-" if ratio is None else "met" if ratio <= limit else "MISSED")
+            peak = peaks.get(name)
+            if text in HEAP_TEXTS and goal_bytes:
+                row += [cell(peak, ","), f"<={goal_bytes // 1024} KiB",
+                        "-" if peak is None else "met" if peak <= goal_bytes else "MISSED"]
+            else:
+                row += [cell(peak, ","), "", ""]
+            if row[1] == "-" and row[-3] == "-":
+                continue  # not in this run
+            table.append(row)
+    return table
+
+
+def main(argv):
+    parser = argparse.ArgumentParser(description=__doc__.strip().splitlines()[0])
+    parser.add_argument("results", nargs="+", help="RESULTS.json [REUSED-HEAP.json]")
+    parser.add_argument("--memory", help="the heap profile's JSON (kestrova_bench_memory --json)")
+    args = parser.parse_args(argv[1:])
+    runs = [load(p) for p in args.results[:2]]
+    memory = None
+    if args.memory:
+        with open(args.memory, encoding="utf-8") as f:
+            memory = json.load(f)
+    context = runs[0][2]
+
+    cpu = context.get("cpu", "unknown CPU")
+    print(f"CPU: {cpu}, {context.get('num_cpus', '?')} cores at {context.get('mhz_per_cpu', '?')} MHz; "
+          f"glibc {context.get('glibc', '?')}, {context.get('compiler', '?')}")
+    if "fresh_page_us" in context:
+        print(f"First write to a fresh 4 KiB page costs {context['fresh_page_us']} us here "
+              f"(a page of fresh heap is {context.get('fresh_page_mbps', '?')} MB/s).")
+    print(f"Inputs: japanese {context.get('japanese_bytes', '?')} bytes of code page 932 "
+          f"({context.get('japanese_utf16_units', '?')} UTF-16 units), ascii {context.get('ascii_bytes', '?')} bytes; "
+          f"settings files in bytes: {context.get('settings_bytes', '?')}.")
+    if "selections" in context:
+        print(f"Selections of the whole command: {context['selections']}.")
+    if "checks" in context:
+        print(f"Same output as the baseline: {context['checks']}")
+    print()
+
+    table = throughput_table(runs)
+    if len(table) > 1:
+        print_table(table, {1, 3, 4, 7, 8})
+    table = command_table(runs, memory)
+    if len(table) > 1:
+        print()
+        print("The whole search command, time per call and peak heap:")
+        reused = len(runs) > 1
+        print_table(table, {1, 2, 5, 6, 8} if reused else {1, 2, 5})
     return 0
 
 
