@@ -54,8 +54,11 @@ TARGETS = {
     "win64": Target("win64", record_size=40, install_host=shutil.copy,
                     diagnostics={"WINEDEBUG": "err+all"}),
     # The emulated host reports its own path as invoked, so a link to it
-    # puts it into the case's folder under the case's name.
-    "win32": Target("win32", record_size=20, install_host=os.symlink),
+    # puts it into the case's folder under the case's name. The link holds
+    # the host's absolute path: a relative one, as the script may be given,
+    # would be read from the case's folder and lead nowhere.
+    "win32": Target("win32", record_size=20,
+                    install_host=lambda host, link: os.symlink(os.path.abspath(host), link)),
 }
 
 
