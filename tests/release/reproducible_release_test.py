@@ -3,10 +3,14 @@ verify it.
 
 The two builds (`make release`: both cross builds and the zip) run one after
 the other in folders of different path lengths, under different umasks,
-locales and time zones (26 hours apart, so the local dates differ too) and,
-where the system allows it, under a made-up host name. The first tree is a git
-clone and takes the zip's date from the last commit; the second has no git
-history, as a source tarball, and is given that date in SOURCE_DATE_EPOCH.
+locales and time zones (26 hours apart, so the local dates differ too), the
+second under a made-up host name (a UTS namespace, which root may make, and
+any user inside a user namespace of their own where the system allows those;
+where neither can be had, the test fails). The first tree is a git clone and
+takes the zip's date from the last commit; the second has no git history, as
+a source tarball, and is given that date in SOURCE_DATE_EPOCH. Git runs with
+a home of the test's own and without the machine's settings, so that no hook
+or file-system monitor of the developer's is started.
 Both plug-ins, the zip and its checksum file must come out byte for byte the
 same. Then, on the first tree's output:
 - SHA256SUMS, unpacked from the zip, lists every other file of the zip and
@@ -30,11 +34,15 @@ import sys
 import zipfile
 
 # Each build's surroundings; the tree names give different path lengths.
+FAKE_HOST = "kestrova-release-check-host"
 BUILDS = [
     dict(tree="a", umask=0o022, env={"LC_ALL": "ja_JP.UTF-8", "TZ": "EAST-14"}),
-    dict(tree="b-with-a-much-longer-folder-name", umask=0o077, env={"LC_ALL": "C", "TZ": "WEST+12"}),
+    dict(tree="b-with-a-much-longer-folder-name", umask=0o077, env={"LC_ALL": "C", "TZ": "WEST+12"},
+         host=FAKE_HOST),
 ]
-FAKE_HOST = "kestrova-release-check-host"
+# The command prefixes under which a command has a host name of its own:
+# root's, and any user's where the system allows user namespaces.
+UTS_NAMESPACES = [["unshare", "--uts"], ["unshare", "--user", "--map-root-user", "--uts"]]
 UTF8_BOM = b"\xEF\xBB\xBF"
 
 # The text files of the zip: whether they start with a byte-order mark, their
@@ -87,7 +95,24 @@ def make_trees(source, work):
     return first, second, epoch, is_git
 
 
-def build_release(tree, build, epoch, log):
+def pin_environment(source, work):
+    """Git, here and in the builds, reads nothing of the developer's home or
+    of the machine's git settings, where a hook (core.hooksPath,
+    init.templateDir) or core.fsmonitor would start programs of theirs in the
+    clone and the source. The source may still be another user's checkout."""
+    home = os.path.join(work, "home")
+    os.makedirs(home)
+    os.environ.update({
+        "HOME": home,
+        "XDG_CONFIG_HOME": os.path.join(home, ".config"),
+        "GIT_CONFIG_NOSYSTEM": "1",
+        "GIT_CONFIG_COUNT": "1",
+        "GIT_CONFIG_KEY_0": "safe.directory",
+        "GIT_CONFIG_VALUE_0": source,
+    })
+
+
+def build_release(tree, build, epoch, log, namespace):
     env = {k: v for k, v in os.environ.items()
            if k not in ("MAKEFLAGS", "MFLAGS", "MAKELEVEL", "SOURCE_DATE_EPOCH")}
     env.update(build["env"])
@@ -95,7 +120,7 @@ def build_release(tree, build, epoch, log):
         env["SOURCE_DATE_EPOCH"] = epoch
     command = ["make", "-C", tree, "release"]
     if build.get("host"):
-        command = ["unshare", "--uts", "sh", "-c", 'hostname "$0" && exec "$@"', build["host"]] + command
+        command = namespace + ["sh", "-c", 'hostname "$0" && exec "$@"', build["host"]] + command
     run(command, log=log, env=env, umask=build["umask"])
 
 
@@ -157,16 +182,18 @@ def main(source, work):
     source, work = os.path.realpath(source), os.path.abspath(work)
     shutil.rmtree(work, ignore_errors=True)
     os.makedirs(work)
+    namespace = next((prefix for prefix in UTS_NAMESPACES
+                      if subprocess.run(prefix + ["true"], capture_output=True).returncode == 0), None)
+    if namespace is None:
+        sys.exit("FAIL: the second build needs a host name of its own, and neither %s may give it one"
+                 " here: run the test as root, or where user namespaces are allowed"
+                 % " nor ".join("`%s`" % " ".join(prefix) for prefix in UTS_NAMESPACES))
+    pin_environment(source, work)
     first, second, epoch, is_git = make_trees(source, work)
 
-    host_check = subprocess.run(["unshare", "--uts", "true"], capture_output=True).returncode == 0
-    if host_check:
-        BUILDS[1]["host"] = FAKE_HOST
-    else:
-        print("note: cannot set a host name of its own for the second build")
     # The first build takes the date from git when it can; the second is given it.
-    build_release(first, BUILDS[0], None if is_git else epoch, os.path.join(work, "a.log"))
-    build_release(second, BUILDS[1], epoch, os.path.join(work, "b.log"))
+    build_release(first, BUILDS[0], None if is_git else epoch, os.path.join(work, "a.log"), namespace)
+    build_release(second, BUILDS[1], epoch, os.path.join(work, "b.log"), namespace)
 
     zips = [os.path.relpath(p, first) for p in glob.glob(os.path.join(first, "dist", "Kestrova-*.zip"))]
     if len(zips) != 1:
@@ -204,7 +231,7 @@ def main(source, work):
     check_text(folder, problems)
     hostname = socket.gethostname()
     # A short host name could match by chance; the made-up one is long.
-    needles = [first, second] + ([hostname] if len(hostname) >= 8 else []) + ([FAKE_HOST] if host_check else [])
+    needles = [first, second, FAKE_HOST] + ([hostname] if len(hostname) >= 8 else [])
     check_no_leaks([os.path.join(tree, output) for tree in (first, second) for output in outputs]
                    + unpacked, needles, problems)
 

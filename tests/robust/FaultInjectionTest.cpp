@@ -331,16 +331,24 @@ TEST(FaultInjection, EachConversionFailsCleanlyWhenItsStoreCannotBeHad)
 
 TEST(FaultInjection, TheExportedFilterReturnsZeroWhateverFails)
 {
-  // The exported filter reads the settings file next to this test program,
-  // which the build writes with an empty Prefix in [General] and in [named]:
-  // the filter reads its settings and opens nothing, from the menu (an empty
-  // parameter) and for the engine "named". Without that file it would open a
-  // browser.
+  // The exported filter reads the settings file that the POSIX stand-in
+  // finds: the user's own, Kestrova/Kestrova.ini under $XDG_CONFIG_HOME (else
+  // ~/.config), when it is a file. The test's CTest entries point HOME and
+  // XDG_CONFIG_HOME into the build folder, at a file with an empty Prefix in
+  // [General] and in [named] (tests/robust/CMakeLists.txt): the filter reads
+  // its settings and opens nothing, from the menu (an empty parameter) and
+  // for the engine "named". Any other settings file could have it start a
+  // browser, so the test fails before the first call unless it finds that
+  // one.
+  const char* const Pinned =
+      "run the test through CTest, which points XDG_CONFIG_HOME at its settings file";
   const TSystemPlatform Posix;
-  const TPath Settings = LocateSettings(Posix).Path;
-  if (!Posix.IsRegularFile(Settings) ||
-      Posix.ReadWholeFile(Settings) != "[General]\nPrefix=\n[named]\nPrefix=\n")
-    GTEST_SKIP() << "no settings file with empty Prefixes at " << Settings;
+  const TSettingsLocation Settings = LocateSettings(Posix);
+  ASSERT_EQ(Settings.Path, Posix.RoamingDataDirectory() + "Kestrova/Kestrova.ini")
+      << "no settings file of the user's own; " << Pinned;
+  ASSERT_TRUE(Settings.Found) << Settings.Path << " is no file; " << Pinned;
+  ASSERT_EQ(Posix.ReadWholeFile(Settings.Path), "[General]\nPrefix=\n[named]\nPrefix=\n")
+      << Settings.Path << " is not the test's settings file; " << Pinned;
 
   char Menu[256] = {};
   char Named[] = {'n', 'a', 'm', 'e', 'd'}; // no zero: the size ends it

@@ -1,4 +1,6 @@
-// The POSIX stand-in for the platform, for native builds and tests.
+// The POSIX stand-in for the platform (TSystemPlatform, declared in
+// src/platform/SystemPlatform.h), for native builds and tests; the plug-in
+// itself binds to the Win32 side, src/platform/PlatformWin32.cpp.
 #include "platform/SystemPlatform.h"
 
 #include <cerrno>

@@ -1,5 +1,5 @@
 """Large and hostile input through the real plug-ins, through the filter
-host (see filter_host_test.py for the two targets): a large selection in
+host (see harness.py for the two targets): a large selection in
 every kind (64 MiB under Wine), with the memory that the call takes; many
 calls in one process (a hundred under Wine), with the memory after them;
 texts with every character of code page 932, every code point, control
@@ -8,7 +8,7 @@ other encodings, deleted or replaced between two calls, or read back shorter
 than their size. In every case the host survives, every call returns 0, and
 either the right URL or nothing is opened.
 
-filter_host_test.py already has a settings directory (settings_directory), a
+settings_test.py already has a settings directory (settings_directory), a
 settings file held open for writing (settings_held_for_writing) and one
 rewritten between calls (settings_change_between_calls); they are not repeated
 here.
@@ -24,9 +24,11 @@ import sys
 import time
 import urllib.parse
 
-import filter_host_test
-from filter_host_test import (DEFAULT_PREFIX, DEFAULT_SUFFIX, DIRECTORY, TEST_PREFIX, check_rows,
-                              settings, windows_path)
+import harness
+from harness import (DEFAULT_PREFIX, DEFAULT_SUFFIX, DIRECTORY, TEST_PREFIX, check_rows, settings,
+                     windows_path)
+from reference import (FROM_SJIS, convert, every_code_point, every_cp932_character, percent,
+                       to_utf8)
 
 MIB = 1 << 20
 # How much of a large file the tests write or read at once.
@@ -34,145 +36,7 @@ BLOCK_BYTES = 4 * MIB
 SUFFIX = b"&s"
 KINDS = (b"SJIS", b"JIS", b"EUC", b"UTF8")
 
-CASES = {}
-
-
-def case(function):
-    CASES[function.__name__] = function
-    return function
-
-
-# --- What the plug-in should make of the text ---------------------------------
-# An independent reference: Python's cp932 codec for the code page, the
-# conversions written out from their definitions, and Python's UTF-8 codec.
-
-ALNUM = frozenset(b"0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")
-ESCAPED = [bytes([b]) if b in ALNUM else b"%%%02X" % b for b in range(256)]
-LEADS = [*range(0x81, 0xA0), *range(0xE0, 0xFD)]
-TRAILS = [b for b in range(0x40, 0xFD) if b != 0x7F]
-# 〓, the geta mark, for a character that JIS X 0208 has no code for.
-GETA = (0x81, 0xAC)
-JIS_MODES = {"single": b"\x1b(J", "double": b"\x1b$B", "kana": b"\x1b(I"}
-
-
-def percent(data):
-    return b"".join(ESCAPED[b] for b in data)
-
-
-def sjis_chars(data):
-    """The text's characters as (kind, first byte, second byte)."""
-    i = 0
-    while i < len(data):
-        first = data[i]
-        if first in LEADS and i + 1 < len(data) and data[i + 1] in TRAILS:
-            yield "double", first, data[i + 1]
-            i += 2
-        else:
-            yield ("kana" if 0xA1 <= first <= 0xDF else "single"), first, 0
-            i += 1
-
-
-def lowest_codes():
-    """Each character of rows 1 to 94 (lead bytes up to 0xEF) by its lowest
-    code there."""
-    codes = {}
-    for lead in (b for b in LEADS if b <= 0xEF):
-        for trail in TRAILS:
-            try:
-                codes.setdefault(bytes([lead, trail]).decode("cp932"), (lead, trail))
-            except UnicodeDecodeError:
-                pass
-    return codes
-
-
-LOWEST_CODES = lowest_codes()
-
-
-def jis_code(lead, trail):
-    """JIS X 0208 row and cell of a pair. A pair past row 94 (lead bytes from
-    0xF0 on) stands for the same character's code in rows 1 to 94, or for the
-    geta mark when the character has none there."""
-    if lead >= 0xF0:
-        try:
-            lead, trail = LOWEST_CODES.get(bytes([lead, trail]).decode("cp932"), GETA)
-        except UnicodeDecodeError:
-            lead, trail = GETA
-    row = 2 * lead - (0xE1 if lead <= 0x9F else 0x161) + (trail >= 0x9F)
-    cell = trail - (0x1F if trail <= 0x7E else 0x20 if trail <= 0x9E else 0x7E)
-    return bytes([row, cell])
-
-
-def to_jis(data):
-    out, mode = bytearray(), "single"
-    for kind, first, second in sjis_chars(data):
-        if kind != mode:
-            out += JIS_MODES[kind]
-            mode = kind
-        out += jis_code(first, second) if kind == "double" else bytes([first & 0x7F if kind == "kana" else first])
-    if mode != "single":
-        out += JIS_MODES["single"]
-    return bytes(out)
-
-
-def to_euc(data):
-    out = bytearray()
-    for kind, first, second in sjis_chars(data):
-        if kind == "double":
-            out += bytes(b | 0x80 for b in jis_code(first, second))
-        else:
-            out += bytes([0x8E, first]) if kind == "kana" else bytes([first])
-    return bytes(out)
-
-
-# The kinds that start from the text's code-page bytes.
-FROM_SJIS = {
-    b"SJIS": lambda data: data,
-    b"JIS": to_jis,
-    b"EUC": to_euc,
-}
-
-
-def to_utf8(text):
-    """The UTF-8 of the text's UTF-16 code units, as a browser's encoder writes
-    it: a high and a low surrogate together as their code point, any other
-    surrogate as U+FFFD."""
-    data = text.encode("utf-16-le", "surrogatepass")
-    units = [int.from_bytes(data[i:i + 2], "little") for i in range(0, len(data), 2)]
-    chars, i = [], 0
-    while i < len(units):
-        unit = units[i]
-        if 0xD800 <= unit < 0xDC00 and i + 1 < len(units) and 0xDC00 <= units[i + 1] < 0xE000:
-            chars.append(chr(0x10000 + ((unit - 0xD800) << 10) + (units[i + 1] - 0xDC00)))
-            i += 2
-            continue
-        chars.append("\ufffd" if 0xD800 <= unit < 0xE000 else chr(unit))
-        i += 1
-    return "".join(chars).encode("utf-8")
-
-
-def convert(kind, text):
-    """The bytes a kind sends for a text that code page 932 holds."""
-    return to_utf8(text) if kind == b"UTF8" else FROM_SJIS[kind](text.encode("cp932"))
-
-
-def every_cp932_character():
-    """Every character that code page 932 decodes, in code order: the single
-    bytes 0x01..0xFF that stand alone, then every lead and trail pair."""
-    codes = [bytes([b]) for b in range(1, 256)] + [bytes([l, t]) for l in LEADS for t in TRAILS]
-    chars = []
-    for code in codes:
-        try:
-            chars.append(code.decode("cp932"))
-        except UnicodeDecodeError:
-            pass
-    return "".join(chars)
-
-
-def every_code_point():
-    """Every code point from U+0001 to U+FFFF but the surrogates, in order,
-    then every 97th one up to U+10FFFF, and the last."""
-    return "".join(chr(c) for c in [*range(1, 0xD800), *range(0xE000, 0x10000), *range(0x10000, 0x110000, 97),
-                                    0x10FFFF])
+CASES, case = harness.case_table()
 
 
 # --- Running the host ------------------------------------------------------
@@ -599,4 +463,4 @@ def settings_files(sandbox):
 
 
 if __name__ == "__main__":
-    sys.exit(filter_host_test.main(sys.argv, CASES, __doc__))
+    sys.exit(harness.main(sys.argv, CASES, __doc__))

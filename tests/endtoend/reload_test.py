@@ -14,15 +14,10 @@ usage: reload_test.py --list
 import re
 import sys
 
-import filter_host_test
-from filter_host_test import DEFAULT_SUFFIX, TEST_PREFIX, check_rows, settings
+import harness
+from harness import DEFAULT_SUFFIX, TEST_PREFIX, check_rows, settings
 
-CASES = {}
-
-
-def case(function):
-    CASES[function.__name__] = function
-    return function
+CASES, case = harness.case_table()
 
 
 # A process has 64 + 1024 TLS slots; one more cycle than that is needed to
@@ -146,4 +141,4 @@ def reload_every_call(sandbox):
 
 
 if __name__ == "__main__":
-    sys.exit(filter_host_test.main(sys.argv, CASES, __doc__))
+    sys.exit(harness.main(sys.argv, CASES, __doc__))

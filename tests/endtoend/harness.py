@@ -1,0 +1,365 @@
+"""The harness of the end-to-end tests of the real plug-ins, which run
+through a filter host: the 64-bit one under Wine (tools/FilterHost.cpp), the
+32-bit one in the emulated host (tools/filterhost32), which take the same
+command line and print the same lines. Each case puts the host into a folder
+of its own (Sandbox), writes the settings file next to it (where the plug-in
+looks) and reads what the plug-in asked the shell to open (Run).
+
+TARGET says which build runs, and with it what differs between them by
+design (the filter table's record size) and how the host is put in place;
+LAUNCHER runs HOST (wine for the Wine host, python3 for the emulated one).
+
+Each case file (search_test.py, settings_test.py, engines_test.py,
+hostile_input_test.py, reload_test.py) is a table of cases that main() lists
+or runs one of:
+
+usage: CASE_FILE --list
+       CASE_FILE TARGET LAUNCHER HOST PLUGIN CASE
+"""
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+
+DEFAULT_PREFIX = b"https://www.google.co.jp/search?hl=ja&q="
+DEFAULT_SUFFIX = b"&lr=lang_ja"
+TEST_PREFIX = b"https://search.test/?q="
+# Stands for a folder where a settings file could be.
+DIRECTORY = object()
+# A message box the plug-in may show: the OK button and the warning icon
+# (the low byte of its type flags; the bits above it are free).
+MB_OK_WARNING = 0x30
+# Guards against a hung Wine process only; no case depends on timing.
+HANG_GUARD = 120
+
+
+class Target:
+    """One build of the plug-in and the host that runs it. A host that ends
+    before its closing line is run once more with `diagnostics` added to its
+    environment, where given, and what that run prints goes into the
+    failure's message."""
+
+    def __init__(self, name, record_size, install_host, diagnostics=None):
+        self.name, self.record_size = name, record_size
+        self.install_host = install_host
+        self.diagnostics = diagnostics
+
+
+TARGETS = {
+    # The Wine host is a Windows program: a copy of it runs from the case's
+    # folder. Wine's error messages, silenced for the tests, say why a
+    # process ended without a word.
+    "win64": Target("win64", record_size=40, install_host=shutil.copy,
+                    diagnostics={"WINEDEBUG": "err+all"}),
+    # The emulated host reports its own path as invoked, so a link to it
+    # puts it into the case's folder under the case's name. The link holds
+    # the host's absolute path: a relative one, as the script may be given,
+    # would be read from the case's folder and lead nowhere.
+    "win32": Target("win32", record_size=20,
+                    install_host=lambda host, link: os.symlink(os.path.abspath(host), link)),
+}
+
+
+def case_table():
+    """A case file's table of cases by name, and the decorator that puts a
+    function into it."""
+    cases = {}
+
+    def case(function):
+        cases[function.__name__] = function
+        return function
+
+    return cases, case
+
+
+class Failure(Exception):
+    pass
+
+
+def windows_path(path):
+    """The path as Wine's drive Z: (the Unix root) shows it."""
+    return "Z:" + os.path.abspath(path).replace("/", "\\")
+
+
+def settings(prefix=TEST_PREFIX, suffix=None, encode=None):
+    """A settings file's bytes; None leaves a key out."""
+    lines = [b"[General]"]
+    for key, value in ((b"Prefix", prefix), (b"Suffix", suffix), (b"Encode", encode)):
+        if value is not None:
+            lines.append(key + b"=" + value)
+    return b"\r\n".join(lines) + b"\r\n"
+
+
+class Run:
+    """What the host printed: per call, the shell requests and the result."""
+
+    def __init__(self, output, log=""):
+        self.output = output
+        self.log = log
+        self.shell = {}
+        # By call: the window handle passed to the filter, and the message
+        # boxes asked for, each as (owner, flags, caption, text).
+        self.windows = {}
+        self.messages = {}
+        self.results = {}
+        self.fields = {}
+        # By call (0: before the first), the name=value counts of the memory
+        # and resource lines.
+        self.memory = {}
+        self.resources = {}
+        self.allocations = {}
+        for line in output.split(b"\n"):
+            line = line.rstrip(b"\r")
+            words = line.split(b" ")
+            if words[0] == b"shell":
+                head, url = line.split(b" url=", 1)
+                fields = dict(w.split(b"=", 1) for w in head.split(b" ")[2:])
+                self.shell.setdefault(int(words[1]), []).append((fields[b"exact"] == b"yes", url))
+            elif words[0] == b"call":
+                self.windows[int(words[1])] = words[2].split(b"=", 1)[1]
+            elif words[0] == b"message":
+                head, text = line.split(b" text=", 1)
+                fields = dict(w.split(b"=", 1) for w in head.split(b" ")[2:])
+                self.messages.setdefault(int(words[1]), []).append(
+                    (fields[b"owner"], int(fields[b"flags"], 16), fields[b"caption"],
+                     text.decode("utf-8")))
+            elif words[0] == b"result":
+                self.results[int(words[1])] = int(words[2])
+            elif words[0] in (b"memory", b"resources"):
+                counts = self.memory if words[0] == b"memory" else self.resources
+                counts[int(words[1])] = {k.decode(): int(v) for k, v in (w.split(b"=", 1)
+                                                                        for w in words[2:])}
+            elif words[0] == b"allocations":
+                self.allocations[int(words[1])] = int(words[2])
+            elif words[0] in (b"table", b"record", b"version"):
+                key = b" ".join(words[:2]) if words[0] == b"record" else words[0]
+                rest = words[2:] if words[0] == b"record" else words[1:]
+                self.fields[key] = dict(w.split(b"=", 1) if b"=" in w else (b"value", w) for w in rest)
+
+    def fail(self, message, after=""):
+        """Fails with `message`, then what the host printed, then `after`."""
+        raise Failure("%s\n--- host output ---\n%s--- host's standard error ---\n%s%s" % (
+            message, self.output.decode("utf-8", "replace"), self.log or "(nothing)\n", after))
+
+    def expect_call(self, call, url, message=None):
+        """Call `call` returned 0 and opened `url` (None: opened nothing), with
+        exactly the shell arguments the plug-in must pass, and showed the
+        message `message` (None: showed none) in a warning box owned by the
+        window the host passed."""
+        if self.results.get(call) != 0:
+            self.fail("call %d: result %r, expected 0" % (call, self.results.get(call)))
+        opened = self.shell.get(call, [])
+        wanted = [] if url is None else [(True, url)]
+        if opened != wanted:
+            self.fail("call %d: shell requests %r, expected %r" % (call, opened, wanted))
+        shown = self.messages.get(call, [])
+        wanted = [] if message is None else [
+            (self.windows.get(call), MB_OK_WARNING, b"Kestrova", message)]
+        if [(owner, flags & 0xFF, caption, text) for owner, flags, caption, text in shown] != wanted:
+            self.fail("call %d: messages %r, expected %r" % (call, shown, wanted))
+
+
+class Sandbox:
+    """A temporary folder holding the host (under a name and in a subfolder of
+    the case's choosing) and, if written, its settings file."""
+
+    def __init__(self, target, launcher, host, plugin, folder="host", exe="filterhost.exe"):
+        self.target, self.launcher, self.plugin = target, launcher, windows_path(plugin)
+        self.root = tempfile.mkdtemp(prefix="kestrova-")
+        self.folder = os.path.join(self.root, folder)
+        os.makedirs(self.folder)
+        self.host = os.path.join(self.folder, exe)
+        target.install_host(host, self.host)
+        self.settings_path = os.path.join(self.folder, "Kestrova.ini")
+
+    def remove(self):
+        shutil.rmtree(self.root, ignore_errors=True)
+
+    def write_settings(self, content):
+        with open(self.settings_path, "wb") as f:
+            f.write(content)
+
+    def command(self, *args):
+        return [self.launcher, self.host, *args, self.plugin]
+
+    def start(self, *args):
+        """The host started on the plug-in with the options `args`."""
+        return Host(self.command(*args), self.target.diagnostics)
+
+    def hold_settings(self, option="--hold"):
+        """A second host that holds the settings file open (see the host's
+        --hold and --hold-read), once it says so."""
+        return self.hold(self.settings_path, option)
+
+    def hold(self, path, option="--hold"):
+        """A second host that holds the file at `path` open, once it says so."""
+        holder = Host([self.launcher, self.host, option, windows_path(path)], self.target.diagnostics)
+        holder.read_until(b"held")
+        return holder
+
+    def run(self, *args):
+        return self.start(*args).finish()
+
+    def two_calls(self, text, between, *args):
+        """Applies the filter twice in one host process, running `between`
+        while the host waits after the first call; `args` are further host
+        options."""
+        host = self.start("--text", text, "--calls", "2", "--pause", *args)
+        host.read_until(b"pause")
+        between()
+        host.send_line()
+        return host.finish()
+
+    def two_calls_held_first(self, text, *args):
+        """Applies the filter twice in one host process: first while another
+        program holds the settings file open for writing, which must open and
+        show nothing, then once the file is free."""
+        holder = self.hold_settings()
+
+        def release():
+            holder.send_line()
+            holder.read_until(b"released")
+
+        run = self.two_calls(text, release, *args)
+        run.expect_call(1, None)
+        return run
+
+
+def describe_exit(code):
+    """An exit status as subprocess gives it, in words."""
+    if code >= 0:
+        return "exit code %d" % code
+    try:
+        name = signal.Signals(-code).name
+    except ValueError:
+        name = "an unknown signal"
+    return "killed by signal %d (%s)" % (-code, name)
+
+
+class Host:
+    """A host program whose output is read line by line. Only its lines and its
+    exit are waited for, never the end of its output stream, which a Wine
+    process it started (such as the server) may hold open."""
+
+    def __init__(self, args, diagnostics=None):
+        self.args, self.diagnostics = args, diagnostics
+        self.errors = tempfile.TemporaryFile()
+        self.process = subprocess.Popen(args, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                        stderr=self.errors)
+        self.output = b""
+
+    def result(self):
+        self.errors.seek(0)
+        return Run(self.output, self.errors.read().decode("utf-8", "replace"))
+
+    def read_until(self, word):
+        while True:
+            line = self.process.stdout.readline()
+            self.output += line
+            if line.rstrip() == word:
+                return
+            if not line:
+                self.ended_before(word)
+
+    def ended_before(self, word):
+        """Fails, once the host has closed its output before printing `word`,
+        with how it ended, all it wrote to standard error (in the message's
+        tail) and what one rerun with the target's diagnostics printed."""
+        try:
+            ended = describe_exit(self.process.wait(timeout=HANG_GUARD))
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            self.process.wait()
+            ended = "its output closed, but it had not exited after %d s and was killed" % HANG_GUARD
+        self.result().fail("ended before printing %r: %s" % (word, ended),
+                           self.rerun() if self.diagnostics else "")
+
+    def rerun(self):
+        """Runs the same command once more with the diagnostics added to the
+        environment and nothing on standard input (a pause or a hold then
+        goes straight on): how it ended, and its output and error output as
+        they came. Files stand in for pipes, so that a server the rerun
+        starts cannot keep the reading open."""
+        settings = " ".join("%s=%s" % item for item in self.diagnostics.items())
+        with tempfile.TemporaryFile() as printed:
+            rerun = subprocess.Popen(self.args, stdin=subprocess.DEVNULL, stdout=printed,
+                                     stderr=subprocess.STDOUT,
+                                     env={**os.environ, **self.diagnostics})
+            try:
+                ended = describe_exit(rerun.wait(timeout=HANG_GUARD))
+            except subprocess.TimeoutExpired:
+                rerun.kill()
+                rerun.wait()
+                ended = "killed after %d s" % HANG_GUARD
+            printed.seek(0)
+            text = printed.read().decode("utf-8", "replace")
+        return "--- one rerun with %s: %s; what it printed ---\n%s" % (settings, ended,
+                                                                    text or "(nothing)\n")
+
+    def send_line(self):
+        self.process.stdin.write(b"\n")
+        self.process.stdin.flush()
+
+    def finish(self):
+        """Reads up to the closing line and waits for the exit."""
+        self.read_until(b"done")
+        code = self.process.wait(timeout=HANG_GUARD)
+        if code != 0:
+            self.result().fail("host ended with %s" % describe_exit(code))
+        return self.result()
+
+
+def check_rows(rows, check):
+    """Runs `check` on every row and reports all failing rows together."""
+    failures = []
+    for row in rows:
+        try:
+            check(*row)
+        except Failure as failure:
+            failures.append("row %r: %s" % (row[0], failure))
+    if failures:
+        raise Failure("\n\n".join(failures))
+
+
+def engine_missing(box, section, japanese=True, path=None):
+    """The message for an engine the settings file (by default the one beside
+    the host) lacks, as the user reads it."""
+    path = windows_path(path or box.settings_path)
+    if japanese:
+        return '設定ファイル "%s" に、Prefix のある [%s] セクションがありません。' % (path, section)
+    return 'The settings file "%s" has no section [%s] with a Prefix.' % (path, section)
+
+
+def param(name, size=None, end=b"\0"):
+    """Host options that pass `name` (text in code page 932, or bytes) in the
+    parameter buffer, ended by `end`, with the buffer's size when given."""
+    data = (name.encode("cp932") if isinstance(name, str) else name) + end
+    return ("--param-hex", data.hex()) + (() if size is None else ("--param-size", str(size)))
+
+
+def main(argv, cases, usage):
+    """Lists the cases, or runs one with sandboxes that it removes after."""
+    if argv[1:] == ["--list"]:
+        print(";".join(cases))
+        return 0
+    if len(argv) != 6 or argv[1] not in TARGETS or argv[5] not in cases:
+        sys.exit(usage)
+    target, launcher, host, plugin, name = argv[1:]
+    boxes = []
+
+    def sandbox(*args):
+        boxes.append(Sandbox(TARGETS[target], launcher, host, plugin, *args))
+        return boxes[-1]
+
+    try:
+        cases[name](sandbox)
+    except Failure as failure:
+        print("FAIL:", failure)
+        return 1
+    finally:
+        for box in boxes:
+            box.remove()
+    print("ok:", name)
+    return 0
