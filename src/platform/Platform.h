@@ -1,7 +1,8 @@
 // The few operating-system services the search command needs, behind one
 // interface, so that the command's logic is portable and testable natively.
 // The Win32 side (PlatformWin32) calls the real Windows functions; the POSIX
-// side (PlatformPosix) is a small stand-in for native builds and tests.
+// stand-in for native builds and tests lives with the tests' support
+// (tests/support/PlatformPosix.cpp).
 // No Win32 type appears here.
 #pragma once
 
