@@ -3,11 +3,11 @@
 // implementations chosen by the build: PlatformWin32.cpp (Windows code pages,
 // module path, the roaming folder, files, upper-casing, the shell, Wine's
 // mark, the user's language, message boxes, popup menus and the loader's
-// pin; the only file that includes <windows.h>) and, in the tests' support,
-// tests/support/PlatformPosix.cpp (a stand-in for native builds and tests: code page 932 through iconv "CP932",
-// /proc/self/exe, the XDG configuration folder, open/fstat, ASCII
-// upper-casing, xdg-open, the locale's language and messages on standard
-// error; no menu, no pin).
+// pin; the only file that includes <windows.h>) and, among the tests'
+// support, tests/support/PlatformPosix.cpp (a stand-in for native builds and
+// tests: code page 932 through iconv "CP932", /proc/self/exe, the XDG
+// configuration folder, open/fstat, ASCII upper-casing, xdg-open, the
+// locale's language and messages on standard error; no menu, no pin).
 #pragma once
 
 #include "platform/Platform.h"
