@@ -4,8 +4,9 @@ conversions written out from their definitions (Shift_JIS walked character
 by character, JIS with its escape sequences, EUC-JP, the codes past row 94
 written as their twins or as the geta mark), the percent-escaping of the
 query, and Python's UTF-8 codec for the UTF-8 of UTF-16 code units, lone
-surrogates included; with the texts of every character of code page 932 and
-of every code point.
+surrogates included; the selection as a search reads it (white space trimmed
+and collapsed, cut to the longest beginning whose query fits the URL); with
+the texts of every character of code page 932 and of every code point.
 """
 
 ALNUM = frozenset(b"0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")
@@ -135,3 +136,64 @@ def every_code_point():
     then every 97th one up to U+10FFFF, and the last."""
     return "".join(chr(c) for c in [*range(1, 0xD800), *range(0xE000, 0x10000), *range(0x10000, 0x110000, 97),
                                     0x10FFFF])
+
+
+# ECMAScript's white space, which a browser trims and collapses in a
+# selection it searches for, and the plug-in too.
+WHITE_SPACE = frozenset([*range(0x09, 0x0E), 0x20, 0xA0, 0x1680, *range(0x2000, 0x200B), 0x2028,
+                         0x2029, 0x202F, 0x205F, 0x3000, 0xFEFF])
+
+
+def characters(text):
+    """The text's characters as the plug-in counts them: each UTF-16 code
+    unit, or a high and a low surrogate together."""
+    data = text.encode("utf-16-le", "surrogatepass")
+    units = [int.from_bytes(data[i:i + 2], "little") for i in range(0, len(data), 2)]
+    chars, i = [], 0
+    while i < len(units):
+        pair = 0xD800 <= units[i] < 0xDC00 and i + 1 < len(units) and 0xDC00 <= units[i + 1] < 0xE000
+        chars.append(data[2 * i:2 * (i + 2 if pair else i + 1)].decode("utf-16-le", "surrogatepass"))
+        i += 2 if pair else 1
+    return chars
+
+
+def tidy(text):
+    """The selection's characters with the white space at both ends dropped
+    and each run of it inside made one space."""
+    chars, space = [], False
+    for char in characters(text):
+        if len(char) == 1 and ord(char) in WHITE_SPACE:
+            space = bool(chars)
+            continue
+        if space:
+            chars.append(" ")
+        space = False
+        chars.append(char)
+    return chars
+
+
+def utf16_length(data):
+    """The UTF-16 code units of UTF-8 bytes."""
+    return len(data.decode("utf-8").encode("utf-16-le")) // 2
+
+
+def fitted_query(kind, text, room, convert=convert):
+    """The query of a search for `text` in a URL that leaves `room` bytes for
+    it: the escaped conversion of the longest leading part of the tidied text
+    whose query fits, in whole characters, without a space at its end. A
+    longer part never has a shorter query, so halving finds it."""
+    chars = tidy(text)
+
+    def query(count):
+        if count and chars[count - 1] == " ":
+            count -= 1
+        return percent(convert(kind, "".join(chars[:count])))
+
+    low, high = 0, len(chars) + 1
+    while high - low > 1:
+        middle = (low + high) // 2
+        if len(query(middle)) <= room:
+            low = middle
+        else:
+            high = middle
+    return query(low)
