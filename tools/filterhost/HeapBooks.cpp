@@ -40,8 +40,6 @@ void THeapTracker::Remove(void* Block)
   Blocks.erase(Found);
 }
 
-namespace {
-
 void* __cdecl TrackMalloc(std::size_t Size)
 {
   if (Heap.FailsNow())
@@ -87,35 +85,6 @@ char* __cdecl TrackStrdup(const char* Source)
   if (Copy)
     Heap.Add(Copy, std::strlen(Copy) + 1);
   return Copy;
-}
-
-} // namespace
-
-void TrackPluginHeap(const TImage& Image)
-{
-  struct THook {
-    const char* Name;
-    void* Replacement;
-    void** Original;
-  };
-  const THook Hooks[] = {
-      {"malloc", reinterpret_cast<void*>(&TrackMalloc), reinterpret_cast<void**>(&Heap.Malloc)},
-      {"calloc", reinterpret_cast<void*>(&TrackCalloc), reinterpret_cast<void**>(&Heap.Calloc)},
-      {"realloc", reinterpret_cast<void*>(&TrackRealloc), reinterpret_cast<void**>(&Heap.Realloc)},
-      {"free", reinterpret_cast<void*>(&TrackFree), reinterpret_cast<void**>(&Heap.Free)},
-      {"_strdup", reinterpret_cast<void*>(&TrackStrdup), reinterpret_cast<void**>(&Heap.Strdup)},
-  };
-  // An allocation function that the plug-in does not import is one it never
-  // calls; but without malloc and free from one of these run-times it
-  // allocates somewhere the counts cannot see.
-  for (const char* Runtime : {"msvcrt.dll", "ucrtbase.dll", "api-ms-win-crt-heap-l1-1-0.dll"})
-    for (const THook& Hook : Hooks) {
-      void* Original = *Hook.Original;
-      if (Image.PatchImport(Runtime, Hook.Name, Hook.Replacement, Original) > 0)
-        *Hook.Original = Original;
-    }
-  if (!Heap.Malloc || !Heap.Free)
-    Fail("the plug-in imports no malloc and free whose blocks could be counted");
 }
 
 void EmitMemory(int Call)

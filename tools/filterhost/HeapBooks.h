@@ -3,10 +3,10 @@
 // with the chosen one made to fail.
 #pragma once
 
+#include <windows.h>
+
 #include <cstddef>
 #include <unordered_map>
-
-#include "Image.h"
 
 namespace filterhost {
 
@@ -45,8 +45,12 @@ struct THeapTracker {
 };
 extern THeapTracker Heap;
 
-// Points the plug-in's imports of the allocation functions at the hooks.
-void TrackPluginHeap(const TImage& Image);
+// The hooks, which ImportPatches.cpp points the plug-in's imports at.
+void* __cdecl TrackMalloc(std::size_t Size);
+void* __cdecl TrackCalloc(std::size_t Count, std::size_t Size);
+void* __cdecl TrackRealloc(void* Old, std::size_t Size);
+void __cdecl TrackFree(void* Block);
+char* __cdecl TrackStrdup(const char* Source);
 
 // The memory line of the call (0: before the first).
 void EmitMemory(int Call);

@@ -15,7 +15,7 @@ LANGID WINAPI ReportUiLanguage()
 BOOL WINAPI ReadShort(HANDLE File, LPVOID Buffer, DWORD Wanted, LPDWORD Read,
                       LPOVERLAPPED Overlapped)
 {
-  if (Recorder.Call == ShortRead.Call)
+  if (CurrentCall == ShortRead.Call)
     Wanted /= 2;
   return ShortRead.Real(File, Buffer, Wanted, Read, Overlapped);
 }

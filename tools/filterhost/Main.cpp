@@ -132,10 +132,11 @@
 // GetModuleHandleW still finds its path.
 //
 // Its files: Options (the command line), Output (the lines), Image (the
-// plug-in's image and import patches), StandIns and its families (the
-// stand-ins for Windows functions), HeapBooks and ResourceBooks (the memory
-// and resource lines), GuardedMemory (what the plug-in is handed), Plugin and
-// Table (loading, the table's lines), Run (a run).
+// plug-in's image and its import table), StandIns.h and its families (the
+// stand-ins for Windows functions), ImportPatches (which imports point at
+// them), HeapBooks and ResourceBooks (the memory and resource lines),
+// GuardedMemory (what the plug-in is handed), Plugin and Table (loading, the
+// table's lines), Run (a run).
 #include <windows.h>
 #include <shellapi.h>
 

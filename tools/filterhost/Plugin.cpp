@@ -2,10 +2,9 @@
 
 #include <string>
 
-#include "HeapBooks.h"
 #include "Image.h"
+#include "ImportPatches.h"
 #include "Output.h"
-#include "StandIns.h"
 #include "Table.h"
 
 namespace filterhost {
@@ -53,47 +52,7 @@ TLoaded Load(const TOptions& Options)
     Filter = Export<TFilterFunc>(Module, Table->FunctionName);
   }
 
-  void* Real = reinterpret_cast<void*>(Recorder.Real);
-  if (Image.PatchImport("SHELL32.dll", "ShellExecuteA",
-                        reinterpret_cast<void*>(&RecordShellExecute), Real) == 0 &&
-      !Options.Open)
-    Fail("the plug-in does not import SHELL32!ShellExecuteA; not calling it");
-  Recorder.Real = reinterpret_cast<TShellExecuteA>(Real);
-  // A message box is never shown: it would wait for a user.
-  void* RealMessageBox = nullptr;
-  if (Image.PatchImport("USER32.dll", "MessageBoxW", reinterpret_cast<void*>(&RecordMessageBox),
-                        RealMessageBox) == 0)
-    Fail("the plug-in does not import USER32!MessageBoxW; not calling it");
-  if (Options.UiLanguage != 0) {
-    ChosenUiLanguage = Options.UiLanguage;
-    void* RealUiLanguage = nullptr;
-    if (Image.PatchImport("KERNEL32.dll", "GetUserDefaultUILanguage",
-                          reinterpret_cast<void*>(&ReportUiLanguage), RealUiLanguage) == 0)
-      Fail("the plug-in does not import KERNEL32!GetUserDefaultUILanguage; cannot choose the "
-           "language");
-  }
-  if (Options.RoamingFolder || Options.NoRoamingFolder) {
-    void* RealFolder = reinterpret_cast<void*>(RoamingFolder.Real);
-    if (Image.PatchImport("SHELL32.dll", "SHGetFolderPathEx",
-                          reinterpret_cast<void*>(&ServeRoamingFolder), RealFolder) == 0)
-      Fail("the plug-in does not import SHELL32!SHGetFolderPathEx; cannot move its roaming folder");
-    RoamingFolder.Real = reinterpret_cast<TSHGetFolderPathEx>(RealFolder);
-    RoamingFolder.Fails = Options.NoRoamingFolder;
-    RoamingFolder.Path = Options.RoamingFolderPath;
-  }
-  Recorder.PassThrough = Options.Open;
-  Recorder.UrlFile = Options.UrlFile;
-  if (Options.ShortRead > 0) {
-    void* RealRead = reinterpret_cast<void*>(ShortRead.Real);
-    if (Image.PatchImport("KERNEL32.dll", "ReadFile", reinterpret_cast<void*>(&ReadShort),
-                          RealRead) == 0)
-      Fail("the plug-in does not import KERNEL32!ReadFile; no read of it can be made short");
-    ShortRead.Real = reinterpret_cast<TReadFile>(RealRead);
-    ShortRead.Call = Options.ShortRead;
-  }
-  if (Options.Memory || Options.FailAlloc > 0 || Options.CountAlloc)
-    TrackPluginHeap(Image);
-  Heap.FailAt = static_cast<std::size_t>(Options.FailAlloc);
+  PatchImports(Image, Options);
   return {Module, Filter};
 }
 

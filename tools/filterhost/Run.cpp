@@ -92,7 +92,7 @@ int Run(const TOptions& Options)
     if (Call > 1 && Options.Reload)
       Plugin = Load(Options);
     if (Plugin.Filter) {
-      Recorder.Call = Call;
+      CurrentCall = Call;
       const HWND Window = static_cast<HWND>(Untouchable);
       Emit("call " + std::to_string(Call) + " window=" + Hex(&Window, sizeof Window));
       const std::size_t AllocationsBefore = Heap.CallAllocations;

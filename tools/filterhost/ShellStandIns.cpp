@@ -38,7 +38,7 @@ HINSTANCE WINAPI RecordShellExecute(HWND Window, LPCSTR Verb, LPCSTR File, LPCST
                                     LPCSTR Directory, INT Show)
 {
   const bool Exact = !Window && !Verb && !Params && !Directory && Show == SW_SHOWNORMAL;
-  std::string Line = "shell " + std::to_string(Recorder.Call) + " exact=" + YesNo(Exact) +
+  std::string Line = "shell " + std::to_string(CurrentCall) + " exact=" + YesNo(Exact) +
                      " window=" + Hex(&Window, sizeof Window) + " verb=" + Text(Verb) +
                      " params=" + Text(Params) + " dir=" + Text(Directory) +
                      " show=" + std::to_string(Show);

@@ -1,8 +1,9 @@
 // The host's stand-ins for Windows functions that the plug-in imports, one
 // file for each family of them (ShellStandIns.cpp, UserStandIns.cpp,
 // KernelStandIns.cpp), with the state the options set for them. Each has the
-// Windows function's signature, so that the plug-in's import slot can point
-// at it.
+// Windows function's type, so that the plug-in's import slot can point at
+// it; ImportPatches.cpp lists which imports point at which stand-in, and
+// under which options.
 #pragma once
 
 #include <windows.h>
@@ -11,6 +12,10 @@
 #include <string>
 
 namespace filterhost {
+
+// The filter call under way, from 1 (0 before the first), which the lines
+// that the stand-ins print name.
+extern int CurrentCall;
 
 using TShellExecuteA = HINSTANCE(WINAPI*)(HWND, LPCSTR, LPCSTR, LPCSTR, LPCSTR, INT);
 using TSHGetFolderPathEx = HRESULT(WINAPI*)(REFKNOWNFOLDERID, DWORD, HANDLE, LPWSTR, UINT);
@@ -21,7 +26,6 @@ using TReadFile = BOOL(WINAPI*)(HANDLE, LPVOID, DWORD, LPDWORD, LPOVERLAPPED);
 // Records what the plug-in asks the shell to open, as a shell line, and lets
 // it through to the real ShellExecuteA only when the test says so.
 struct TRecorder {
-  int Call = 0;
   bool PassThrough = false;
   TShellExecuteA Real = nullptr;
   std::wstring UrlFile; // empty: the URL goes onto the shell line

@@ -12,7 +12,7 @@ int WINAPI RecordMessageBox(HWND Owner, LPCWSTR Message, LPCWSTR Caption, UINT T
 {
   char Flags[16];
   std::snprintf(Flags, sizeof Flags, "%08X", Type);
-  Emit("message " + std::to_string(Recorder.Call) + " owner=" + Hex(&Owner, sizeof Owner) +
+  Emit("message " + std::to_string(CurrentCall) + " owner=" + Hex(&Owner, sizeof Owner) +
        " flags=" + Flags + " caption=" + (Caption ? Text(ToUtf8(Caption).c_str()) : "null") +
        " text=" + (Message ? ToUtf8(Message) : std::string()));
   return IDOK;
