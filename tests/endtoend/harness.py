@@ -1,9 +1,10 @@
 """The harness of the end-to-end tests of the real plug-ins, which run
-through a filter host: the 64-bit one under Wine (tools/FilterHost.cpp), the
+through a filter host: the 64-bit one under Wine (tools/filterhost), the
 32-bit one in the emulated host (tools/filterhost32), which take the same
-command line and print the same lines. Each case puts the host into a folder
-of its own (Sandbox), writes the settings file next to it (where the plug-in
-looks) and reads what the plug-in asked the shell to open (Run).
+command line and print the same lines (tools/README.md). Each case puts the
+host into a folder of its own (Sandbox), writes the settings file next to it
+(where the plug-in looks) and reads what the plug-in asked the shell to open
+(Run).
 
 TARGET says which build runs, and with it what differs between them by
 design (the filter table's record size) and how the host is put in place;

@@ -1,30 +1,11 @@
 #!/usr/bin/python3
 """The filter host for the 32-bit plug-in (Kestrova.hmf): the same command
-line and the same output lines as the 64-bit host, tools/FilterHost.cpp (its
-header comment has both), with the plug-in's own machine code run in a CPU
-emulator (Unicorn) inside an emulated Windows process (see process.py).
-
-What the emulated process gives on top of the Wine host:
-- It is strict: a touch of memory the plug-in may not touch, a call of a
-  system function the host does not serve, or a misuse of a served one
-  stops the run with a message that says what and where (exit code 4).
-  After every export call the calling convention is checked (stack, EBX,
-  ESI, EDI, EBP, direction flag) and no file may be left open.
-- Its books are exact: the memory lines count the process's committed
-  memory for the working set, and the resource lines its TLS table, handle
-  table and committed private memory.
-- GetModuleFileNameW(NULL) gives this program's path as invoked (argv[0],
-  links not followed), as Wine shows it on drive Z:, so a test chooses the
-  host's folder and name by where it puts a link to this file.
-- FILTERHOST32_BASE (hex) in the environment maps the plug-in there, not at
-  its preferred base, so its relocations are applied; FILTERHOST32_TRACE=1
-  prints every call of a served function to standard error.
-- --open hands the URL to xdg-open, the desktop's stand-in for the shell.
-- The user's interface language (GetUserDefaultUILanguage) is Japanese,
-  0411, unless --ui-language says otherwise.
-- The user's roaming application-data folder (SHGetFolderPathEx) is, unless
-  --roaming-folder or --no-roaming-folder says otherwise, an account's usual
-  one on drive C:, where no file can be.
+line and the same output lines as the 64-bit host, tools/filterhost/, with
+the plug-in's own machine code run in a CPU emulator (Unicorn) inside an
+emulated Windows process (see process.py) that serves every import itself
+(see served/). tools/README.md has the command line and the lines, and what
+this host adds: its strictness (a fault stops the run with exit code 4),
+exact books, FILTERHOST32_BASE, FILTERHOST32_TRACE and its defaults.
 """
 import os
 import struct

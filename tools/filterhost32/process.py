@@ -9,7 +9,7 @@ from handles import Handles
 from heap import Heap
 from loader import Loader
 from machine import TLS_EXPANSION_SLOTS, TLS_SLOTS, Machine, Stop
-from served_imports import ServedImports
+from served import ServedImports
 
 
 class Process:

@@ -1,0 +1,94 @@
+// The one list of the plug-in's imports that the host patches, and under
+// which options. A new stand-in is written in the file of its family,
+// declared in StandIns.h, and patched here.
+#include "ImportPatches.h"
+
+#include <cstddef>
+#include <string>
+
+#include "HeapBooks.h"
+#include "Output.h"
+#include "StandIns.h"
+
+namespace filterhost {
+
+int CurrentCall = 0;
+
+namespace {
+
+// Points the plug-in's imports of Dll!Name at StandIn, which has the Windows
+// function's own type, keeping the function they pointed at in Real for a
+// stand-in that passes calls on (a slot that already points at the stand-in,
+// in a module that stayed loaded, leaves Real as it was). When the plug-in
+// does not import the function and Without says what the run cannot do
+// without it, the run stops; with Without null, it goes on.
+template <class TFunc>
+void Patch(const TImage& Image, const char* Dll, const char* Name, TFunc StandIn, TFunc& Real,
+           const char* Without)
+{
+  void* Original = reinterpret_cast<void*>(Real);
+  const bool Imported =
+      Image.PatchImport(Dll, Name, reinterpret_cast<void*>(StandIn), Original) > 0;
+  Real = reinterpret_cast<TFunc>(Original);
+  if (!Imported && Without) {
+    const std::string File = Dll;
+    Fail("the plug-in does not import " + File.substr(0, File.find('.')) + "!" + Name + "; " +
+         Without);
+  }
+}
+
+// The same for a stand-in that never calls the Windows function.
+template <class TFunc>
+void Patch(const TImage& Image, const char* Dll, const char* Name, TFunc StandIn,
+           const char* Without)
+{
+  TFunc Real = nullptr;
+  Patch(Image, Dll, Name, StandIn, Real, Without);
+}
+
+} // namespace
+
+void PatchImports(const TImage& Image, const TOptions& Options)
+{
+  // The shell: the URL is recorded, and let through only under --open, which
+  // can do without the recording.
+  Recorder.PassThrough = Options.Open;
+  Recorder.UrlFile = Options.UrlFile;
+  Patch(Image, "SHELL32.dll", "ShellExecuteA", &RecordShellExecute, Recorder.Real,
+        Options.Open ? nullptr : "not calling it");
+  // A message box is never shown: it would wait for a user.
+  Patch(Image, "USER32.dll", "MessageBoxW", &RecordMessageBox, "not calling it");
+  if (Options.UiLanguage != 0) {
+    ChosenUiLanguage = Options.UiLanguage;
+    Patch(Image, "KERNEL32.dll", "GetUserDefaultUILanguage", &ReportUiLanguage,
+          "cannot choose the language");
+  }
+  if (Options.RoamingFolder || Options.NoRoamingFolder) {
+    RoamingFolder.Fails = Options.NoRoamingFolder;
+    RoamingFolder.Path = Options.RoamingFolderPath;
+    Patch(Image, "SHELL32.dll", "SHGetFolderPathEx", &ServeRoamingFolder, RoamingFolder.Real,
+          "cannot move its roaming folder");
+  }
+  if (Options.ShortRead > 0) {
+    ShortRead.Call = Options.ShortRead;
+    Patch(Image, "KERNEL32.dll", "ReadFile", &ReadShort, ShortRead.Real,
+          "no read of it can be made short");
+  }
+  if (Options.Memory || Options.FailAlloc > 0 || Options.CountAlloc) {
+    // An allocation function that the plug-in does not import is one it
+    // never calls; but without malloc and free from one of these run-times
+    // it allocates somewhere the counts cannot see.
+    for (const char* Runtime : {"msvcrt.dll", "ucrtbase.dll", "api-ms-win-crt-heap-l1-1-0.dll"}) {
+      Patch(Image, Runtime, "malloc", &TrackMalloc, Heap.Malloc, nullptr);
+      Patch(Image, Runtime, "calloc", &TrackCalloc, Heap.Calloc, nullptr);
+      Patch(Image, Runtime, "realloc", &TrackRealloc, Heap.Realloc, nullptr);
+      Patch(Image, Runtime, "free", &TrackFree, Heap.Free, nullptr);
+      Patch(Image, Runtime, "_strdup", &TrackStrdup, Heap.Strdup, nullptr);
+    }
+    if (!Heap.Malloc || !Heap.Free)
+      Fail("the plug-in imports no malloc and free whose blocks could be counted");
+  }
+  Heap.FailAt = static_cast<std::size_t>(Options.FailAlloc);
+}
+
+} // namespace filterhost

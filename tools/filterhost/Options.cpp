@@ -1,0 +1,167 @@
+#include "Options.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cwchar>
+
+#include "FilterInterface.h"
+#include "Output.h"
+
+namespace filterhost {
+
+namespace {
+
+[[noreturn]] void Usage()
+{
+  Fail("usage: filterhost [--table] [--text TEXT | --text-file FILE | --text-utf16 FILE | "
+       "--null-text] [--calls N] [--pause] [--open] [--url-file FILE] [--memory] [--reload] "
+       "[--resources] [--thread-code-page N] [--fail-alloc K] [--count-alloc] "
+       "[--param-hex HEX | --param-null] [--param-size N] [--ui-language HEX] "
+       "[--roaming-folder DIR | --no-roaming-folder] [--only EXPORT] [--short-read K] PLUGIN | "
+       "--hold FILE | --hold-read FILE",
+       2);
+}
+
+std::string ReadFileBytes(const std::wstring& Path)
+{
+  std::FILE* f = _wfopen(Path.c_str(), L"rb");
+  if (!f)
+    Fail("cannot read the text file");
+  std::string Bytes;
+  char Buffer[4096];
+  std::size_t n;
+  while ((n = std::fread(Buffer, 1, sizeof Buffer, f)) > 0)
+    Bytes.append(Buffer, n);
+  std::fclose(f);
+  return Bytes;
+}
+
+// Bytes from hex pairs, or false when Hex is not made of whole pairs.
+bool ParseHex(const std::wstring& Hex, std::string& Bytes)
+{
+  if (Hex.size() % 2 != 0)
+    return false;
+  Bytes.clear();
+  for (std::size_t i = 0; i < Hex.size(); i += 2) {
+    int Byte = 0;
+    for (const wchar_t c : {Hex[i], Hex[i + 1]}) {
+      const wchar_t* Digits = L"0123456789ABCDEF0123456789abcdef";
+      const wchar_t* Found = std::wcschr(Digits, c);
+      if (!c || !Found)
+        return false;
+      Byte = Byte * 16 + static_cast<int>((Found - Digits) % 16);
+    }
+    Bytes.push_back(static_cast<char>(Byte));
+  }
+  return true;
+}
+
+// A whole decimal number within Low..High, or false.
+bool ParseNumber(const wchar_t* Text, long Low, long High, long& Value)
+{
+  wchar_t* End = nullptr;
+  errno = 0;
+  Value = std::wcstol(Text, &End, 10);
+  return *Text && !*End && errno == 0 && Value >= Low && Value <= High;
+}
+
+} // namespace
+
+TOptions ParseOptions(int Argc, wchar_t** Argv)
+{
+  TOptions Options;
+  for (int i = 1; i < Argc; ++i) {
+    const std::wstring Arg = Argv[i];
+    const bool HasValue = i + 1 < Argc;
+    if (Arg == L"--table")
+      Options.Table = true;
+    else if (Arg == L"--pause")
+      Options.Pause = true;
+    else if (Arg == L"--open")
+      Options.Open = true;
+    else if (Arg == L"--memory")
+      Options.Memory = true;
+    else if (Arg == L"--reload")
+      Options.Reload = true;
+    else if (Arg == L"--resources")
+      Options.Resources = true;
+    else if (Arg == L"--count-alloc")
+      Options.CountAlloc = true;
+    else if (Arg == L"--no-roaming-folder")
+      Options.NoRoamingFolder = true;
+    else if (Arg == L"--roaming-folder" && HasValue) {
+      Options.RoamingFolder = true;
+      Options.RoamingFolderPath = Argv[++i];
+    } else if (Arg == L"--fail-alloc" && HasValue) {
+      Options.FailAlloc = _wtoi(Argv[++i]);
+      if (Options.FailAlloc < 1)
+        Usage();
+    } else if (Arg == L"--url-file" && HasValue)
+      Options.UrlFile = Argv[++i];
+    else if (Arg == L"--null-text")
+      Options.HasText = Options.NullText = true;
+    else if (Arg == L"--text" && HasValue) {
+      Options.HasText = true;
+      Options.TextValue = Argv[++i];
+    } else if (Arg == L"--text-file" && HasValue) {
+      Options.HasText = true;
+      Options.TextValue = FromUtf8(ReadFileBytes(Argv[++i]));
+    } else if (Arg == L"--text-utf16" && HasValue) {
+      Options.HasText = true;
+      Options.Utf16File = Argv[++i];
+    } else if (Arg == L"--calls" && HasValue) {
+      Options.Calls = _wtoi(Argv[++i]);
+    } else if (Arg == L"--thread-code-page" && HasValue) {
+      Options.ThreadCodePage = static_cast<UINT>(_wtoi(Argv[++i]));
+      if (Options.ThreadCodePage == 0)
+        Usage();
+    } else if (Arg == L"--param-hex" && HasValue && !Options.ParamGiven) {
+      Options.ParamGiven = true;
+      if (!ParseHex(Argv[++i], Options.ParamBytes))
+        Usage();
+    } else if (Arg == L"--param-null" && !Options.ParamGiven) {
+      Options.ParamGiven = Options.ParamNull = true;
+      Options.ParamBytes.clear();
+    } else if (Arg == L"--param-size" && HasValue) {
+      long Size;
+      if (!ParseNumber(Argv[++i], INT_MIN, INT_MAX, Size))
+        Usage();
+      Options.ParamSizeGiven = true;
+      Options.ParamSize = static_cast<int>(Size);
+    } else if (Arg == L"--ui-language" && HasValue) {
+      Options.UiLanguage = static_cast<LANGID>(std::wcstoul(Argv[++i], nullptr, 16));
+      if (Options.UiLanguage == 0)
+        Usage();
+    } else if (Arg == L"--only" && HasValue) {
+      Options.Only = ToUtf8(Argv[++i]);
+      if (Options.Only.empty())
+        Usage();
+    } else if (Arg == L"--short-read" && HasValue) {
+      Options.ShortRead = _wtoi(Argv[++i]);
+      if (Options.ShortRead < 1)
+        Usage();
+    } else if ((Arg == L"--hold" || Arg == L"--hold-read") && HasValue) {
+      Options.HoldForReading = Arg == L"--hold-read";
+      Options.HoldFile = Argv[++i];
+    } else if (Arg.rfind(L"--", 0) != 0 && Options.Plugin.empty())
+      Options.Plugin = Arg;
+    else
+      Usage();
+  }
+  if (Options.HoldFile.empty() == Options.Plugin.empty() || Options.Calls < 1 ||
+      (Options.RoamingFolder && Options.NoRoamingFolder))
+    Usage();
+  if (!Options.ParamSizeGiven)
+    Options.ParamSize = static_cast<int>(Options.ParamBytes.size());
+  else if (!Options.ParamGiven)
+    Options.ParamBytes.assign(Options.ParamSize > 0 ? Options.ParamSize : 0, '\0');
+  // Only the filter takes a text; the table is read through its export alone.
+  const bool OnlyFilter = Options.Only != EnumName && Options.Only != VersionName;
+  if (!Options.Only.empty() && (Options.Table || Options.HasText != OnlyFilter))
+    Usage();
+  return Options;
+}
+
+} // namespace filterhost

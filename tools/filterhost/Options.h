@@ -1,0 +1,48 @@
+// The host's command line (tools/README.md says what each option does).
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+namespace filterhost {
+
+struct TOptions {
+  std::wstring Plugin;
+  std::wstring HoldFile;
+  bool HoldForReading = false;
+  bool Table = false;
+  bool HasText = false;
+  bool NullText = false;
+  std::wstring TextValue;
+  std::wstring Utf16File; // when set, the text comes from here
+  std::wstring UrlFile;
+  int Calls = 1;
+  bool Pause = false;
+  bool Open = false;
+  bool Memory = false;
+  bool Reload = false;
+  bool Resources = false;
+  UINT ThreadCodePage = 0; // 0: the thread keeps its locale
+  int FailAlloc = 0;       // 0: no allocation fails
+  bool CountAlloc = false;
+  // The parameter buffer: its bytes (256 zero bytes, as from the editor's
+  // menu, unless a --param option says otherwise), null, and its size.
+  std::string ParamBytes = std::string(256, '\0');
+  bool ParamNull = false;
+  bool ParamGiven = false; // --param-hex or --param-null
+  bool ParamSizeGiven = false;
+  int ParamSize = 0;
+  LANGID UiLanguage = 0;      // 0: what the system says
+  bool RoamingFolder = false; // a test says where the roaming folder is
+  bool NoRoamingFolder = false;
+  std::wstring RoamingFolderPath;
+  std::string Only;  // empty: the exports as the editor calls them
+  int ShortRead = 0; // 0: no read is short
+};
+
+// The options of the command line; a command line the host does not take
+// ends it with the usage and exit code 2.
+TOptions ParseOptions(int Argc, wchar_t** Argv);
+
+} // namespace filterhost

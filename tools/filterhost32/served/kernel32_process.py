@@ -1,0 +1,129 @@
+"""kernel32's functions of the process and its one thread: their constants,
+the debugger's output, the clock, exception handlers, the thread's priority
+and its thread-local storage.
+"""
+import struct
+import sys
+import time
+
+from address_space import PAGE_READWRITE
+from handles import CURRENT_PROCESS, CURRENT_THREAD, Thread
+from machine import (PROCESS_ID, TEB_TLS_EXPANSION, TEB_TLS_SLOTS, THREAD_ID, TLS_EXPANSION_SLOTS,
+                     TLS_SLOTS, Stop)
+
+from .binding import KERNEL32, WIDE_RESULTS, serve, signed
+from .kernel32_errors import ERROR_NOT_ENOUGH_MEMORY, ERROR_SUCCESS, fail
+
+# Functions that give the one process's and thread's constants.
+for _name, _value in (("GetCurrentProcess", CURRENT_PROCESS), ("GetCurrentThread", CURRENT_THREAD),
+                      ("GetCurrentProcessId", PROCESS_ID), ("GetCurrentThreadId", THREAD_ID),
+                      ("IsDebuggerPresent", 0)):
+    serve(KERNEL32, _name, 0)(lambda p, value=_value: value)
+
+
+@serve(KERNEL32, "OutputDebugStringA", 1)
+def output_debug_string(p, text):
+    # No debugger listens; the text goes to the host's error output, where a
+    # test's log shows it.
+    message = p.machine.read_c_string(text).decode("latin-1")
+    sys.stderr.write("filterhost: debug string: %s\n" % message.rstrip("\r\n"))
+
+
+@serve(KERNEL32, "GetSystemTimeAsFileTime", 1)
+def get_system_time_as_file_time(p, out):
+    ticks = int(time.time() * 10000000) + 116444736000000000
+    p.machine.store(out, struct.pack("<Q", ticks))
+
+
+@serve(KERNEL32, "GetTickCount64", 0)
+def get_tick_count64(p):
+    return int(time.monotonic() * 1000)
+
+
+WIDE_RESULTS.add((KERNEL32, "GetTickCount64"))
+
+
+@serve(KERNEL32, "AddVectoredExceptionHandler", 2)
+def add_vectored_exception_handler(p, first, handler):
+    # Kept in the books only: a fault in emulated code ends the run, so no
+    # handler is ever called.
+    cookie = p.served.variable(4, "vectored exception handler")
+    p.exception_handlers[cookie] = handler
+    return cookie
+
+
+@serve(KERNEL32, "RemoveVectoredExceptionHandler", 1)
+def remove_vectored_exception_handler(p, cookie):
+    return 1 if p.exception_handlers.pop(cookie, None) is not None else 0
+
+
+# --- The thread's priority ----------------------------------------------------
+
+def _thread(p, handle):
+    if handle != CURRENT_THREAD and p.handles.get(handle, Thread) is None:
+        raise Stop("handle %#x is no thread" % handle)
+
+
+@serve(KERNEL32, "GetThreadPriority", 1)
+def get_thread_priority(p, handle):
+    _thread(p, handle)
+    return p.thread_priority
+
+
+@serve(KERNEL32, "SetThreadPriority", 2)
+def set_thread_priority(p, handle, priority):
+    _thread(p, handle)
+    p.thread_priority = signed(priority)
+    return 1
+
+
+# --- Thread-local storage --------------------------------------------------------
+
+def _tls_slot_address(p, index):
+    machine = p.machine
+    if index < TLS_SLOTS:
+        return machine.teb + TEB_TLS_SLOTS + 4 * index
+    expansion = machine.read_u32(machine.teb + TEB_TLS_EXPANSION)
+    return expansion + 4 * (index - TLS_SLOTS)
+
+
+@serve(KERNEL32, "TlsAlloc", 0)
+def tls_alloc(p):
+    free = [i for i in range(TLS_SLOTS + TLS_EXPANSION_SLOTS) if i not in p.tls_slots]
+    if not free:
+        return fail(p, ERROR_NOT_ENOUGH_MEMORY, 0xFFFFFFFF)  # TLS_OUT_OF_INDEXES
+    index = free[0]
+    machine = p.machine
+    if index >= TLS_SLOTS and not machine.read_u32(machine.teb + TEB_TLS_EXPANSION):
+        region = machine.memory.map_committed(4 * TLS_EXPANSION_SLOTS, PAGE_READWRITE,
+                                              "the thread's TLS expansion slots")
+        machine.write_u32(machine.teb + TEB_TLS_EXPANSION, region.base)
+    p.tls_slots.add(index)
+    machine.write_u32(_tls_slot_address(p, index), 0)
+    return index
+
+
+def _allocated_slot(p, index, what):
+    if index not in p.tls_slots:
+        raise Stop("%s of TLS slot %d, which is not allocated" % (what, index))
+    return _tls_slot_address(p, index)
+
+
+@serve(KERNEL32, "TlsFree", 1)
+def tls_free(p, index):
+    _allocated_slot(p, index, "TlsFree")
+    p.tls_slots.discard(index)
+    return 1
+
+
+@serve(KERNEL32, "TlsGetValue", 1)
+def tls_get_value(p, index):
+    value = p.machine.read_u32(_allocated_slot(p, index, "TlsGetValue"))
+    p.machine.last_error = ERROR_SUCCESS
+    return value
+
+
+@serve(KERNEL32, "TlsSetValue", 2)
+def tls_set_value(p, index, value):
+    p.machine.write_u32(_allocated_slot(p, index, "TlsSetValue"), value)
+    return 1
