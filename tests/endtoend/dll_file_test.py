@@ -16,9 +16,16 @@ TARGETS = {
     "win64": dict(machine=0x8664, magic=0x20B, module=b"Kestrova.hmf64", pointer=8, record=40),
 }
 
-EXPORTS = {b"Kestrova": 1, b"HidemaruFilterGetVersion": 2, b"EnumHidemaruFilter": 3}
+EXPORTS = {b"Kestrova": 1, b"HidemaruFilterGetVersion": 2, b"EnumHidemaruFilter": 3,
+           b"KestrovaMenu": 4}
 SYSTEM_DLLS = {b"kernel32.dll", b"user32.dll", b"shell32.dll", b"msvcrt.dll", b"ucrtbase.dll"}
-JAPANESE_NAME = "ケストロバ".encode("cp932")
+# The filters' records: function name, Japanese name (code page 932),
+# English name and letter; the search's function and English names share
+# one text.
+RECORDS = [
+    (b"Kestrova", "ケストロバ".encode("cp932"), b"Kestrova", b"W"),
+    (b"KestrovaMenu", "ケストロバ (サイトを選ぶ)".encode("cp932"), b"Kestrova (choose a site)", b"S"),
+]
 
 SCN_MEM_EXECUTE = 0x20000000
 SCN_MEM_WRITE = 0x80000000
@@ -98,28 +105,43 @@ class Image:
         return self.directories[13][0] != 0
 
     def filter_tables(self, pointer, record):
-        """RVAs of every record that has the filter's values, followed by an
-        all-zero closing record, with its names where they should point."""
+        """RVAs of every table of the filters' records, followed by an
+        all-zero closing record, with the names where they should point."""
         found = []
         address = "<Q" if pointer == 8 else "<I"
         for name, va, _, raw_at, raw_size, flags in self.sections:
             if flags & SCN_MEM_EXECUTE:
                 continue
-            for at in range(raw_at, raw_at + raw_size - 2 * record + 1, pointer):
-                if self.data[at:at + pointer] != struct.pack(address, record):
-                    continue
-                names = [struct.unpack_from(address, self.data, at + pointer * (1 + i))[0] - self.base
-                         for i in range(3)]
-                tail = self.data[at + 4 * pointer:at + 2 * record]
-                if tail != b"W" + bytes(record - 4 * pointer - 1 + record):
-                    continue
-                try:
-                    texts = [self.c_string(rva) for rva in names]
-                except ValueError:
-                    continue
-                if texts == [b"Kestrova", JAPANESE_NAME, b"Kestrova"] and names[0] == names[2]:
+            end = raw_at + raw_size - (len(RECORDS) + 1) * record
+            for at in range(raw_at, end + 1, pointer):
+                names = self.records_at(at, pointer, record, address)
+                if names is not None:
                     found.append((va + at - raw_at, names))
         return found
+
+    def records_at(self, at, pointer, record, address):
+        """The name RVAs of the filters' records when they stand at `at`,
+        in order, closed by an all-zero record; else None."""
+        names = []
+        for i, (function, japanese, english, letter) in enumerate(RECORDS):
+            here = at + i * record
+            if self.data[here:here + pointer] != struct.pack(address, record):
+                return None
+            rvas = [struct.unpack_from(address, self.data, here + pointer * (1 + j))[0] - self.base
+                    for j in range(3)]
+            if self.data[here + 4 * pointer:here + record] != letter + bytes(record - 4 * pointer - 1):
+                return None
+            try:
+                texts = [self.c_string(rva) for rva in rvas]
+            except ValueError:
+                return None
+            if texts != [function, japanese, english] or (function == english) != (rvas[0] == rvas[2]):
+                return None
+            names += rvas
+        closing = at + len(RECORDS) * record
+        if self.data[closing:closing + record] != bytes(record):
+            return None
+        return names
 
 
 def version_strings(data):
@@ -155,7 +177,7 @@ def check(target, path, version=None):
     module, base, functions, exports = image.exports()
     expect("export module name", module, expected["module"])
     expect("ordinal base", base, 1)
-    expect("exported functions", functions, 3)
+    expect("exported functions", functions, len(EXPORTS))
     expect("exports by name", {name: ordinal for name, (ordinal, _) in exports.items()}, EXPORTS)
     for name, (_, rva) in exports.items():
         section = image.section_of(rva)

@@ -10,9 +10,9 @@ TARGET says which build runs, and with it what differs between them by
 design (the filter table's record size) and how the host is put in place;
 LAUNCHER runs HOST (wine for the Wine host, python3 for the emulated one).
 
-Each case file (search_test.py, settings_test.py, engines_test.py,
-hostile_input_test.py, reload_test.py) is a table of cases that main() lists
-or runs one of:
+Each case file (search_test.py, selection_test.py, settings_test.py,
+engines_test.py, menu_test.py, hostile_input_test.py, reload_test.py) is a
+table of cases that main() lists or runs one of:
 
 usage: CASE_FILE --list
        CASE_FILE TARGET LAUNCHER HOST PLUGIN CASE
@@ -40,26 +40,46 @@ class Target:
     """One build of the plug-in and the host that runs it. A host that ends
     before its closing line is run once more with `diagnostics` added to its
     environment, where given, and what that run prints goes into the
-    failure's message."""
+    failure's message. `url_limit` is the longest URL the plug-in opens there
+    (UTF-16 units), and `reasons` the system's own texts, Japanese and
+    English, for the file errors a settings file can meet."""
 
-    def __init__(self, name, record_size, install_host, diagnostics=None):
+    def __init__(self, name, record_size, install_host, url_limit, reasons, diagnostics=None):
         self.name, self.record_size = name, record_size
         self.install_host = install_host
+        self.url_limit, self.reasons = url_limit, reasons
         self.diagnostics = diagnostics
+
+
+# Error codes of the file errors the cases make.
+ERROR_SHARING_VIOLATION = 32
+ERROR_HANDLE_EOF = 38
 
 
 TARGETS = {
     # The Wine host is a Windows program: a copy of it runs from the case's
     # folder. Wine's error messages, silenced for the tests, say why a
     # process ended without a word.
-    "win64": Target("win64", record_size=40, install_host=shutil.copy,
+    # Under Wine the URL is kept below what Wine 8.0's shell survives; the
+    # texts are Wine's.
+    "win64": Target("win64", record_size=40, install_host=shutil.copy, url_limit=960,
+                    reasons={ERROR_SHARING_VIOLATION: ("共有違反です。", "Sharing violation."),
+                             ERROR_HANDLE_EOF: ("ファイルの終端です。", "End of file.")},
                     diagnostics={"WINEDEBUG": "err+all"}),
     # The emulated host reports its own path as invoked, so a link to it
     # puts it into the case's folder under the case's name. The link holds
     # the host's absolute path: a relative one, as the script may be given,
     # would be read from the case's folder and lead nowhere.
+    # The emulated host is Windows, with its limit and its texts.
     "win32": Target("win32", record_size=20,
-                    install_host=lambda host, link: os.symlink(os.path.abspath(host), link)),
+                    install_host=lambda host, link: os.symlink(os.path.abspath(host), link),
+                    url_limit=2083,
+                    reasons={ERROR_SHARING_VIOLATION: (
+                                 "プロセスはファイルにアクセスできません。別のプロセスが使用中です。",
+                                 "The process cannot access the file because it is being used by "
+                                 "another process."),
+                             ERROR_HANDLE_EOF: ("ファイルの終わりに到達しました。",
+                                                "Reached the end of the file.")}),
 }
 
 
@@ -93,13 +113,33 @@ def settings(prefix=TEST_PREFIX, suffix=None, encode=None):
     return b"\r\n".join(lines) + b"\r\n"
 
 
+class Menu:
+    """A popup menu the plug-in tracked: its owner window, flags, position,
+    items as (id, flags, text) and what the host answered."""
+
+    def __init__(self, fields):
+        self.owner = fields[b"owner"]
+        self.flags = int(fields[b"flags"], 16)
+        self.x, self.y = int(fields[b"x"]), int(fields[b"y"])
+        self.chosen = int(fields[b"chosen"])
+        self.count = int(fields[b"items"])
+        self.items = []
+
+    def texts(self):
+        return [text for _, _, text in self.items]
+
+
 class Run:
     """What the host printed: per call, the shell requests and the result."""
 
     def __init__(self, output, log=""):
         self.output = output
         self.log = log
+        # By call: each URL the plug-in asked the shell to open, with whether
+        # it called ShellExecuteW with exactly the arguments it must pass.
         self.shell = {}
+        # By call: the popup menus the plug-in tracked.
+        self.menus = {}
         # By call: the window handle passed to the filter, and the message
         # boxes asked for, each as (owner, flags, caption, text).
         self.windows = {}
@@ -117,7 +157,16 @@ class Run:
             if words[0] == b"shell":
                 head, url = line.split(b" url=", 1)
                 fields = dict(w.split(b"=", 1) for w in head.split(b" ")[2:])
-                self.shell.setdefault(int(words[1]), []).append((fields[b"exact"] == b"yes", url))
+                exact = fields[b"exact"] == b"yes" and fields.get(b"function") == b"ShellExecuteW"
+                self.shell.setdefault(int(words[1]), []).append((exact, url))
+            elif words[0] == b"menu":
+                fields = dict(w.split(b"=", 1) for w in words[2:])
+                self.menus.setdefault(int(words[1]), []).append(Menu(fields))
+            elif words[0] == b"item":
+                head, text = line.split(b" text=", 1)
+                fields = dict(w.split(b"=", 1) for w in head.split(b" ")[3:])
+                self.menus[int(words[1])][-1].items.append(
+                    (int(fields[b"id"]), int(fields[b"flags"], 16), text.decode("utf-8")))
             elif words[0] == b"call":
                 self.windows[int(words[1])] = words[2].split(b"=", 1)[1]
             elif words[0] == b"message":
@@ -213,10 +262,10 @@ class Sandbox:
         host.send_line()
         return host.finish()
 
-    def two_calls_held_first(self, text, *args):
+    def two_calls_held_first(self, text, *args, japanese=True):
         """Applies the filter twice in one host process: first while another
-        program holds the settings file open for writing, which must open and
-        show nothing, then once the file is free."""
+        program holds the settings file open for writing, which must open
+        nothing and say so, then once the file is free."""
         holder = self.hold_settings()
 
         def release():
@@ -224,7 +273,7 @@ class Sandbox:
             holder.read_until(b"released")
 
         run = self.two_calls(text, release, *args)
-        run.expect_call(1, None)
+        run.expect_call(1, None, unreadable(self, ERROR_SHARING_VIOLATION, japanese))
         return run
 
 
@@ -331,6 +380,28 @@ def engine_missing(box, section, japanese=True, path=None):
     if japanese:
         return '設定ファイル "%s" に、Prefix のある [%s] セクションがありません。' % (path, section)
     return 'The settings file "%s" has no section [%s] with a Prefix.' % (path, section)
+
+
+def unreadable(box, error, japanese=True, path=None):
+    """The message for a settings file (by default the one beside the host)
+    that cannot be read for `error`, as the user reads it: the file and the
+    system's own text for the error."""
+    path = windows_path(path or box.settings_path)
+    reason = box.target.reasons[error][0 if japanese else 1]
+    if japanese:
+        return '設定ファイル "%s" を読めません: %s' % (path, reason)
+    return 'The settings file "%s" cannot be read: %s' % (path, reason)
+
+
+def no_sites(box, japanese=True, path=None):
+    """The message of the menu of sites for a settings file (by default the
+    one beside the host) without a site to choose from."""
+    path = windows_path(path or box.settings_path)
+    if japanese:
+        return ('設定ファイル "%s" には選べるサイトがないので、Prefix のあるセクションをサイトごとに'
+                '加えてください。' % path)
+    return ('The settings file "%s" has no sites to choose from, so add a section with a Prefix '
+            'for each site.' % path)
 
 
 def param(name, size=None, end=b"\0"):

@@ -1,12 +1,12 @@
 """Large and hostile input through the real plug-ins, through the filter
-host (see harness.py for the two targets): a large selection in
-every kind (64 MiB under Wine), with the memory that the call takes; many
-calls in one process (a hundred under Wine), with the memory after them;
-texts with every character of code page 932, every code point, control
-characters and lone surrogates; and settings files that are empty, huge, in
-other encodings, deleted or replaced between two calls, or read back shorter
-than their size. In every case the host survives, every call returns 0, and
-either the right URL or nothing is opened.
+host (see harness.py for the two targets): a large selection in every kind
+(64 MiB under Wine), with the memory that the call takes; many calls in one
+process (a hundred under Wine), with the memory after them; texts with every
+character of code page 932, every code point, control characters and lone
+surrogates, given in pieces that each fit one URL; and settings files that
+are empty, huge, in other encodings, deleted or replaced between two calls,
+or read back shorter than their size. In every case the host survives, every
+call returns 0, and either the right URL or nothing is opened.
 
 settings_test.py already has a settings directory (settings_directory), a
 settings file held open for writing (settings_held_for_writing) and one
@@ -25,10 +25,10 @@ import time
 import urllib.parse
 
 import harness
-from harness import (DEFAULT_PREFIX, DEFAULT_SUFFIX, DIRECTORY, TEST_PREFIX, check_rows, settings,
-                     windows_path)
-from reference import (FROM_SJIS, convert, every_code_point, every_cp932_character, percent,
-                       to_utf8)
+from harness import (DEFAULT_PREFIX, DEFAULT_SUFFIX, DIRECTORY, ERROR_HANDLE_EOF, TEST_PREFIX,
+                     check_rows, settings, unreadable, windows_path)
+from reference import (FROM_SJIS, every_code_point, every_cp932_character, fitted_query, percent,
+                       tidy, to_utf8)
 
 MIB = 1 << 20
 # How much of a large file the tests write or read at once.
@@ -136,23 +136,6 @@ def expect_url(run, what, got, expected, offset=0):
                                expected[max(0, at - 40):at + 40]))
 
 
-def expect_repeated_url(run, what, path, head, unit, repeats, tail):
-    """Checks that the URL file holds head, unit `repeats` times, and tail,
-    a block at a time: building a whole URL of hundreds of MiB would cost
-    more time in page faults than the plug-in takes to make it."""
-    size = os.path.getsize(path)
-    if size != len(head) + len(unit) * repeats + len(tail):
-        run.fail("%s: URL of %d bytes, expected %d" % (what, size, len(head) + len(unit) * repeats + len(tail)))
-    per_block = max(1, BLOCK_BYTES // len(unit))
-    blocks, left = divmod(repeats, per_block)
-    parts = [head] + [unit * per_block] * blocks + [unit * left + tail]
-    offset = 0
-    with open(path, "rb") as f:
-        for part in parts:
-            expect_url(run, what, f.read(len(part)), part, offset)
-            offset += len(part)
-
-
 WELL_FORMED_QUERY = re.compile(rb"(?:[0-9A-Za-z]|%[0-9A-F]{2})*")
 
 
@@ -175,155 +158,135 @@ def mib(n):
 # --- The cases -------------------------------------------------------------
 
 class Scale:
-    """How large the large cases are for one target's host.
+    """How large the cases are for one target's host.
 
     large_text: bytes of UTF-16 in the large selection; process_slack: what
-    the process may grow by during that call beyond what the plug-in may
-    hold; repeated_text and repeated_calls: the text and the number of calls
-    of the repeated case; repeated_slack: what the process may move by
-    between call 10 and the last."""
+    the process may grow by during that call; repeated_text and
+    repeated_calls: the text and the number of calls of the repeated case;
+    repeated_slack: what the process may move by between call 10 and the
+    last; piece: the code units of text that hostile_text gives each call,
+    few enough that no kind's query is cut (at most 13 query bytes a unit,
+    JIS's escape sequences included, and 7 for its closing one)."""
 
-    def __init__(self, large_text, process_slack, repeated_text, repeated_calls, repeated_slack):
+    def __init__(self, large_text, process_slack, repeated_text, repeated_calls, repeated_slack,
+                 piece):
         self.large_text, self.process_slack = large_text, process_slack
         self.repeated_text, self.repeated_calls = repeated_text, repeated_calls
-        self.repeated_slack = repeated_slack
+        self.repeated_slack, self.piece = repeated_slack, piece
 
 
 SCALES = {
     # Wine runs the 64-bit plug-in at full speed: a selection as large as an
     # editor holds, a hundred calls; the slack is Wine's own memory, pages of
-    # which come and go.
-    "win64": Scale(64 * MIB, 32 * MIB, 1 * MIB, 100, 2 * MIB),
-    # The emulated host runs the 32-bit plug-in some tens of times slower.
-    # The smaller sizes prove the same: the memory bound is linear in the
-    # text and the texts are the same worst cases, only repeated fewer times;
-    # and the emulated process's books are exact (the slack covers only the
-    # heap's rounding of each block to pages), so a single block kept per
-    # call, or a page that stays committed, shows after 20 calls as after
-    # 100.
-    "win32": Scale(2 * MIB, 1 * MIB, 64 * 1024, 20, 0),
+    # which come and go. A URL of 960 units leaves 935 for the query.
+    "win64": Scale(64 * MIB, 32 * MIB, 1 * MIB, 100, 2 * MIB, 64),
+    # The emulated host runs the 32-bit plug-in some tens of times slower,
+    # and its books are exact (the slack covers only the heap's rounding of
+    # each block to pages), so a single block kept per call, or a page that
+    # stays committed, shows after 20 calls as after 100. A URL of 2,083
+    # units leaves 2,058 for the query.
+    "win32": Scale(16 * MIB, 1 * MIB, 64 * 1024, 20, 0, 150),
 }
 
-# The settings file (a few hundred bytes) and the plug-in's small strings.
-SMALL_SLACK = 64 * 1024
+# The most the plug-in may hold at once in a call, whatever the size of the
+# selection: it reads no more of it than the URL can hold.
+PEAK_HEAP = 64 * 1024
 
 
-def allowed_buffers(kind, units, n, c, u):
-    """The most that one call may hold at once, in bytes, for a text of
-    `units` UTF-16 code units whose code-page bytes number n, converted to c
-    bytes and opened as a URL of u bytes: every buffer that the command and
-    its conversion are given, counted as if all were alive together.
-
-    - the code-page bytes: n, for every kind but UTF-8, which encodes the
-      text itself;
-    - the conversion's store: 4n+4 for JIS and EUC, 3 bytes per unit for
-      UTF-8; none for Shift_JIS, whose bytes are the converted text;
-    - the converted text: c (Shift_JIS: the same n bytes, not counted twice);
-    - the query: up to 3c;
-    - the URL: u.
-    The host's text (T = 2 units bytes of UTF-16) is loaded before the call
-    and not counted. As n <= T (a code unit gives at most two bytes), c <= 4n
-    and u <= 3c plus the settings, the JIS worst case is n + 4n + 4n + 12n +
-    12n = 33n <= 33T; each row below reports its own figure."""
-    if kind == b"UTF8":
-        return 3 * units + c + 3 * c + u + SMALL_SLACK
-    store = {b"SJIS": 0, b"JIS": 4 * n + 4, b"EUC": 4 * n + 4}[kind]
-    converted = 0 if kind == b"SJIS" else c
-    return n + store + converted + 3 * c + u + SMALL_SLACK
+def room(box):
+    """The bytes a URL of the test prefix and suffix leaves for the query."""
+    return box.target.url_limit - len(TEST_PREFIX) - len(SUFFIX)
 
 
 @case
 def large_selection(sandbox):
     # Each kind gets a large text (UTF-16) of one unit repeated, chosen so
-    # that the kind's output is at its largest: every byte escaped for
-    # Shift_JIS (東京: 3 query bytes per text byte); for JIS an escape
-    # sequence before every character, ending with the closing one (4n); for
-    # EUC-JP, katakana doubled beside kanji; for UTF-8, one code unit
-    # becoming three bytes (and nine escaped).
-    rows = [
-        (b"SJIS", "東京", ""),
-        (b"JIS", "ｱ-", "-ｱ"),
-        (b"EUC", "ｱ東", ""),
-        (b"UTF8", "ｱ", ""),
-    ]
+    # that the kind's query is at its longest for the characters it holds:
+    # every byte escaped for Shift_JIS (東京); for JIS an escape sequence
+    # before every character; for EUC-JP katakana doubled beside kanji; for
+    # UTF-8 one code unit becoming three bytes (and nine escaped). The
+    # plug-in reads only the beginning that the URL can hold: the URL is the
+    # search of that beginning, and the plug-in holds as little as for a
+    # short selection.
+    rows = [(b"SJIS", "東京"), (b"JIS", "ｱ-"), (b"EUC", "ｱ東"), (b"UTF8", "ｱ")]
     box = sandbox()
     scale = SCALES[box.target.name]
     files = Files(box, "large")
 
-    def check(kind, unit, tail):
+    def check(kind, unit):
         units = scale.large_text // 2
-        repeats, left = divmod(units - len(tail), len(unit))
-        assert left == 0, "the unit and tail make no text of the size"
-        files.write_text(unit, repeats, tail)
-        # The conversions of the units are the same each time (each unit
-        # leaves JIS in one-byte mode), so the whole is the small one scaled.
-        one = convert(kind, unit)
-        small = convert(kind, unit * 2 + tail)
-        assert small.startswith(one * 2), "the unit's conversion depends on what came before"
-        rest = small[2 * len(one):]
-        n = len(unit.encode("cp932")) * repeats + len(tail.encode("cp932"))
-        c = len(one) * repeats + len(rest)
-        url_size = len(TEST_PREFIX) + len(percent(one)) * repeats + len(percent(rest) + SUFFIX)
-        allowed = allowed_buffers(kind, units, n, c, url_size)
-
+        files.write_text(unit, units // len(unit))
+        beginning = unit * (room(box) // len(unit) + 2)
+        expected = TEST_PREFIX + fitted_query(kind, beginning, room(box)) + SUFFIX
         box.write_settings(kind_settings(kind))
         started = time.monotonic()
         run = box.run(*files.options(), "--memory")
         seconds = time.monotonic() - started
         opened(run, 1)
-        expect_repeated_url(run, kind.decode(), files.url, TEST_PREFIX, percent(one), repeats,
-                            percent(rest) + SUFFIX)
+        expect_url(run, kind.decode(), files.read_url(), expected)
         counts = run.memory
         plugin_peak = counts[1]["plugin-peak"]
         process_peak = counts[1]["peak-working-set"] - counts[0]["working-set"]
-        print("%-4s text %s, n %s, URL %s: plug-in peak %s (%.2fT), process peak +%s (%.2fT), "
-              "allowed %s (%.2fT); %.1f s"
-              % (kind.decode(), mib(scale.large_text), mib(n), mib(url_size), mib(plugin_peak),
-                 plugin_peak / scale.large_text, mib(process_peak), process_peak / scale.large_text,
-                 mib(allowed), allowed / scale.large_text, seconds))
-        if plugin_peak > allowed:
-            run.fail("the plug-in held %d bytes at once, more than the %d allowed" % (plugin_peak, allowed))
-        if process_peak > allowed + scale.process_slack:
-            run.fail("the process grew by %d bytes, more than the %d allowed and %d for the host"
-                     % (process_peak, allowed, scale.process_slack))
+        print("%-4s text %s, URL %d bytes: plug-in peak %d bytes, process peak +%s; %.1f s"
+              % (kind.decode(), mib(scale.large_text), len(expected), plugin_peak, mib(process_peak),
+                 seconds))
+        if plugin_peak > PEAK_HEAP:
+            run.fail("the plug-in held %d bytes at once, more than %d" % (plugin_peak, PEAK_HEAP))
+        if process_peak > scale.process_slack:
+            run.fail("the process grew by %d bytes during the call, more than the %d for the host"
+                     % (process_peak, scale.process_slack))
         if counts[1]["plugin-live"] != counts[0]["plugin-live"]:
             run.fail("the plug-in still holds %d bytes after the call" % counts[1]["plugin-live"])
 
     check_rows(rows, check)
 
 
+def pieces_of(text, units):
+    """The text cut into pieces of `units` UTF-16 code units, as the host's
+    --text-chunk gives them (a surrogate pair may be split)."""
+    data = text.encode("utf-16-le", "surrogatepass")
+    return [data[i:i + 2 * units].decode("utf-16-le", "surrogatepass")
+            for i in range(0, len(data), 2 * units)]
+
+
 def every_kind(box, name, text, check_sjis):
-    """Applies the filter to `text` in every kind, in one host process, and
-    checks the Shift_JIS bytes with `check_sjis(run, bytes)`; JIS and EUC-JP
-    must then be exactly the conversion of those bytes, and UTF-8 the text's
-    own UTF-8. Returns the URLs, checked, by kind."""
+    """Applies the filter to every piece of `text` (Scale.piece units) in
+    every kind, one host process a kind, and checks the Shift_JIS bytes of
+    each piece with `check_sjis(run, bytes, tidied piece)`; JIS and EUC-JP
+    must then be exactly the conversion of those bytes, and UTF-8 the
+    tidied piece's own UTF-8."""
+    units = SCALES[box.target.name].piece
+    pieces = pieces_of(text, units)
     files = Files(box, "text")
     files.write_text(text)
-    run = calls_with_settings(box, ["--text-utf16", windows_path(files.text)],
-                              [kind_settings(kind) for kind in KINDS])
-    urls = {kind: opened(run, call) for call, kind in enumerate(KINDS, 1)}
-    sjis = query_bytes(run, name, urls[b"SJIS"])
-    check_sjis(run, sjis)
-    for kind in KINDS[1:]:
-        data = to_utf8(text) if kind == b"UTF8" else FROM_SJIS[kind](sjis)
-        expect_url(run, "%s, %s" % (name, kind.decode()), urls[kind], TEST_PREFIX + percent(data) + SUFFIX)
-    return urls
+    runs, urls = {}, {}
+    for kind in KINDS:
+        box.write_settings(kind_settings(kind))
+        runs[kind] = box.run("--text-utf16", windows_path(files.text), "--text-chunk", str(units))
+        urls[kind] = [opened(runs[kind], call) for call in range(1, len(pieces) + 1)]
+    for number, piece in enumerate(pieces):
+        tidied = "".join(tidy(piece))
+        what = "%s, piece %d" % (name, number + 1)
+        sjis = query_bytes(runs[b"SJIS"], what, urls[b"SJIS"][number])
+        check_sjis(runs[b"SJIS"], sjis, tidied)
+        for kind in KINDS[1:]:
+            data = to_utf8(tidied) if kind == b"UTF8" else FROM_SJIS[kind](sjis)
+            expect_url(runs[kind], "%s, %s" % (what, kind.decode()), urls[kind][number],
+                       TEST_PREFIX + percent(data) + SUFFIX)
 
 
-def decodes_to(text):
-    """A check that Shift_JIS bytes decode back to `text`. Code page 932
+def decodes_to(run, data, text):
+    """Checks that Shift_JIS bytes decode back to `text`. Code page 932
     gives some characters two codes (NEC's and IBM's extensions), and
     Windows picks its own: either code will do."""
-    def check(run, data):
-        try:
-            back = data.decode("cp932")
-        except UnicodeDecodeError as error:
-            run.fail("the Shift_JIS bytes do not decode: %s" % error)
-        if back != text:
-            at = next(i for i, (a, b) in enumerate(zip(back + "\0", text + "\0")) if a != b)
-            run.fail("the Shift_JIS bytes decode to %r at character %d, expected %r"
-                     % (back[at:at + 10], at, text[at:at + 10]))
-    return check
+    try:
+        back = data.decode("cp932")
+    except UnicodeDecodeError as error:
+        run.fail("the Shift_JIS bytes do not decode: %s" % error)
+    if back != text:
+        at = next(i for i, (a, b) in enumerate(zip(back + "\0", text + "\0")) if a != b)
+        run.fail("the Shift_JIS bytes decode to %r at character %d, expected %r"
+                 % (back[at:at + 10], at, text[at:at + 10]))
 
 
 @case
@@ -333,20 +296,21 @@ def hostile_text(sandbox):
     controls = "".join(map(chr, range(1, 32))) + "a\x1f\x7f"
 
     def matches(pattern):
-        def check(run, data):
+        def check(run, data, _):
             if not re.fullmatch(pattern, data):
                 run.fail("Shift_JIS bytes %r, expected %r" % (data, pattern))
         return check
 
-    def any_bytes(run, data):
+    def any_bytes(run, data, text):
         pass
 
     rows = [
         # Each byte value as a single byte, a lead and a trail, next to
         # every kind of character.
-        ("every code page 932 character", every, decodes_to(every)),
-        ("the same, last to first", every[::-1], decodes_to(every[::-1])),
-        ("control characters", controls, decodes_to(controls)),
+        ("every code page 932 character", every, decodes_to),
+        ("the same, last to first", every[::-1], decodes_to),
+        # Those that are no white space are kept as they are.
+        ("control characters", controls, decodes_to),
         # A lone surrogate is no character: the code page's default, "?".
         ("lone surrogates", "\udc00a\ud800\udbffb\udfff\ud800", matches(rb"\?a\?\?b\?\?")),
         # A pair is one character outside the code page: one "?" or, taken
@@ -363,19 +327,19 @@ def hostile_text(sandbox):
 
 @case
 def repeated_calls(sandbox):
-    # Many calls on a text of every character (a hundred on 1 MiB under
-    # Wine) in one process: what the plug-in allocates is all freed after
-    # every call, the process does not grow between call 10 and the last,
-    # and no settings file handle is left open (a file that another program
-    # can open for writing is held by no one).
+    # Many calls on a large text of every character (a hundred on 1 MiB
+    # under Wine) in one process: every call opens the same URL, the search
+    # of the text's beginning; what the plug-in allocates is all freed after
+    # every call, the process does not grow between call 10 and the last, and
+    # no settings file handle is left open (a file that another program can
+    # open for writing is held by no one).
     box = sandbox()
     scale = SCALES[box.target.name]
     calls = scale.repeated_calls
     every = every_cp932_character()
     units = scale.repeated_text // 2
     text = (every * (units // len(every) + 1))[:units]
-    # The right URLs, from one call in each kind.
-    urls = every_kind(box, "%s text" % mib(scale.repeated_text), text, decodes_to(text))
+    beginning = "".join(tidy(text[:room(box) + 16]))
     files = Files(box, "repeated")
     files.write_text(text)
 
@@ -392,13 +356,21 @@ def repeated_calls(sandbox):
         host.send_line()
         run = host.finish()
 
-        expected = urls[kind]
         for call in range(1, calls + 2):
             opened(run, call)
-        if set(url_lengths(run).values()) != {len(expected)}:
-            run.fail("URL lengths %r, expected %d every time" % (sorted(set(url_lengths(run).values())),
-                                                                 len(expected)))
-        expect_url(run, kind.decode(), files.read_url(), expected)
+        url = files.read_url()
+        if set(url_lengths(run).values()) != {len(url)}:
+            run.fail("URL lengths %r, the same expected every time" % sorted(set(url_lengths(run).values())))
+        if len(url) > box.target.url_limit:
+            run.fail("a URL of %d bytes, more than %d" % (len(url), box.target.url_limit))
+        # UTF-8 is the text's own; the code page's bytes are those of its
+        # beginning, which the other kinds convert.
+        data = query_bytes(run, kind.decode(), url)
+        if kind == b"UTF8":
+            expect_url(run, kind.decode(), url,
+                       TEST_PREFIX + fitted_query(kind, beginning, room(box)) + SUFFIX)
+        elif kind == b"SJIS":
+            decodes_to(run, data, beginning[:len(data.decode("cp932", "replace"))])
         counts = run.memory
         held = {call: counts[call]["plugin-live"] for call in counts if counts[call]["plugin-live"]
                 != counts[0]["plugin-live"]}
@@ -407,8 +379,8 @@ def repeated_calls(sandbox):
         at10 = counts[10]["working-set"]
         at_last = counts[calls]["working-set"]
         print("%-4s %d calls of %s: process after call 10 %d, after call %d %d (%+d bytes); plug-in "
-              "peak %s" % (kind.decode(), calls, mib(scale.repeated_text), at10, calls, at_last,
-                           at_last - at10, mib(counts[calls]["plugin-peak"])))
+              "peak %d bytes" % (kind.decode(), calls, mib(scale.repeated_text), at10, calls, at_last,
+                                 at_last - at10, counts[calls]["plugin-peak"]))
         if at_last > at10 + scale.repeated_slack:
             run.fail("the process grew from %d bytes after call 10 to %d after call %d"
                      % (at10, at_last, calls))
@@ -438,28 +410,35 @@ def settings_files(sandbox):
          test_url),
         ("one line of 16 MiB, then the settings", b"[General]" + b"=[" * (8 * MIB) + b"\n" + valid,
          test_url),
-        ("UTF-16 with a byte-order mark", valid.decode("ascii").encode("utf-16"), default_url),
+        # A byte-order mark says what the file is; without one, UTF-16's
+        # first zero byte ends the text.
+        ("UTF-16 with a byte-order mark", valid.decode("ascii").encode("utf-16"), test_url),
+        ("UTF-16 big-endian with a byte-order mark",
+         b"\xfe\xff" + valid.decode("ascii").encode("utf-16-be"), test_url),
         ("UTF-16 without a byte-order mark", valid.decode("ascii").encode("utf-16-le"), default_url),
-        ("UTF-16 big-endian", valid.decode("ascii").encode("utf-16-be"), default_url),
-        # The mark joins the first line, which is then no section header.
-        ("UTF-8 with a byte-order mark", b"\xef\xbb\xbf" + valid, default_url),
+        ("UTF-16 big-endian without a byte-order mark", valid.decode("ascii").encode("utf-16-be"),
+         default_url),
+        ("UTF-8 with a byte-order mark", b"\xef\xbb\xbf" + valid, test_url),
         ("UTF-8 with a byte-order mark on a line of its own", b"\xef\xbb\xbf\r\n" + valid, test_url),
         ("replaced by a folder", DIRECTORY, default_url),
         # As a file under /sys whose size is more than it holds: the search
-        # fails, rather than take the bytes that never came for zeros.
-        ("read back shorter than its size", ShortRead(valid), None),
+        # fails, rather than take the bytes that never came for zeros, and
+        # says so.
+        ("read back shorter than its size", ShortRead(valid), None,
+         unreadable(box, ERROR_HANDLE_EOF)),
         ("a file again", valid, test_url),
     ]
     # The half that comes back sets a prefix of its own: read as the
     # settings, it would open a URL.
     assert re.search(rb"\nPrefix=.", valid[:len(valid) // 2]), "the short read's half sets no prefix"
-    contents = [content for _, content, _ in rows]
+    contents = [row[1] for row in rows]
     short = ["--short-read", str(next(call for call, content in enumerate(contents, 1)
                                       if isinstance(content, ShortRead)))]
     run = calls_with_settings(box, ["--text", "東", *short], contents)
 
-    check_rows([(name, call, url) for call, (name, _, url) in enumerate(rows, 1)],
-               lambda name, call, url: run.expect_call(call, url))
+    check_rows([(row[0], call, row[2], row[3] if len(row) > 3 else None)
+                for call, row in enumerate(rows, 1)],
+               lambda name, call, url, message: run.expect_call(call, url, message))
 
 
 if __name__ == "__main__":

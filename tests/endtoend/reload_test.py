@@ -15,7 +15,8 @@ import re
 import sys
 
 import harness
-from harness import DEFAULT_SUFFIX, TEST_PREFIX, check_rows, settings
+from harness import (DEFAULT_SUFFIX, ERROR_SHARING_VIOLATION, TEST_PREFIX, check_rows, no_sites,
+                     settings, unreadable)
 
 CASES, case = harness.case_table()
 
@@ -77,10 +78,10 @@ def reload_every_call(sandbox):
     box = sandbox()
     box.write_settings(settings())
 
-    def every_call(url):
+    def every_call(url, message=None):
         def expect(run, cycles):
             for call in range(1, cycles + 1):
-                run.expect_call(call, url)
+                run.expect_call(call, url, message)
         return expect
 
     def at_every_load(*wanted):
@@ -104,9 +105,10 @@ def reload_every_call(sandbox):
     rows = [
         ("searches", ["--text", "x"], False, CYCLES, searches),
         # With the settings file held open for writing over the whole run,
-        # every search fails inside the plug-in (an exception stopped at the
-        # export) and opens nothing.
-        ("failed searches", ["--text", "x"], True, CYCLES, every_call(None)),
+        # every search fails inside the plug-in (the platform's exception,
+        # caught where the settings are read), opens nothing and says why.
+        ("failed searches", ["--text", "x"], True, CYCLES,
+         every_call(None, unreadable(box, ERROR_SHARING_VIOLATION))),
         # What the editor does before it applies a filter: load, read the
         # table and the version; here followed by the unload.
         ("loads without a search", ["--table"], False, CYCLES, at_every_load(TABLE_LINE, VERSION_LINE)),
@@ -119,6 +121,10 @@ def reload_every_call(sandbox):
          at_every_load(VERSION_LINE)),
         ("the filter alone, by name", ["--only", "Kestrova", "--text", "x"], False, ONE_EXPORT_CYCLES,
          searches),
+        # The menu of sites alone, by name: the settings have no site, which
+        # it says at every call.
+        ("the menu of sites alone, by name", ["--only", "KestrovaMenu", "--text", "x"], False,
+         ONE_EXPORT_CYCLES, every_call(None, no_sites(box))),
     ]
 
     def check(what, args, hold, cycles, expect):

@@ -29,14 +29,19 @@ def table_and_version(sandbox):
                       b"japanese": "ケストロバ".encode("cp932").hex().upper().encode(),
                       b"english": b"Kestrova", b"shared-name": b"yes", b"letter": b"57",
                       b"fill": b"000000", b"in-image": b"yes"},
-        b"record 2": {b"size": b"0", b"raw": b"00" * size},
+        # The menu of sites, a filter of its own, before the closing record.
+        b"record 2": {b"size": b"%d" % size, b"function": b"KestrovaMenu",
+                      b"japanese": "ケストロバ (サイトを選ぶ)".encode("cp932").hex().upper().encode(),
+                      b"english": b"Kestrova\\x20(choose\\x20a\\x20site)", b"shared-name": b"no",
+                      b"letter": b"53", b"fill": b"000000", b"in-image": b"yes"},
+        b"record 3": {b"size": b"0", b"raw": b"00" * size},
     }
     for key, values in expected.items():
         actual = run.fields.get(key, {})
         for name, value in values.items():
             if actual.get(name) != value:
                 run.fail("%s %s=%r, expected %r" % (key, name, actual.get(name), value))
-    if b"record 3" in run.fields:
+    if b"record 4" in run.fields:
         run.fail("the table goes on past its closing record")
 
 

@@ -8,10 +8,12 @@ usage: settings_test.py --list
        settings_test.py TARGET LAUNCHER HOST PLUGIN CASE
 """
 import os
+import subprocess
 import sys
 
 import harness
-from harness import DEFAULT_PREFIX, DEFAULT_SUFFIX, DIRECTORY, TEST_PREFIX, check_rows, settings, windows_path
+from harness import (DEFAULT_PREFIX, DEFAULT_SUFFIX, DIRECTORY, ERROR_SHARING_VIOLATION, TEST_PREFIX,
+                     check_rows, engine_missing, param, settings, unreadable, windows_path)
 
 
 CASES, case = harness.case_table()
@@ -20,11 +22,13 @@ CASES, case = harness.case_table()
 @case
 def prefix_and_suffix_bytes(sandbox):
     box = sandbox()
-    # Spaces and Shift_JIS bytes in the settings reach the shell unchanged.
-    prefix = "https://検索.test/a b?q=".encode("cp932")
-    suffix = "&lr=日 本".encode("cp932")
-    box.write_settings(settings(prefix=prefix, suffix=suffix, encode=b"SJIS"))
-    box.run("--text", "a").expect_call(1, prefix + b"a" + suffix)
+    # Spaces and Shift_JIS characters in the settings reach the shell as the
+    # characters they are (the shell line shows the URL in UTF-8).
+    prefix = "https://検索.test/a b?q="
+    suffix = "&lr=日 本"
+    box.write_settings(settings(prefix=prefix.encode("cp932"), suffix=suffix.encode("cp932"),
+                                encode=b"SJIS"))
+    box.run("--text", "a").expect_call(1, prefix.encode() + b"a" + suffix.encode())
 
 
 @case
@@ -46,8 +50,9 @@ def empty_prefix(sandbox):
 def settings_held_for_writing(sandbox):
     box = sandbox()
     # While another program holds the file open for writing, the search fails
-    # with nothing opened (the defaults are not used); the host goes on, and
-    # once the file is free the next call reads it.
+    # with nothing opened (the defaults are not used) and a message naming the
+    # file and the system's reason; the host goes on, and once the file is
+    # free the next call reads it.
     box.write_settings(settings())
     box.two_calls_held_first("x").expect_call(2, TEST_PREFIX + b"x" + DEFAULT_SUFFIX)
 
@@ -104,7 +109,7 @@ def per_user_settings(sandbox):
     # The user's own Kestrova.ini, in Kestrova under the roaming folder that
     # the host is told of, is the settings whole when it is a file; else the
     # one beside the editor is read.
-    def check(name, user, machine, url, folder="roaming", held=False, host_args=None):
+    def check(name, user, machine, url, folder="roaming", held=False, host_args=None, message=None):
         box = sandbox()
         roaming = os.path.join(box.root, folder)
         user_path = os.path.join(roaming, "Kestrova", "Kestrova.ini")
@@ -125,7 +130,11 @@ def per_user_settings(sandbox):
             if holder:
                 holder.send_line()
                 holder.read_until(b"released")
-        run.expect_call(1, url)
+        if held:
+            message = unreadable(box, ERROR_SHARING_VIOLATION, path=user_path)
+        elif message:
+            message = message(box)
+        run.expect_call(1, url, message)
 
     user = settings(prefix=b"https://user.test/?q=", suffix=b"&u")
     machine = settings(prefix=b"https://machine.test/?q=", suffix=b"&m")
@@ -137,8 +146,8 @@ def per_user_settings(sandbox):
         # lacks takes its default.
         ("both: no key merged", settings(prefix=b"https://user.test/?q="), machine,
          b"https://user.test/?q=x" + DEFAULT_SUFFIX),
-        # Held for writing by another program: nothing is searched, and the
-        # machine's file is not read instead.
+        # Held for writing by another program: nothing is searched, the
+        # machine's file is not read instead, and the user is told.
         ("user's file held for writing", user, machine, None, "roaming", True),
         ("a folder at the user's path", DIRECTORY, machine, b"https://machine.test/?q=x&m"),
         ("user folder outside code page 932", user, machine, b"https://user.test/?q=x&u",
@@ -149,7 +158,118 @@ def per_user_settings(sandbox):
         # The system cannot say where the folder is: silently the machine's.
         ("no roaming folder", user, machine, b"https://machine.test/?q=x&m", "roaming", False,
          ("--no-roaming-folder",)),
+        # The system says it is nowhere (an empty folder): no folder either,
+        # not the root of the current drive.
+        ("an empty roaming folder", user, machine, b"https://machine.test/?q=x&m", "roaming", False,
+         ("--roaming-folder", "")),
+        ("an empty roaming folder names the machine's file", user,
+         settings() + b"[other]\r\nPrefix=o\r\n", None, "roaming", False,
+         ("--roaming-folder", "") + param("wiki"), lambda box: engine_missing(box, "wiki")),
     ]
+    check_rows(rows, check)
+
+
+def encoded(text, encoding):
+    """A settings file's text as an editor saves it: "cp932" (Shift_JIS),
+    "utf-8", "utf-8-sig" (with a mark), "utf-16le-bom" or "utf-16be-bom"."""
+    text = text.replace("\n", "\r\n")
+    if encoding == "utf-16le-bom":
+        return b"\xff\xfe" + text.encode("utf-16-le")
+    if encoding == "utf-16be-bom":
+        return b"\xfe\xff" + text.encode("utf-16-be")
+    return text.encode(encoding)
+
+
+ENCODINGS = ["cp932", "utf-8", "utf-8-sig", "utf-16le-bom", "utf-16be-bom"]
+SAMPLE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts", "sample-ini")
+
+
+@case
+def settings_encodings(sandbox):
+    # A settings file in any encoding an editor saves is read as written:
+    # its Prefix and Suffix reach the shell as the characters in the file
+    # (the shell line shows the URL in UTF-8), and the engine named in code
+    # page 932 by a macro is found by its characters.
+    box = sandbox()
+    japanese = ("; 日本語のコメント\n[General]\nPrefix=https://検索.test/?q=\nSuffix=&場所=東京\n"
+                "Encode=UTF8\n[wiki]\nPrefix=https://ja.wikipedia.org/wiki/特別:検索?search=\n"
+                "[辞書]\nPrefix=https://jisho.test/?q=\nEncode=SJIS\n")
+    menu_url = "https://検索.test/?q=%E9%A7%85&場所=東京".encode()
+    wiki_url = "https://ja.wikipedia.org/wiki/特別:検索?search=%E9%A7%85".encode()
+    jisho_url = b"https://jisho.test/?q=%89w"
+    korean = ("[General]\nPrefix=https://ko.wikipedia.org/wiki/특수:검색?search=\nSuffix=&lang=한국어\n"
+              "[wiki]\nPrefix=https://ko.wikipedia.org/wiki/특수:검색?q=\n")
+    rows = []
+    for encoding in ENCODINGS:
+        rows += [
+            ("%s, from the menu" % encoding, encoded(japanese, encoding), (), menu_url),
+            ("%s, a named engine" % encoding, encoded(japanese, encoding), param("wiki"), wiki_url),
+            ("%s, [辞書]" % encoding, encoded(japanese, encoding), param("辞書"), jisho_url),
+        ]
+    rows += [
+        # Characters outside code page 932 come through UTF-8 and UTF-16.
+        ("a Korean Prefix and Suffix in UTF-16", encoded(korean, "utf-16le-bom"), (),
+         "https://ko.wikipedia.org/wiki/특수:검색?search=%E9%A7%85&lang=한국어".encode()),
+        ("a Korean Prefix in UTF-8, a named engine", encoded(korean, "utf-8"), param("WIKI"),
+         "https://ko.wikipedia.org/wiki/특수:검색?q=%E9%A7%85".encode()),
+        # An engine section standing first right after a mark is found.
+        ("an engine first after a UTF-8 mark", encoded("[wiki]\nPrefix=https://w.test/?q=\n",
+                                                        "utf-8-sig"),
+         param("wiki"), b"https://w.test/?q=%E9%A7%85"),
+        ("an engine first after a UTF-16 mark", encoded("[wiki]\nPrefix=https://w.test/?q=\n",
+                                                         "utf-16le-bom"),
+         param("wiki"), b"https://w.test/?q=%E9%A7%85"),
+        # An empty Prefix in a file with a mark turns the search off, as in
+        # any other.
+        ("an empty Prefix after a mark", encoded("[General]\nPrefix=\n", "utf-8-sig"), (), None),
+        # Shift_JIS with Japanese comments is no UTF-8, however much of it
+        # is ASCII.
+        ("Shift_JIS comments", encoded("; これはシフト JIS のコメントです\n[General]\n"
+                                       "Prefix=https://a.test/?q=\nSuffix=&検索\n", "cp932"), (),
+         "https://a.test/?q=%E9%A7%85&検索".encode()),
+        # The shipped sample, Shift_JIS as it ships: the same URLs as before.
+        ("the shipped sample, from the menu", subprocess.check_output(["bash", SAMPLE]), (),
+         b"https://www.google.co.jp/search?hl=ja&q=%E9%A7%85&lr=lang_ja"),
+        ("the shipped sample, wikipedia", subprocess.check_output(["bash", SAMPLE]),
+         param("wikipedia"), b"https://ja.wikipedia.org/w/index.php?search=%E9%A7%85"),
+        ("the shipped sample, kakaku", subprocess.check_output(["bash", SAMPLE]), param("kakaku"),
+         b"https://kakaku.com/search_results/%89w/"),
+    ]
+
+    def check(_, file, args, url):
+        box.write_settings(file)
+        box.run(*args, "--text", "駅").expect_call(1, url)
+
+    check_rows(rows, check)
+
+
+@case
+def settings_held_say_so(sandbox):
+    # A settings file held open for writing by another program is never
+    # ignored silently: from the menu, from a macro and from the menu of
+    # sites alike, nothing is opened and one message names the file and the
+    # system's reason, in the user's language.
+    box = sandbox()
+    box.write_settings(settings() + b"[wiki]\r\nPrefix=https://w.test/?q=\r\n")
+    rows = [
+        ("from the menu", ()),
+        ("from a macro", param("wiki")),
+        ("from the menu of sites", ("--filter", "KestrovaMenu", "--menu-choose", "1")),
+        ("in English", ("--ui-language", "0409")),
+    ]
+
+    def check(_, args):
+        holder = box.hold_settings()
+        try:
+            run = box.run(*args, "--text", "駅")
+        finally:
+            holder.send_line()
+            holder.read_until(b"released")
+        japanese = "0409" not in args
+        run.expect_call(1, None, unreadable(box, ERROR_SHARING_VIOLATION, japanese))
+        if run.menus:
+            run.fail("a menu was shown: %r" % run.menus)
+
     check_rows(rows, check)
 
 
