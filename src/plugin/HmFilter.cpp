@@ -1,8 +1,8 @@
 #include "plugin/HmFilter.h"
 
+#include "platform/SystemPlatform.h"
 #include "search/FilterParameter.h"
 #include "search/SearchCommand.h"
-#include "platform/SystemPlatform.h"
 
 namespace {
 

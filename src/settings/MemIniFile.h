@@ -27,8 +27,6 @@ public:
   TMemIniFile(const TMemIniFile&) = delete;
   TMemIniFile& operator=(const TMemIniFile&) = delete;
 
-  TTextEncoding Encoding() const { return Text.Encoding; }
-
   // A name in the thread's ANSI code page (as the filter's parameter comes)
   // as this text writes names, for lookups.
   std::string NameFromAnsi(std::string_view Name) const;

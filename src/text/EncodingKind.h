@@ -19,7 +19,7 @@ enum TEncType : std::uint8_t {
 // gives these four encodings ("UTF-8", "Shift_JIS", "EUC-JP",
 // "ISO-2022-JP", ...). ASCII letters match in either case; nothing is
 // trimmed, and other bytes must be equal. Anything else, the empty value
-// included, is etSJIS, as it always was.
+// included, is etSJIS.
 TEncType StrToEncType(std::string_view S) noexcept;
 
 } // namespace kestrova

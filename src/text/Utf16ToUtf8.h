@@ -1,6 +1,6 @@
-// UTF-16 text to UTF-8, the encoding of the UTF-8 kind: the host's text is
-// encoded as it stands, with no code page in between, so that every character
-// reaches the search. The one place where the plug-in writes UTF-8.
+// UTF-16 text to UTF-8: the encoding of the UTF-8 kind, where the host's text
+// is encoded as it stands, with no code page in between, so that every
+// character reaches the search; and of a settings file saved in UTF-16.
 #pragma once
 
 #include <cstddef>
@@ -20,8 +20,9 @@ namespace kestrova {
 unsigned char* Utf16ToUtf8(const char16_t* Src, std::size_t Length, unsigned char* Out) noexcept;
 
 // The same without the blocks of eight units that a processor with SSE2
-// encodes at once: what a build for one without it runs, and what the tests
-// hold to the same results natively.
+// encodes at once: what a build for one without it runs (the 32-bit
+// plug-in). Declared here also as a test seam, so that the tests hold it to
+// the same results natively.
 unsigned char* Utf16ToUtf8Portable(const char16_t* Src, std::size_t Length,
                                    unsigned char* Out) noexcept;
 
