@@ -31,8 +31,8 @@ std::string_view Strip(std::string_view s)
 
 } // namespace
 
-TMemIniFile::TMemIniFile(const TPlatform& Platform, TSettingsText Text)
-    : Platform(Platform), Text(std::move(Text))
+TMemIniFile::TMemIniFile(const TPlatform& System, TSettingsText Decoded)
+    : Platform(System), Text(std::move(Decoded))
 {
   Parse();
 }

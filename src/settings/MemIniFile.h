@@ -18,10 +18,10 @@ namespace kestrova {
 
 class TMemIniFile {
 public:
-  // Parses Text. Names are folded for matching: in an ANSI text as the
-  // system upper-cases names in the code page (Platform.UpperCase), in a
-  // UTF-8 text only the ASCII letters.
-  TMemIniFile(const TPlatform& Platform, TSettingsText Text);
+  // Parses the decoded text of a settings file. Names are folded for
+  // matching: in an ANSI text as the system upper-cases names in the code
+  // page (TPlatform::UpperCase), in a UTF-8 text only the ASCII letters.
+  TMemIniFile(const TPlatform& System, TSettingsText Decoded);
 
   TMemIniFile(TMemIniFile&&) = default;
   TMemIniFile(const TMemIniFile&) = delete;

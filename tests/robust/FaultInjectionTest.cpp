@@ -97,7 +97,7 @@ const TScenario Scenarios[] = {
 // is asked to open without allocating.
 class TFaultPlatform final : public kestrova::test::TStandInPlatform {
 public:
-  explicit TFaultPlatform(const TScenario& Scenario) : Scenario(Scenario) { LastUrl.reserve(4096); }
+  explicit TFaultPlatform(const TScenario& Served) : Scenario(Served) { LastUrl.reserve(4096); }
 
   std::size_t FailAt = 0;
   // Answers at the edge of the platform's contract, without an exception.

@@ -50,7 +50,7 @@ private:
 // Closes a file descriptor on every way out.
 class TFileDescriptor {
 public:
-  explicit TFileDescriptor(int Fd) : Fd(Fd) {}
+  explicit TFileDescriptor(int Opened) : Fd(Opened) {}
   ~TFileDescriptor()
   {
     if (Fd >= 0)
