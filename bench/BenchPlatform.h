@@ -16,7 +16,7 @@ namespace kestrova::bench {
 
 class TBenchPlatform final : public test::TStandInPlatform {
 public:
-  explicit TBenchPlatform(std::string Settings) : Settings(std::move(Settings)) {}
+  explicit TBenchPlatform(std::string File) : Settings(std::move(File)) {}
 
   bool IsRegularFile(const TPath& Path) const override { return Path == "/host/Kestrova.ini"; }
   std::string ReadWholeFile(const TPath&) const override { return Settings; }

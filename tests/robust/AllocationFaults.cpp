@@ -119,13 +119,13 @@ long long LiveBlocks()
 
 using namespace kestrova::test::faults;
 
-extern "C" void* __wrap_calloc(std::size_t Count, std::size_t Size)
+extern "C" void* __wrap_calloc(std::size_t Elements, std::size_t Size)
 {
   if (Armed)
     ++CallocCount;
   if (NextFails())
     return nullptr;
-  void* const Block = __real_calloc(Count, Size);
+  void* const Block = __real_calloc(Elements, Size);
   if (Block && Armed) {
     for (std::atomic<std::uintptr_t>& Slot : CallocBlocks) {
       std::uintptr_t Empty = 0;
