@@ -34,14 +34,15 @@ CASES = {}
 
 
 class Target:
-    """One build of the plug-in and the host that runs it. A host that ends
+    """One build of the plug-in and the host that runs it. Every host's
+    command starts with `wrapper`, then the launcher. A host that ends
     before its closing line is run once more with `diagnostics` added to its
     environment, where given, and what that run prints goes into the
     failure's message."""
 
-    def __init__(self, name, record_size, install_host, diagnostics=None):
+    def __init__(self, name, record_size, install_host, wrapper=(), diagnostics=None):
         self.name, self.record_size = name, record_size
-        self.install_host = install_host
+        self.install_host, self.wrapper = install_host, list(wrapper)
         self.diagnostics = diagnostics
 
 
@@ -49,8 +50,18 @@ TARGETS = {
     # The Wine host is a Windows program: a copy of it runs from the case's
     # folder. Wine's error messages, silenced for the tests, say why a
     # process ended without a word.
+    #
+    # It runs with the address space's layout fixed (setarch -R), which its
+    # Wine processes inherit. Wine maps its shared user data page at the
+    # fixed address 0x7ffe0000 as it starts; Debian's wine64 ships no
+    # preloader to reserve that page before the process runs, and the
+    # kernel puts the 64-bit loader's heap anywhere in the 1 GiB above the
+    # loader (0x7d000000). Randomised, about one start in 8000 finds its
+    # heap over the page and exits with status 1 before the host runs
+    # ("failed to map the shared user data"). Unrandomised, the heap starts
+    # right above the loader, 47 MiB below the page.
     "win64": Target("win64", record_size=40, install_host=shutil.copy,
-                    diagnostics={"WINEDEBUG": "err+all"}),
+                    wrapper=("setarch", "-R"), diagnostics={"WINEDEBUG": "err+all"}),
     # The emulated host reports its own path as invoked, so a link to it
     # puts it into the case's folder under the case's name.
     "win32": Target("win32", record_size=20, install_host=os.symlink),
@@ -170,7 +181,7 @@ class Sandbox:
             f.write(content)
 
     def command(self, *args):
-        return [self.launcher, self.host, *args, self.plugin]
+        return [*self.target.wrapper, self.launcher, self.host, *args, self.plugin]
 
     def start(self, *args):
         """The host started on the plug-in with the options `args`."""
@@ -183,7 +194,8 @@ class Sandbox:
 
     def hold(self, path, option="--hold"):
         """A second host that holds the file at `path` open, once it says so."""
-        holder = Host([self.launcher, self.host, option, windows_path(path)], self.target.diagnostics)
+        holder = Host([*self.target.wrapper, self.launcher, self.host, option, windows_path(path)],
+                      self.target.diagnostics)
         holder.read_until(b"held")
         return holder
 
