@@ -48,8 +48,9 @@ class Target:
 
 TARGETS = {
     # The Wine host is a Windows program: a copy of it runs from the case's
-    # folder. Wine's error messages, silenced for the tests, say why a
-    # process ended without a word.
+    # folder. Wine's error messages say why a process ended without a word:
+    # the tests keep them (see tests/wine/CMakeLists.txt), and the rerun
+    # prints them whatever the first run's WINEDEBUG.
     #
     # It runs with the address space's layout fixed (setarch -R), which its
     # Wine processes inherit. Wine maps its shared user data page at the
