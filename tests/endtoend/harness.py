@@ -37,16 +37,18 @@ HANG_GUARD = 120
 
 
 class Target:
-    """One build of the plug-in and the host that runs it. A host that ends
+    """One build of the plug-in and the host that runs it. Every host's
+    command starts with `wrapper`, then the launcher. A host that ends
     before its closing line is run once more with `diagnostics` added to its
     environment, where given, and what that run prints goes into the
     failure's message. `url_limit` is the longest URL the plug-in opens there
     (UTF-16 units), and `reasons` the system's own texts, Japanese and
     English, for the file errors a settings file can meet."""
 
-    def __init__(self, name, record_size, install_host, url_limit, reasons, diagnostics=None):
+    def __init__(self, name, record_size, install_host, url_limit, reasons, wrapper=(),
+                 diagnostics=None):
         self.name, self.record_size = name, record_size
-        self.install_host = install_host
+        self.install_host, self.wrapper = install_host, list(wrapper)
         self.url_limit, self.reasons = url_limit, reasons
         self.diagnostics = diagnostics
 
@@ -58,14 +60,26 @@ ERROR_HANDLE_EOF = 38
 
 TARGETS = {
     # The Wine host is a Windows program: a copy of it runs from the case's
-    # folder. Wine's error messages, silenced for the tests, say why a
-    # process ended without a word.
+    # folder. Wine's error messages say why a process ended without a word:
+    # the tests keep them (see tests/endtoend/CMakeLists.txt), and the rerun
+    # prints them whatever the first run's WINEDEBUG.
+    #
+    # It runs with the address space's layout fixed (setarch -R), which its
+    # Wine processes inherit. Wine maps its shared user data page at the
+    # fixed address 0x7ffe0000 as it starts; Debian's wine64 ships no
+    # preloader to reserve that page before the process runs, and the
+    # kernel puts the 64-bit loader's heap anywhere in the 1 GiB above the
+    # loader (0x7d000000). Randomised, about one start in 8000 finds its
+    # heap over the page and exits with status 1 before the host runs
+    # ("failed to map the shared user data"). Unrandomised, the heap starts
+    # right above the loader, 47 MiB below the page.
+    #
     # Under Wine the URL is kept below what Wine 8.0's shell survives; the
-    # texts are Wine's.
+    # system's texts are Wine's.
     "win64": Target("win64", record_size=40, install_host=shutil.copy, url_limit=960,
                     reasons={ERROR_SHARING_VIOLATION: ("共有違反です。", "Sharing violation."),
                              ERROR_HANDLE_EOF: ("ファイルの終端です。", "End of file.")},
-                    diagnostics={"WINEDEBUG": "err+all"}),
+                    wrapper=("setarch", "-R"), diagnostics={"WINEDEBUG": "err+all"}),
     # The emulated host reports its own path as invoked, so a link to it
     # puts it into the case's folder under the case's name. The link holds
     # the host's absolute path: a relative one, as the script may be given,
@@ -232,7 +246,7 @@ class Sandbox:
             f.write(content)
 
     def command(self, *args):
-        return [self.launcher, self.host, *args, self.plugin]
+        return [*self.target.wrapper, self.launcher, self.host, *args, self.plugin]
 
     def start(self, *args):
         """The host started on the plug-in with the options `args`."""
@@ -245,7 +259,8 @@ class Sandbox:
 
     def hold(self, path, option="--hold"):
         """A second host that holds the file at `path` open, once it says so."""
-        holder = Host([self.launcher, self.host, option, windows_path(path)], self.target.diagnostics)
+        holder = Host([*self.target.wrapper, self.launcher, self.host, option, windows_path(path)],
+                      self.target.diagnostics)
         holder.read_until(b"held")
         return holder
 
