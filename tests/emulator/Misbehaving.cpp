@@ -2,9 +2,10 @@
 // 32-bit host: each text names one fault that a plug-in could have, and the
 // host must stop the run and say what happened (see emulated_host_test.py).
 // The text "ok" behaves; "pin" pins the module in memory on its first call,
-// as a plug-in may do to keep its run-time loaded; the entry point reports
-// each load and unload as a debug string.
+// as a plug-in may do to keep its run-time loaded; "shell" asks the shell to
+// open a URL; the entry point reports each load and unload as a debug string.
 #include <windows.h>
+#include <shellapi.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -116,7 +117,9 @@ std::intptr_t __cdecl FilterBody(HWND Window, const wchar_t* Text)
     HMODULE Self = nullptr;
     GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_PIN | GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS,
                        reinterpret_cast<LPCWSTR>(&FilterBody), &Self);
-  }
+  } else if (Is(Text, L"shell"))
+    // A lone surrogate in the URL, which UTF-16 text may hold.
+    ShellExecuteW(nullptr, L"open", L"x\xD800y", nullptr, nullptr, SW_SHOWNORMAL);
   return 0;
 }
 

@@ -26,6 +26,7 @@ ENUM_NAME = "EnumHidemaruFilter"
 VERSION_NAME = "HidemaruFilterGetVersion"
 RECORD_SIZE = 20
 SW_SHOWNORMAL = 1
+SHELL_FUNCTIONS = ("ShellExecuteW", "ShellExecuteA")
 
 
 def emit(line):
@@ -262,6 +263,17 @@ class Host:
             self.print_table()
         elif only == VERSION_NAME:
             self.print_version()
+        if self.options.has_text and not self.options.open:
+            self.check_shell_import()
+
+    def check_shell_import(self):
+        """A plug-in that is applied must be able to ask the shell to open
+        its search, which the host records: without --open, which can do
+        without the recording, it must import one of the shell's functions."""
+        imported = {(dll.lower(), name) for dll, name, _ in self.module.image.file.imports}
+        if not any(("shell32.dll", name) in imported for name in SHELL_FUNCTIONS):
+            fail("the plug-in does not import %s; not calling it"
+                 % " or ".join("shell32!" + name for name in SHELL_FUNCTIONS))
 
     def still_loaded(self):
         """Whether the loader still finds the plug-in by its path."""
@@ -331,12 +343,15 @@ class Host:
 
     # --- The shell recorder --------------------------------------------------
 
-    def record_shell_execute(self, window, verb, url, parameters, directory, show):
+    def record_shell_execute(self, function, window, verb, url, parameters, directory, show):
+        """A request to the shell, recorded; the strings as bytes, those of
+        ShellExecuteW in UTF-8."""
         exact = not window and verb is None and parameters is None and directory is None \
             and show == SW_SHOWNORMAL
-        line = ("shell %d exact=%s window=%s verb=%s params=%s dir=%s show=%d"
-                % (self.call_index, yes_no(exact), hex_bytes(struct.pack("<I", window)), text(verb),
-                   text(parameters), text(directory), struct.unpack("<i", struct.pack("<I", show))[0]))
+        line = ("shell %d exact=%s function=%s window=%s verb=%s params=%s dir=%s show=%d"
+                % (self.call_index, yes_no(exact), function, hex_bytes(struct.pack("<I", window)),
+                   text(verb), text(parameters), text(directory),
+                   struct.unpack("<i", struct.pack("<I", show))[0]))
         if self.options.url_file:
             data = url or b""
             with open(files.unix_path(self.options.url_file), "wb") as f:

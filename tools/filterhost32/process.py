@@ -30,7 +30,9 @@ class Process:
         # say), set by the host; by default an account's usual one, on a
         # drive where no file can be.
         self.roaming_folder = "C:\\Users\\kestrova\\AppData\\Roaming"
-        # ShellExecuteA's stand-in, set by the host.
+        # The stand-in of ShellExecuteA and ShellExecuteW (the function's
+        # name, window, verb, file, parameters, folder, show command; the
+        # strings as bytes, UTF-8 for ShellExecuteW), set by the host.
         self.shell_execute = lambda *args: 42
         # MessageBoxW's stand-in (owner, text, caption, type flags), set by
         # the host, and the one window that exists: the editor's, whose
