@@ -70,7 +70,8 @@ USAGE = ("usage: filterhost [--table] [--text TEXT | --text-file FILE | --text-u
          "--null-text] [--calls N] [--pause] [--open] [--url-file FILE] [--memory] [--reload] "
          "[--resources] [--thread-code-page N] [--fail-alloc K] [--count-alloc] "
          "[--param-hex HEX | --param-null] [--param-size N] [--ui-language HEX] "
-         "[--roaming-folder DIR | --no-roaming-folder] [--only EXPORT] [--short-read K] PLUGIN | "
+         "[--roaming-folder DIR | --no-roaming-folder] [--only EXPORT] [--short-read K] "
+         "[--menu-choose ID] [--caret L,T,R,B] [--cursor X,Y] PLUGIN | "
          "--hold FILE | --hold-read FILE")
 JAPANESE = 0x0411
 INT_MIN, INT_MAX = -(1 << 31), (1 << 31) - 1
@@ -84,6 +85,14 @@ def parse_int(value, low, high):
     if not low <= number <= high:
         fail(USAGE, 2)
     return number
+
+
+def parse_point(value, count):
+    """`count` ints, separated by commas."""
+    parts = value.split(",")
+    if len(parts) != count:
+        fail(USAGE, 2)
+    return tuple(parse_int(part, INT_MIN, INT_MAX) for part in parts)
 
 
 class Options:
@@ -105,6 +114,7 @@ class Options:
         self.roaming_folder = self.no_roaming_folder = None
         self.only = None
         self.short_read = None
+        self.menu_choose = self.caret = self.cursor = None
         flags = {"--table": "table", "--pause": "pause", "--open": "open", "--memory": "memory",
                  "--reload": "reload", "--resources": "resources", "--count-alloc": "count_alloc",
                  "--no-roaming-folder": "no_roaming_folder"}
@@ -115,7 +125,7 @@ class Options:
             takes = arg in ("--url-file", "--text", "--text-file", "--text-utf16", "--calls", "--hold",
                             "--hold-read", "--thread-code-page", "--fail-alloc", "--param-hex",
                             "--param-size", "--ui-language", "--roaming-folder", "--only",
-                            "--short-read")
+                            "--short-read", "--menu-choose", "--caret", "--cursor")
             if takes and value is None:
                 fail(USAGE, 2)
             if arg in flags:
@@ -163,6 +173,12 @@ class Options:
                     fail(USAGE, 2)
             elif arg == "--only":
                 self.only = value or fail(USAGE, 2)
+            elif arg == "--menu-choose":
+                self.menu_choose = parse_int(value, 0, INT_MAX)
+            elif arg == "--caret":
+                self.caret = parse_point(value, 4)
+            elif arg == "--cursor":
+                self.cursor = parse_point(value, 2)
             elif arg == "--short-read":
                 self.short_read = int(value) if value.isdigit() and int(value) > 0 else fail(USAGE, 2)
             elif not arg.startswith("--") and self.plugin is None:
@@ -226,7 +242,12 @@ class Host:
         self.call_index = 0
         self.process.shell_execute = self.record_shell_execute
         self.process.message_box = self.record_message_box
+        self.process.popup_menu = self.record_popup_menu
         self.process.ui_language = options.ui_language
+        self.process.menu_choice = options.menu_choose
+        self.process.caret = options.caret
+        if options.cursor is not None:
+            self.process.cursor = options.cursor
         if options.no_roaming_folder:
             self.process.roaming_folder = None
         elif options.roaming_folder is not None:
@@ -294,6 +315,7 @@ class Host:
     def call(self, address, args, what):
         result = self.machine.call(address, args, what=what)
         self.process.check_no_open_files(what)
+        self.process.check_no_menus_left(what)
         return result
 
     def find_filter(self):
@@ -373,6 +395,16 @@ class Host:
               % (self.call_index, hex_bytes(struct.pack("<I", owner)), flags,
                  text_of(caption))).encode() + (text or "").encode("utf-8", "surrogatepass"))
 
+    def record_popup_menu(self, owner, flags, x, y, items, chosen):
+        """A popup menu, recorded instead of shown, with the id the host
+        answered: its line, then one for each item."""
+        emit("menu %d owner=%s flags=%08X x=%d y=%d items=%d chosen=%d"
+             % (self.call_index, hex_bytes(struct.pack("<I", owner)), flags, x, y, len(items),
+                chosen))
+        for j, (item_id, item_flags, item_text) in enumerate(items, 1):
+            emit(("item %d %d id=%d flags=%08X text=" % (self.call_index, j, item_id, item_flags))
+                 .encode() + item_text.encode("utf-8", "surrogatepass"))
+
     # --- Lines of books ------------------------------------------------------
 
     def emit_memory(self, call):
@@ -430,7 +462,10 @@ class Host:
             untouchable_region = memory.reserve(PAGE, "memory the plug-in must not touch")
             memory.commit(untouchable_region, untouchable_region.base, PAGE, PAGE_NOACCESS)
             untouchable = untouchable_region.base
+            # The editor's windows: its main window, passed to the filter,
+            # and its edit window, whose handle points into the same page.
             process.editor_window = untouchable
+            process.edit_window = untouchable + 0x10
             text_at = self.place_text()
             param_at = 0 if options.param_null else self.place_guarded(
                 options.param, "the filter's parameter buffer")
