@@ -5,8 +5,8 @@
 // error it left (-1 if the call succeeded). "pin" pins the module in memory
 // on its first call, as a plug-in may do to keep its run-time loaded;
 // "shell" and "menu" ask the shell to open a URL and the user to choose from
-// a menu; "ok" behaves. The entry point reports each load and unload as a
-// debug string.
+// a menu; "ok" behaves. A second filter, Counting, returns its text's length.
+// The entry point reports each load and unload as a debug string.
 #include <windows.h>
 #include <shellapi.h>
 
@@ -26,8 +26,11 @@ struct TFilterRecord {
 };
 
 constexpr char Name[] = "Misbehaving";
-constexpr TFilterRecord Table[2] = {{sizeof(TFilterRecord), Name, Name, Name, 'M', {0, 0, 0}},
-                                    {0, nullptr, nullptr, nullptr, 0, {0, 0, 0}}};
+constexpr char CountingName[] = "Counting";
+constexpr TFilterRecord Table[3] = {
+    {sizeof(TFilterRecord), Name, Name, Name, 'M', {0, 0, 0}},
+    {sizeof(TFilterRecord), CountingName, CountingName, CountingName, 'C', {0, 0, 0}},
+    {0, nullptr, nullptr, nullptr, 0, {0, 0, 0}}};
 
 // Data that may be read and written but not run.
 unsigned char NotCode[16] = {0xC3};
@@ -218,9 +221,18 @@ std::intptr_t __cdecl FilterBody(HWND Window, const wchar_t* Text)
   return 0;
 }
 
-// The exported filter: a text that starts with "!" makes it return as
-// stdcall would, popping its four arguments; "#" makes it return with EBX
-// changed; any other text goes to FilterBody.
+// The second filter: the length of the text it is given, in code units.
+__declspec(dllexport) std::intptr_t __cdecl Counting(HWND, const wchar_t* Text)
+{
+  std::intptr_t n = 0;
+  while (Text && Text[n])
+    ++n;
+  return n;
+}
+
+// The first filter, Misbehaving: a text that starts with "!" makes it
+// return as stdcall would, popping its four arguments; "#" makes it return
+// with EBX changed; any other text goes to FilterBody.
 std::intptr_t __cdecl Misbehaving(HWND Window, const wchar_t* Text);
 asm(".globl _Misbehaving\n"
     "_Misbehaving:\n"

@@ -57,7 +57,8 @@ FAILURES = [
 
 # Options, text; the lines the host prints of the calls' shell requests,
 # menus and results ({window}: the window handle passed to the filter). The
-# fixture returns the id chosen from its menu.
+# fixture returns the id chosen from its menu; its filter Counting, the
+# length of its text.
 MENU_ITEMS = [b"item 1 1 id=1 flags=00000000 text=&1 A&&B",
               "item 1 2 id=2 flags=00000000 text=&2 日本".encode()]
 ANSWERS = [
@@ -76,15 +77,32 @@ ANSWERS = [
     (["--caret", "10,20,11,36", "--cursor", "1,2"], "menu",
      [b"menu 1 owner={window} flags=00000180 x=311 y=220 items=2 chosen=0"] + MENU_ITEMS
      + [b"result 1 0"]),
+    # The filter the table names so, not the first; a call for each piece
+    # of the text, the last one shorter, a surrogate pair perhaps cut in two.
+    (["--filter", "Counting"], "abcdefgh", [b"result 1 8"]),
+    (["--filter", "Counting", "--text-chunk", "3"], "abcdefgh",
+     [b"result 1 3", b"result 2 3", b"result 3 2"]),
+    (["--filter", "Counting", "--text-chunk", "3"], "\U0001F600\U0001F600",
+     [b"result 1 3", b"result 2 1"]),
 ]
 RECORDED = (b"shell", b"menu", b"item", b"result")
 
 # Options, text; the exit code with which the host ends the run early, and
-# what its message must say: a command line it does not take.
+# what its message must say: a command line it does not take, a filter the
+# table lacks, and a piece of the text that, like the whole text, ends right
+# before memory that faults when touched.
 EARLY_ENDS = [
+    (["--text-chunk", "0"], "ok", 2, "usage:"),
+    (["--text-chunk", "x"], "ok", 2, "usage:"),
+    (["--text-chunk", "2", "--calls", "1"], "ok", 2, "usage:"),
+    (["--text-chunk", "2", "--null-text"], "ok", 2, "usage:"),
+    (["--filter", "Misbehaving", "--only", "Misbehaving"], "ok", 2, "usage:"),
+    (["--filter", ""], "ok", 2, "usage:"),
     (["--menu-choose", "-1"], "ok", 2, "usage:"),
     (["--caret", "1,2,3"], "ok", 2, "usage:"),
     (["--cursor", "1,y"], "ok", 2, "usage:"),
+    (["--filter", "Elsewhere"], "ok", 3, "the filter table has no filter Elsewhere"),
+    (["--text-chunk", "14"], "read-past-textread-past-text", 4, "the host's text"),
 ]
 
 # Options, text; the debug strings that the fixture's entry point prints at

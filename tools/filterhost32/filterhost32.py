@@ -67,11 +67,11 @@ def wait_for_line():
 
 
 USAGE = ("usage: filterhost [--table] [--text TEXT | --text-file FILE | --text-utf16 FILE | "
-         "--null-text] [--calls N] [--pause] [--open] [--url-file FILE] [--memory] [--reload] "
-         "[--resources] [--thread-code-page N] [--fail-alloc K] [--count-alloc] "
-         "[--param-hex HEX | --param-null] [--param-size N] [--ui-language HEX] "
-         "[--roaming-folder DIR | --no-roaming-folder] [--only EXPORT] [--short-read K] "
-         "[--menu-choose ID] [--caret L,T,R,B] [--cursor X,Y] PLUGIN | "
+         "--null-text] [--calls N | --text-chunk N] [--pause] [--open] [--url-file FILE] "
+         "[--memory] [--reload] [--resources] [--thread-code-page N] [--fail-alloc K] "
+         "[--count-alloc] [--param-hex HEX | --param-null] [--param-size N] [--ui-language HEX] "
+         "[--roaming-folder DIR | --no-roaming-folder] [--only EXPORT | --filter NAME] "
+         "[--short-read K] [--menu-choose ID] [--caret L,T,R,B] [--cursor X,Y] PLUGIN | "
          "--hold FILE | --hold-read FILE")
 JAPANESE = 0x0411
 INT_MIN, INT_MAX = -(1 << 31), (1 << 31) - 1
@@ -103,6 +103,8 @@ class Options:
         self.memory = self.reload = self.resources = self.count_alloc = False
         self.text = ""
         self.calls = 1
+        self.calls_given = False
+        self.text_chunk = None
         self.thread_code_page = None
         self.fail_alloc = None
         # The parameter buffer: what the editor's menu passes unless a
@@ -112,7 +114,7 @@ class Options:
         self.param_size = None
         self.ui_language = JAPANESE
         self.roaming_folder = self.no_roaming_folder = None
-        self.only = None
+        self.only = self.filter = None
         self.short_read = None
         self.menu_choose = self.caret = self.cursor = None
         flags = {"--table": "table", "--pause": "pause", "--open": "open", "--memory": "memory",
@@ -125,7 +127,8 @@ class Options:
             takes = arg in ("--url-file", "--text", "--text-file", "--text-utf16", "--calls", "--hold",
                             "--hold-read", "--thread-code-page", "--fail-alloc", "--param-hex",
                             "--param-size", "--ui-language", "--roaming-folder", "--only",
-                            "--short-read", "--menu-choose", "--caret", "--cursor")
+                            "--short-read", "--filter", "--text-chunk", "--menu-choose", "--caret",
+                            "--cursor")
             if takes and value is None:
                 fail(USAGE, 2)
             if arg in flags:
@@ -143,6 +146,9 @@ class Options:
                 self.url_file = value
             elif arg == "--calls":
                 self.calls = int(value) if value.lstrip("-").isdigit() else 0
+                self.calls_given = True
+            elif arg == "--text-chunk":
+                self.text_chunk = parse_int(value, 1, INT_MAX)
             elif arg in ("--hold", "--hold-read"):
                 self.hold = value
                 self.hold_access = arg
@@ -173,6 +179,8 @@ class Options:
                     fail(USAGE, 2)
             elif arg == "--only":
                 self.only = value or fail(USAGE, 2)
+            elif arg == "--filter":
+                self.filter = value or fail(USAGE, 2)
             elif arg == "--menu-choose":
                 self.menu_choose = parse_int(value, 0, INT_MAX)
             elif arg == "--caret":
@@ -196,7 +204,11 @@ class Options:
         # Only the filter takes a text; the table is read through its export
         # alone.
         only_filter = self.only not in (ENUM_NAME, VERSION_NAME)
-        if self.only is not None and (self.table or self.has_text != only_filter):
+        if self.only is not None and (self.table or self.has_text != only_filter or self.filter):
+            fail(USAGE, 2)
+        # Pieces are cut from a text, and their number is the number of calls.
+        if self.text_chunk is not None and (not self.has_text or self.null_text
+                                            or self.calls_given):
             fail(USAGE, 2)
 
 
@@ -240,6 +252,7 @@ class Host:
                                int(base, 16) if base else None)
         self.machine = self.process.machine
         self.call_index = 0
+        self.text_room = None
         self.process.shell_execute = self.record_shell_execute
         self.process.message_box = self.record_message_box
         self.process.popup_menu = self.record_popup_menu
@@ -319,14 +332,24 @@ class Host:
         return result
 
     def find_filter(self):
-        """The filter, found by the function name in the table's first
-        record."""
+        """The filter, found through the table as the editor finds it: by
+        the function name of the record whose function name --filter gives,
+        else of the first record."""
+        machine = self.machine
         table = self.call(self.enum, (), ENUM_NAME)
-        name = self.machine.read_u32(table + 4) if table else 0
-        if not name:
+        wanted = self.options.filter
+        for i in range(MAX_RECORDS if table else 0):
+            size, name = struct.unpack("<II", machine.read(table + RECORD_SIZE * i, 8))
+            if size == 0 or not name:
+                break
+            function = machine.read_c_string(name)
+            if wanted is None or function == wanted.encode("utf-8", "surrogateescape"):
+                self.filter_name = function.decode("latin-1")
+                self.filter_at = self.export(self.filter_name)
+                return
+        if wanted is None:
             fail("the filter table names no filter")
-        self.filter_name = self.machine.read_c_string(name).decode("latin-1")
-        self.filter_at = self.export(self.filter_name)
+        fail("the filter table has no filter %s" % wanted)
 
     # --- The table ---------------------------------------------------------
 
@@ -437,8 +460,10 @@ class Host:
             self.machine.write(start, data)
         return start
 
-    def place_text(self):
-        """The text as NUL-terminated UTF-16; returns its address."""
+    def text_pieces(self):
+        """The text's UTF-16 code units as bytes: the whole text, or under
+        --text-chunk its pieces of so many code units (an empty text is one
+        empty piece)."""
         options = self.options
         if options.utf16_file:
             data = read_host_file(options.utf16_file)
@@ -446,7 +471,22 @@ class Host:
                 fail("cannot read the UTF-16 text file (or its size is odd)")
         else:
             data = options.text.encode("utf-16-le", "surrogatepass")
-        return self.place_guarded(data + b"\0\0", "the host's text")
+        if options.text_chunk is None:
+            return [data]
+        step = 2 * options.text_chunk
+        return [data[at:at + step] for at in range(0, len(data), step)] or [data]
+
+    def place_text(self, piece, room):
+        """A piece of the text, NUL-terminated, at the end of the text's room
+        of `room` bytes, which ends right before a page that is never mapped
+        (made for the first piece, which the rest then replace); returns its
+        address."""
+        framed = bytes(room - len(piece) - 2) + piece + b"\0\0"
+        if self.text_room is None:
+            self.text_room = self.place_guarded(framed, "the host's text")
+        else:
+            self.machine.write(self.text_room, framed)
+        return self.text_room + room - len(piece) - 2
 
     # --- A run -----------------------------------------------------------------
 
@@ -466,7 +506,10 @@ class Host:
             # and its edit window, whose handle points into the same page.
             process.editor_window = untouchable
             process.edit_window = untouchable + 0x10
-            text_at = self.place_text()
+            pieces = self.text_pieces()
+            room = max(len(piece) for piece in pieces) + 2
+            text_at = self.place_text(pieces[0], room)
+            calls = len(pieces) if options.text_chunk else options.calls
             param_at = 0 if options.param_null else self.place_guarded(
                 options.param, "the filter's parameter buffer")
             heap = process.heap
@@ -475,7 +518,7 @@ class Host:
                 self.emit_memory(0)
             if options.resources:
                 self.emit_resources(0)
-            for call in range(1, options.calls + 1):
+            for call in range(1, calls + 1):
                 if call > 1 and options.pause:
                     emit("pause")
                     wait_for_line()
@@ -484,6 +527,8 @@ class Host:
                 if self.filter_at is None:
                     self.find_filter()
                 self.call_index = call
+                if call > 1 and options.text_chunk:
+                    text_at = self.place_text(pieces[call - 1], room)
                 emit("call %d window=%s" % (call, hex_bytes(struct.pack("<I", untouchable))))
                 before = heap.call_allocations
                 heap.in_filter_call = True
