@@ -84,13 +84,14 @@ ANSWERS = [
      [b"result 1 3", b"result 2 3", b"result 3 2"]),
     (["--filter", "Counting", "--text-chunk", "3"], "\U0001F600\U0001F600",
      [b"result 1 3", b"result 2 1"]),
+    (["--filter", "Counting", "--text-chunk", "3"], "", []),
 ]
 RECORDED = (b"shell", b"menu", b"item", b"result")
 
-# Options, text; the exit code with which the host ends the run early, and
-# what its message must say: a command line it does not take, a filter the
-# table lacks, and a piece of the text that, like the whole text, ends right
-# before memory that faults when touched.
+# Options, text (None: none); the exit code with which the host ends the run
+# early, and what its message must say: a command line it does not take, a
+# filter the table lacks, and a piece of the text that, like the whole text,
+# ends right before memory that faults when touched.
 EARLY_ENDS = [
     (["--text-chunk", "0"], "ok", 2, "usage:"),
     (["--text-chunk", "x"], "ok", 2, "usage:"),
@@ -98,7 +99,9 @@ EARLY_ENDS = [
     (["--text-chunk", "2", "--null-text"], "ok", 2, "usage:"),
     (["--filter", "Misbehaving", "--only", "Misbehaving"], "ok", 2, "usage:"),
     (["--filter", ""], "ok", 2, "usage:"),
+    (["--filter", "Counting", "--table"], None, 2, "usage:"),
     (["--menu-choose", "-1"], "ok", 2, "usage:"),
+    (["--menu-choose", "0"], "ok", 2, "usage:"),
     (["--caret", "1,2,3"], "ok", 2, "usage:"),
     (["--cursor", "1,y"], "ok", 2, "usage:"),
     (["--filter", "Elsewhere"], "ok", 3, "the filter table has no filter Elsewhere"),
@@ -118,8 +121,9 @@ LOADS = [
 
 def run(python, host, fixture, folder, text, *options):
     """The host's exit code, its standard output as bytes and its standard
-    error."""
-    result = subprocess.run([python, host, *options, "--text", text, fixture], cwd=folder,
+    error, for the text (None: none) and the options."""
+    given = [] if text is None else ["--text", text]
+    result = subprocess.run([python, host, *options, *given, fixture], cwd=folder,
                             stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=120)
     return result.returncode, result.stdout, result.stderr.decode("utf-8", "replace")
 

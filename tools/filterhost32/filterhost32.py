@@ -67,12 +67,12 @@ def wait_for_line():
 
 
 USAGE = ("usage: filterhost [--table] [--text TEXT | --text-file FILE | --text-utf16 FILE | "
-         "--null-text] [--calls N | --text-chunk N] [--pause] [--open] [--url-file FILE] "
-         "[--memory] [--reload] [--resources] [--thread-code-page N] [--fail-alloc K] "
-         "[--count-alloc] [--param-hex HEX | --param-null] [--param-size N] [--ui-language HEX] "
-         "[--roaming-folder DIR | --no-roaming-folder] [--only EXPORT | --filter NAME] "
-         "[--short-read K] [--menu-choose ID] [--caret L,T,R,B] [--cursor X,Y] PLUGIN | "
-         "--hold FILE | --hold-read FILE")
+         "--null-text] [--calls N] [--pause] [--open] [--url-file FILE] [--memory] [--reload] "
+         "[--resources] [--thread-code-page N] [--fail-alloc K] [--count-alloc] "
+         "[--param-hex HEX | --param-null] [--param-size N] [--ui-language HEX] "
+         "[--roaming-folder DIR | --no-roaming-folder] [--only EXPORT] [--short-read K] "
+         "[--filter NAME] [--text-chunk N] [--menu-choose ID] [--caret L,T,R,B] [--cursor X,Y] "
+         "PLUGIN | --hold FILE | --hold-read FILE")
 JAPANESE = 0x0411
 INT_MIN, INT_MAX = -(1 << 31), (1 << 31) - 1
 
@@ -182,7 +182,7 @@ class Options:
             elif arg == "--filter":
                 self.filter = value or fail(USAGE, 2)
             elif arg == "--menu-choose":
-                self.menu_choose = parse_int(value, 0, INT_MAX)
+                self.menu_choose = parse_int(value, 1, INT_MAX)
             elif arg == "--caret":
                 self.caret = parse_point(value, 4)
             elif arg == "--cursor":
@@ -204,7 +204,11 @@ class Options:
         # Only the filter takes a text; the table is read through its export
         # alone.
         only_filter = self.only not in (ENUM_NAME, VERSION_NAME)
-        if self.only is not None and (self.table or self.has_text != only_filter or self.filter):
+        if self.only is not None and (self.table or self.has_text != only_filter):
+            fail(USAGE, 2)
+        # The filter of a name is looked up in the table, which --only skips,
+        # to be applied to a text.
+        if self.filter is not None and (self.only is not None or not self.has_text):
             fail(USAGE, 2)
         # Pieces are cut from a text, and their number is the number of calls.
         if self.text_chunk is not None and (not self.has_text or self.null_text
@@ -325,10 +329,13 @@ class Host:
             fail("the plug-in does not export %s" % name)
         return address
 
-    def call(self, address, args, what):
+    def call(self, address, args, what, menus_checked_later=False):
+        """Calls an export; afterwards no file may be open, nor (unless the
+        caller checks it after printing the result) a popup menu alive."""
         result = self.machine.call(address, args, what=what)
         self.process.check_no_open_files(what)
-        self.process.check_no_menus_left(what)
+        if not menus_checked_later:
+            self.process.check_no_menus_left(what)
         return result
 
     def find_filter(self):
@@ -462,8 +469,8 @@ class Host:
 
     def text_pieces(self):
         """The text's UTF-16 code units as bytes: the whole text, or under
-        --text-chunk its pieces of so many code units (an empty text is one
-        empty piece)."""
+        --text-chunk its pieces of so many code units (none for an empty
+        text)."""
         options = self.options
         if options.utf16_file:
             data = read_host_file(options.utf16_file)
@@ -474,7 +481,7 @@ class Host:
         if options.text_chunk is None:
             return [data]
         step = 2 * options.text_chunk
-        return [data[at:at + step] for at in range(0, len(data), step)] or [data]
+        return [data[at:at + step] for at in range(0, len(data), step)]
 
     def place_text(self, piece, room):
         """A piece of the text, NUL-terminated, at the end of the text's room
@@ -507,8 +514,8 @@ class Host:
             process.editor_window = untouchable
             process.edit_window = untouchable + 0x10
             pieces = self.text_pieces()
-            room = max(len(piece) for piece in pieces) + 2
-            text_at = self.place_text(pieces[0], room)
+            room = max((len(piece) for piece in pieces), default=0) + 2
+            text_at = self.place_text(pieces[0] if pieces else b"", room)
             calls = len(pieces) if options.text_chunk else options.calls
             param_at = 0 if options.param_null else self.place_guarded(
                 options.param, "the filter's parameter buffer")
@@ -536,10 +543,11 @@ class Host:
                 try:
                     result = self.call(self.filter_at, (untouchable, 0 if options.null_text else text_at,
                                                         param_at, options.param_size & 0xFFFFFFFF),
-                                       self.filter_name)
+                                       self.filter_name, menus_checked_later=True)
                 finally:
                     heap.in_filter_call = process.short_reads = False
                 emit("result %d %d" % (call, struct.unpack("<i", struct.pack("<I", result))[0]))
+                process.check_no_menus_left(self.filter_name)
                 if options.reload:
                     self.unload()
                 if options.memory:

@@ -71,9 +71,6 @@ class Process:
         if left:
             raise Stop("%s left %d file handle(s) open: %s" % (what, len(left), ", ".join(left)))
 
-    def is_window(self, handle):
-        return bool(handle) and handle in (self.editor_window, self.edit_window)
-
     def check_no_menus_left(self, what):
         """After a call into the plug-in: it destroyed every menu it made."""
         left = self.user_objects.of_kind(PopupMenu)

@@ -2,9 +2,9 @@
 popup menus, and where the caret and the mouse pointer are.
 
 The editor has two windows: its main window, whose handle the host passes
-to the filter, and its edit window, which has the focus and, when the host
-is told of one, the caret. Their handles point at memory that faults when
-touched; no other window exists.
+to the filter and which alone may own a message box or a popup menu, and
+its edit window, which holds the caret when the host is told of one. Their
+handles point at memory that faults when touched; no other window exists.
 """
 import struct
 
@@ -41,8 +41,8 @@ IDOK = 1
 @serve(USER32, "MessageBoxW", 4)
 def message_box_w(p, owner, text, caption, flags):
     # Recorded, not shown; its one button is pressed at once. Only the
-    # editor's windows (or none) exist to own it; for any other owner the
-    # system shows nothing and fails.
+    # editor's window (or none) may own it; for any other owner the system
+    # shows nothing and fails.
     if flags & MB_TYPEMASK != MB_OK:
         raise Stop("MessageBoxW with buttons %#x: the host serves the OK button only"
                    % (flags & MB_TYPEMASK))
@@ -50,7 +50,7 @@ def message_box_w(p, owner, text, caption, flags):
     def wide(at):
         return None if not at else p.machine.read_wide_string(at)
     p.message_box(owner, wide(text), wide(caption), flags)
-    if owner and not p.is_window(owner):
+    if owner and owner != p.editor_window:
         return fail(p, ERROR_INVALID_WINDOW_HANDLE)
     return IDOK
 
@@ -106,9 +106,9 @@ def track_popup_menu_ex(p, handle, flags, x, y, owner, params):
         return fail(p, ERROR_INVALID_MENU_HANDLE)
     if not menu.items:
         raise Stop("TrackPopupMenuEx of an empty menu: the host serves menus with items")
-    # Without a window to own it the system shows nothing and fails; the
-    # request is recorded all the same, answered by no choice.
-    owned = p.is_window(owner)
+    # Without the editor's window to own it the system shows nothing and
+    # fails; the request is recorded all the same, answered by no choice.
+    owned = owner == p.editor_window
     chosen = p.menu_choice if owned and any(i == p.menu_choice for i, _, _ in menu.items) else 0
     p.popup_menu(owner, flags, signed(x), signed(y), menu.items, chosen)
     if not owned:
@@ -127,7 +127,6 @@ def destroy_menu(p, handle):
 # --- The caret and the mouse pointer ------------------------------------------
 
 GUITHREADINFO_SIZE = 48  # on 32-bit Windows
-GUI_CARETBLINKING = 0x1
 # Where the edit window's client area starts on the screen.
 EDIT_CLIENT_ORIGIN = (300, 200)
 
@@ -142,19 +141,18 @@ def get_gui_thread_info(p, thread, info):
     size = p.machine.load_u32(info)
     if size != GUITHREADINFO_SIZE:
         return fail(p, ERROR_INVALID_PARAMETER)
-    # The editor's main window is active, its edit window has the focus and
-    # holds the caret when there is one; nothing has the mouse captured, and
-    # no menu or move is under way.
+    # All zero but its size and, when there is a caret, the edit window that
+    # holds it and the caret's rectangle: the host keeps no other state of
+    # the thread's windows.
     caret = p.caret
-    p.machine.store(info, struct.pack(
-        "<8I4i", size, GUI_CARETBLINKING if caret else 0, p.editor_window, p.edit_window, 0, 0, 0,
-        p.edit_window if caret else 0, *(caret or (0, 0, 0, 0))))
+    p.machine.store(info, struct.pack("<8I4i", size, 0, 0, 0, 0, 0, 0,
+                                      p.edit_window if caret else 0, *(caret or (0, 0, 0, 0))))
     return 1
 
 
 @serve(USER32, "ClientToScreen", 2)
 def client_to_screen(p, window, point):
-    if not p.is_window(window):
+    if not window or window not in (p.edit_window, p.editor_window):
         return fail(p, ERROR_INVALID_WINDOW_HANDLE)
     if window != p.edit_window:
         raise Stop("ClientToScreen of the editor's main window: the host knows only where its "
