@@ -26,6 +26,7 @@ ENUM_NAME = "EnumHidemaruFilter"
 VERSION_NAME = "HidemaruFilterGetVersion"
 RECORD_SIZE = 20
 SW_SHOWNORMAL = 1
+SHELL_FUNCTIONS = ("ShellExecuteW", "ShellExecuteA")
 
 
 def emit(line):
@@ -69,8 +70,9 @@ USAGE = ("usage: filterhost [--table] [--text TEXT | --text-file FILE | --text-u
          "--null-text] [--calls N] [--pause] [--open] [--url-file FILE] [--memory] [--reload] "
          "[--resources] [--thread-code-page N] [--fail-alloc K] [--count-alloc] "
          "[--param-hex HEX | --param-null] [--param-size N] [--ui-language HEX] "
-         "[--roaming-folder DIR | --no-roaming-folder] [--only EXPORT] [--short-read K] PLUGIN | "
-         "--hold FILE | --hold-read FILE")
+         "[--roaming-folder DIR | --no-roaming-folder] [--only EXPORT] [--short-read K] "
+         "[--filter NAME] [--text-chunk N] [--menu-choose ID] [--caret L,T,R,B] [--cursor X,Y] "
+         "PLUGIN | --hold FILE | --hold-read FILE")
 JAPANESE = 0x0411
 INT_MIN, INT_MAX = -(1 << 31), (1 << 31) - 1
 
@@ -85,6 +87,14 @@ def parse_int(value, low, high):
     return number
 
 
+def parse_point(value, count):
+    """`count` ints, separated by commas."""
+    parts = value.split(",")
+    if len(parts) != count:
+        fail(USAGE, 2)
+    return tuple(parse_int(part, INT_MIN, INT_MAX) for part in parts)
+
+
 class Options:
     def __init__(self, argv):
         self.plugin = self.hold = self.url_file = self.utf16_file = None
@@ -93,6 +103,8 @@ class Options:
         self.memory = self.reload = self.resources = self.count_alloc = False
         self.text = ""
         self.calls = 1
+        self.calls_given = False
+        self.text_chunk = None
         self.thread_code_page = None
         self.fail_alloc = None
         # The parameter buffer: what the editor's menu passes unless a
@@ -102,8 +114,9 @@ class Options:
         self.param_size = None
         self.ui_language = JAPANESE
         self.roaming_folder = self.no_roaming_folder = None
-        self.only = None
+        self.only = self.filter = None
         self.short_read = None
+        self.menu_choose = self.caret = self.cursor = None
         flags = {"--table": "table", "--pause": "pause", "--open": "open", "--memory": "memory",
                  "--reload": "reload", "--resources": "resources", "--count-alloc": "count_alloc",
                  "--no-roaming-folder": "no_roaming_folder"}
@@ -114,7 +127,8 @@ class Options:
             takes = arg in ("--url-file", "--text", "--text-file", "--text-utf16", "--calls", "--hold",
                             "--hold-read", "--thread-code-page", "--fail-alloc", "--param-hex",
                             "--param-size", "--ui-language", "--roaming-folder", "--only",
-                            "--short-read")
+                            "--short-read", "--filter", "--text-chunk", "--menu-choose", "--caret",
+                            "--cursor")
             if takes and value is None:
                 fail(USAGE, 2)
             if arg in flags:
@@ -132,6 +146,9 @@ class Options:
                 self.url_file = value
             elif arg == "--calls":
                 self.calls = int(value) if value.lstrip("-").isdigit() else 0
+                self.calls_given = True
+            elif arg == "--text-chunk":
+                self.text_chunk = parse_int(value, 1, INT_MAX)
             elif arg in ("--hold", "--hold-read"):
                 self.hold = value
                 self.hold_access = arg
@@ -162,6 +179,14 @@ class Options:
                     fail(USAGE, 2)
             elif arg == "--only":
                 self.only = value or fail(USAGE, 2)
+            elif arg == "--filter":
+                self.filter = value or fail(USAGE, 2)
+            elif arg == "--menu-choose":
+                self.menu_choose = parse_int(value, 1, INT_MAX)
+            elif arg == "--caret":
+                self.caret = parse_point(value, 4)
+            elif arg == "--cursor":
+                self.cursor = parse_point(value, 2)
             elif arg == "--short-read":
                 self.short_read = int(value) if value.isdigit() and int(value) > 0 else fail(USAGE, 2)
             elif not arg.startswith("--") and self.plugin is None:
@@ -180,6 +205,14 @@ class Options:
         # alone.
         only_filter = self.only not in (ENUM_NAME, VERSION_NAME)
         if self.only is not None and (self.table or self.has_text != only_filter):
+            fail(USAGE, 2)
+        # The filter of a name is looked up in the table, which --only skips,
+        # to be applied to a text.
+        if self.filter is not None and (self.only is not None or not self.has_text):
+            fail(USAGE, 2)
+        # Pieces are cut from a text, and their number is the number of calls.
+        if self.text_chunk is not None and (not self.has_text or self.null_text
+                                            or self.calls_given):
             fail(USAGE, 2)
 
 
@@ -223,9 +256,15 @@ class Host:
                                int(base, 16) if base else None)
         self.machine = self.process.machine
         self.call_index = 0
+        self.text_room = None
         self.process.shell_execute = self.record_shell_execute
         self.process.message_box = self.record_message_box
+        self.process.popup_menu = self.record_popup_menu
         self.process.ui_language = options.ui_language
+        self.process.menu_choice = options.menu_choose
+        self.process.caret = options.caret
+        if options.cursor is not None:
+            self.process.cursor = options.cursor
         if options.no_roaming_folder:
             self.process.roaming_folder = None
         elif options.roaming_folder is not None:
@@ -262,6 +301,17 @@ class Host:
             self.print_table()
         elif only == VERSION_NAME:
             self.print_version()
+        if self.options.has_text and not self.options.open:
+            self.check_shell_import()
+
+    def check_shell_import(self):
+        """A plug-in that is applied must be able to ask the shell to open
+        its search, which the host records: without --open, which can do
+        without the recording, it must import one of the shell's functions."""
+        imported = {(dll.lower(), name) for dll, name, _ in self.module.image.file.imports}
+        if not any(("shell32.dll", name) in imported for name in SHELL_FUNCTIONS):
+            fail("the plug-in does not import %s; not calling it"
+                 % " or ".join("shell32!" + name for name in SHELL_FUNCTIONS))
 
     def still_loaded(self):
         """Whether the loader still finds the plug-in by its path."""
@@ -279,20 +329,34 @@ class Host:
             fail("the plug-in does not export %s" % name)
         return address
 
-    def call(self, address, args, what):
+    def call(self, address, args, what, menus_checked_later=False):
+        """Calls an export; afterwards no file may be open, nor (unless the
+        caller checks it after printing the result) a popup menu alive."""
         result = self.machine.call(address, args, what=what)
         self.process.check_no_open_files(what)
+        if not menus_checked_later:
+            self.process.check_no_menus_left(what)
         return result
 
     def find_filter(self):
-        """The filter, found by the function name in the table's first
-        record."""
+        """The filter, found through the table as the editor finds it: by
+        the function name of the record whose function name --filter gives,
+        else of the first record."""
+        machine = self.machine
         table = self.call(self.enum, (), ENUM_NAME)
-        name = self.machine.read_u32(table + 4) if table else 0
-        if not name:
+        wanted = self.options.filter
+        for i in range(MAX_RECORDS if table else 0):
+            size, name = struct.unpack("<II", machine.read(table + RECORD_SIZE * i, 8))
+            if size == 0 or not name:
+                break
+            function = machine.read_c_string(name)
+            if wanted is None or function == wanted.encode("utf-8", "surrogateescape"):
+                self.filter_name = function.decode("latin-1")
+                self.filter_at = self.export(self.filter_name)
+                return
+        if wanted is None:
             fail("the filter table names no filter")
-        self.filter_name = self.machine.read_c_string(name).decode("latin-1")
-        self.filter_at = self.export(self.filter_name)
+        fail("the filter table has no filter %s" % wanted)
 
     # --- The table ---------------------------------------------------------
 
@@ -331,12 +395,15 @@ class Host:
 
     # --- The shell recorder --------------------------------------------------
 
-    def record_shell_execute(self, window, verb, url, parameters, directory, show):
+    def record_shell_execute(self, function, window, verb, url, parameters, directory, show):
+        """A request to the shell, recorded; the strings as bytes, those of
+        ShellExecuteW in UTF-8."""
         exact = not window and verb is None and parameters is None and directory is None \
             and show == SW_SHOWNORMAL
-        line = ("shell %d exact=%s window=%s verb=%s params=%s dir=%s show=%d"
-                % (self.call_index, yes_no(exact), hex_bytes(struct.pack("<I", window)), text(verb),
-                   text(parameters), text(directory), struct.unpack("<i", struct.pack("<I", show))[0]))
+        line = ("shell %d exact=%s function=%s window=%s verb=%s params=%s dir=%s show=%d"
+                % (self.call_index, yes_no(exact), function, hex_bytes(struct.pack("<I", window)),
+                   text(verb), text(parameters), text(directory),
+                   struct.unpack("<i", struct.pack("<I", show))[0]))
         if self.options.url_file:
             data = url or b""
             with open(files.unix_path(self.options.url_file), "wb") as f:
@@ -357,6 +424,16 @@ class Host:
         emit(("message %d owner=%s flags=%08X caption=%s text="
               % (self.call_index, hex_bytes(struct.pack("<I", owner)), flags,
                  text_of(caption))).encode() + (text or "").encode("utf-8", "surrogatepass"))
+
+    def record_popup_menu(self, owner, flags, x, y, items, chosen):
+        """A popup menu, recorded instead of shown, with the id the host
+        answered: its line, then one for each item."""
+        emit("menu %d owner=%s flags=%08X x=%d y=%d items=%d chosen=%d"
+             % (self.call_index, hex_bytes(struct.pack("<I", owner)), flags, x, y, len(items),
+                chosen))
+        for j, (item_id, item_flags, item_text) in enumerate(items, 1):
+            emit(("item %d %d id=%d flags=%08X text=" % (self.call_index, j, item_id, item_flags))
+                 .encode() + item_text.encode("utf-8", "surrogatepass"))
 
     # --- Lines of books ------------------------------------------------------
 
@@ -390,8 +467,10 @@ class Host:
             self.machine.write(start, data)
         return start
 
-    def place_text(self):
-        """The text as NUL-terminated UTF-16; returns its address."""
+    def text_pieces(self):
+        """The text's UTF-16 code units as bytes: the whole text, or under
+        --text-chunk its pieces of so many code units (none for an empty
+        text)."""
         options = self.options
         if options.utf16_file:
             data = read_host_file(options.utf16_file)
@@ -399,7 +478,22 @@ class Host:
                 fail("cannot read the UTF-16 text file (or its size is odd)")
         else:
             data = options.text.encode("utf-16-le", "surrogatepass")
-        return self.place_guarded(data + b"\0\0", "the host's text")
+        if options.text_chunk is None:
+            return [data]
+        step = 2 * options.text_chunk
+        return [data[at:at + step] for at in range(0, len(data), step)]
+
+    def place_text(self, piece, room):
+        """A piece of the text, NUL-terminated, at the end of the text's room
+        of `room` bytes, which ends right before a page that is never mapped
+        (made for the first piece, which the rest then replace); returns its
+        address."""
+        framed = bytes(room - len(piece) - 2) + piece + b"\0\0"
+        if self.text_room is None:
+            self.text_room = self.place_guarded(framed, "the host's text")
+        else:
+            self.machine.write(self.text_room, framed)
+        return self.text_room + room - len(piece) - 2
 
     # --- A run -----------------------------------------------------------------
 
@@ -415,8 +509,14 @@ class Host:
             untouchable_region = memory.reserve(PAGE, "memory the plug-in must not touch")
             memory.commit(untouchable_region, untouchable_region.base, PAGE, PAGE_NOACCESS)
             untouchable = untouchable_region.base
+            # The editor's windows: its main window, passed to the filter,
+            # and its edit window, whose handle points into the same page.
             process.editor_window = untouchable
-            text_at = self.place_text()
+            process.edit_window = untouchable + 0x10
+            pieces = self.text_pieces()
+            room = max((len(piece) for piece in pieces), default=0) + 2
+            text_at = self.place_text(pieces[0] if pieces else b"", room)
+            calls = len(pieces) if options.text_chunk else options.calls
             param_at = 0 if options.param_null else self.place_guarded(
                 options.param, "the filter's parameter buffer")
             heap = process.heap
@@ -425,7 +525,7 @@ class Host:
                 self.emit_memory(0)
             if options.resources:
                 self.emit_resources(0)
-            for call in range(1, options.calls + 1):
+            for call in range(1, calls + 1):
                 if call > 1 and options.pause:
                     emit("pause")
                     wait_for_line()
@@ -434,6 +534,8 @@ class Host:
                 if self.filter_at is None:
                     self.find_filter()
                 self.call_index = call
+                if call > 1 and options.text_chunk:
+                    text_at = self.place_text(pieces[call - 1], room)
                 emit("call %d window=%s" % (call, hex_bytes(struct.pack("<I", untouchable))))
                 before = heap.call_allocations
                 heap.in_filter_call = True
@@ -441,10 +543,11 @@ class Host:
                 try:
                     result = self.call(self.filter_at, (untouchable, 0 if options.null_text else text_at,
                                                         param_at, options.param_size & 0xFFFFFFFF),
-                                       self.filter_name)
+                                       self.filter_name, menus_checked_later=True)
                 finally:
                     heap.in_filter_call = process.short_reads = False
                 emit("result %d %d" % (call, struct.unpack("<i", struct.pack("<I", result))[0]))
+                process.check_no_menus_left(self.filter_name)
                 if options.reload:
                     self.unload()
                 if options.memory:

@@ -1,7 +1,8 @@
 """The process's kernel handles: one table for every object a served function
 opens (files, events, semaphores), numbered as Windows numbers them
 (multiples of 4), so that what is open at any moment can be counted and a
-handle used after it was closed is recognised.
+handle used after it was closed is recognised; and, apart, its USER objects
+(menus), which Windows does not count among the kernel handles.
 """
 from machine import Stop
 
@@ -57,3 +58,39 @@ class Semaphore:
 class Thread:
     """A real handle to the one thread (from DuplicateHandle of the
     pseudo-handle)."""
+
+
+class UserObjects:
+    """The process's USER objects (its menus), which are no kernel handles:
+    a table of their own, kept out of the kernel handles' count, with
+    handles made as win32k makes them, the object's index in the table in
+    the low word and a count of the index's uses in the high word, so that a
+    handle kept after its object was destroyed is no handle any more, even
+    once the index is taken again."""
+
+    FIRST_INDEX = 0x0100  # the lower ones are taken by the editor's own
+
+    def __init__(self):
+        self.open = {}  # handle -> object
+        self.uses = {}  # index -> how many objects it has held
+
+    def add(self, obj):
+        taken = {handle & 0xFFFF for handle in self.open}
+        index = self.FIRST_INDEX
+        while index in taken:
+            index += 1
+        self.uses[index] = self.uses.get(index, 0) % 0xFFFF + 1
+        handle = self.uses[index] << 16 | index
+        self.open[handle] = obj
+        return handle
+
+    def get(self, handle, kind):
+        """The object of class `kind` behind the handle, or None."""
+        obj = self.open.get(handle)
+        return obj if isinstance(obj, kind) else None
+
+    def destroy(self, handle):
+        del self.open[handle]
+
+    def of_kind(self, kind):
+        return {h: o for h, o in self.open.items() if isinstance(o, kind)}

@@ -5,9 +5,10 @@ a module pinned through GetModuleHandleExW stays until the process ends.
 A fresh load maps the image (see pe_image), gives it its implicit TLS block,
 and runs its TLS callbacks and entry point for DLL_PROCESS_ATTACH.
 
-The system DLLs are the host's stand-ins: each has a module handle in the
-host's system pages, and GetProcAddress on it finds the functions the host
-serves.
+The system DLLs are the host's stand-ins: those whose functions the host
+serves and those loaded in every process whatever is served (ntdll). Each
+has a module handle in the host's system pages, and GetProcAddress on it
+finds the functions the host serves, and nothing else.
 """
 import ntpath
 import os

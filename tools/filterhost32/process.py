@@ -1,15 +1,17 @@
 """The emulated Windows process that hosts the 32-bit plug-in: its one
-thread and CPU, its address space and heap, its handles, TLS slots and code
-pages, its modules, and the served functions of the system DLLs, all kept in
-exact books that the host can print.
+thread and CPU, its address space and heap, its handles, USER objects, TLS
+slots and code pages, its modules, the editor's windows, and the served
+functions of the system DLLs, all kept in exact books that the host can
+print.
 """
 from code_pages import CodePages
 from files import OpenFile
-from handles import Handles
+from handles import Handles, UserObjects
 from heap import Heap
 from loader import Loader
 from machine import TLS_EXPANSION_SLOTS, TLS_SLOTS, Machine, Stop
 from served import ServedImports
+from served.user32 import PopupMenu
 
 
 class Process:
@@ -18,6 +20,7 @@ class Process:
         self.machine = Machine()
         self.heap = Heap(self.machine)
         self.handles = Handles()
+        self.user_objects = UserObjects()
         self.code_pages = CodePages(system=932, thread=thread_code_page)
         self.served = ServedImports(self)
         self.loader = Loader(self, base=image_base)
@@ -30,13 +33,25 @@ class Process:
         # say), set by the host; by default an account's usual one, on a
         # drive where no file can be.
         self.roaming_folder = "C:\\Users\\kestrova\\AppData\\Roaming"
-        # ShellExecuteA's stand-in, set by the host.
+        # The stand-in of ShellExecuteA and ShellExecuteW (the function's
+        # name, window, verb, file, parameters, folder, show command; the
+        # strings as bytes, UTF-8 for ShellExecuteW), set by the host.
         self.shell_execute = lambda *args: 42
-        # MessageBoxW's stand-in (owner, text, caption, type flags), set by
-        # the host, and the one window that exists: the editor's, whose
-        # handle the host passes to the filter.
+        # MessageBoxW's stand-in (owner, text, caption, type flags) and
+        # TrackPopupMenuEx's (owner, flags, x, y, items as (id, flags, text),
+        # the id chosen), set by the host.
         self.message_box = lambda *args: None
+        self.popup_menu = lambda *args: None
+        # The item a popup menu's user chooses by its id (None: none), the
+        # caret's rectangle in the edit window (None: no caret) and the mouse
+        # pointer's place on the screen, set by the host.
+        self.menu_choice = None
+        self.caret = None
+        self.cursor = (640, 480)
+        # The windows that exist, the editor's: its main window, whose handle
+        # the host passes to the filter, and its edit window, set by the host.
         self.editor_window = None
+        self.edit_window = None
         self.ui_language = 0x0411  # GetUserDefaultUILanguage: Japanese
         # Set by the host for the call whose reads come back short.
         self.short_reads = False
@@ -55,3 +70,10 @@ class Process:
         left = self.open_files()
         if left:
             raise Stop("%s left %d file handle(s) open: %s" % (what, len(left), ", ".join(left)))
+
+    def check_no_menus_left(self, what):
+        """After a call into the plug-in: it destroyed every menu it made."""
+        left = self.user_objects.of_kind(PopupMenu)
+        if left:
+            raise Stop("%s left %d popup menu(s) undestroyed: %s"
+                       % (what, len(left), ", ".join("%#x" % handle for handle in left)))

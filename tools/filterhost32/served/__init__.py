@@ -10,6 +10,6 @@ serve), rather than guessing.
 """
 # Imported for what they register.
 from . import (kernel32_errors, kernel32_files, kernel32_handles, kernel32_language,  # noqa: F401
-               kernel32_memory, kernel32_modules, kernel32_process, kernel32_sync, msvcrt, shell32,
-               user32)
+               kernel32_memory, kernel32_modules, kernel32_process, kernel32_sync, msvcrt, ntdll,
+               shell32, user32)
 from .binding import ServedImports  # noqa: F401

@@ -1,7 +1,8 @@
 """The binding of every import the plug-in declares: a served function's
 gate, a served variable's address, or, for anything else, a gate that stops
 the run naming the function when the plug-in calls it. The modules beside
-this one register what they serve here, by DLL and name.
+this one register what they serve here, by DLL and name, and the DLLs that
+are loaded whether or not a function of theirs is served.
 """
 import os
 import sys
@@ -13,7 +14,9 @@ KERNEL32 = "kernel32.dll"
 USER32 = "user32.dll"
 SHELL32 = "shell32.dll"
 MSVCRT = "msvcrt.dll"
+NTDLL = "ntdll.dll"
 
+DLLS = set()  # system DLLs loaded in every process, whatever of theirs is served
 FUNCTIONS = {}  # (dll, name) -> (argument count, stdcall, function(process, *args))
 WIDE_RESULTS = set()  # (dll, name) of functions that return 64 bits in EDX:EAX
 CODE = {}  # (dll, name) -> machine code run in the plug-in's own CPU
@@ -29,6 +32,13 @@ def serve(dll, name, argc, stdcall=True):
         FUNCTIONS[(dll, name)] = (argc, stdcall, function)
         return function
     return register
+
+
+def loaded(dll):
+    """Registers a system DLL that every process has loaded, whether or not
+    the host serves any of its functions: GetModuleHandle finds it, and
+    GetProcAddress on it finds only what is served."""
+    DLLS.add(dll)
 
 
 def cdecl(name, argc):
@@ -50,7 +60,7 @@ class ServedImports:
         self.data_used = 0
 
     def dlls(self):
-        return {dll for dll, _ in list(FUNCTIONS) + list(CODE) + list(DATA)}
+        return DLLS | {dll for dll, _ in list(FUNCTIONS) + list(CODE) + list(DATA)}
 
     def bind(self, dll, name):
         """The address an import slot gets."""

@@ -14,21 +14,42 @@ ERROR_MOD_NOT_FOUND = 126
 ERROR_PROC_NOT_FOUND = 127
 ERROR_MR_MID_NOT_FOUND = 317
 ERROR_NOACCESS = 998
+ERROR_RESOURCE_LANG_NOT_FOUND = 15100
 
-# The system's own texts for the errors the plug-in can meet, as an English
-# Windows words them.
+ENGLISH_US = 0x0409  # MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US)
+JAPANESE = 0x0411  # MAKELANGID(LANG_JAPANESE, SUBLANG_DEFAULT)
+# The system's own texts for the errors the plug-in can meet, in the two
+# languages this Windows has, English and Japanese, each worded as that
+# language's Windows words it.
 SYSTEM_MESSAGES = {
-    2: "The system cannot find the file specified.",
-    3: "The system cannot find the path specified.",
-    5: "Access is denied.",
-    6: "The handle is invalid.",
-    8: "Not enough memory resources are available to process this command.",
-    32: "The process cannot access the file because it is being used by another process.",
-    38: "Reached the end of the file.",
-    87: "The parameter is incorrect.",
-    122: "The data area passed to a system call is too small.",
-    223: "The file size exceeds the limit allowed and cannot be saved.",
+    ENGLISH_US: {
+        2: "The system cannot find the file specified.",
+        3: "The system cannot find the path specified.",
+        5: "Access is denied.",
+        6: "The handle is invalid.",
+        8: "Not enough memory resources are available to process this command.",
+        32: "The process cannot access the file because it is being used by another process.",
+        38: "Reached the end of the file.",
+        87: "The parameter is incorrect.",
+        122: "The data area passed to a system call is too small.",
+        223: "The file size exceeds the limit allowed and cannot be saved.",
+    },
+    JAPANESE: {
+        2: "指定されたファイルが見つかりません。",
+        3: "指定されたパスが見つかりません。",
+        5: "アクセスが拒否されました。",
+        6: "ハンドルが無効です。",
+        8: "このコマンドを実行するのに十分な記憶域がありません。",
+        32: "プロセスはファイルにアクセスできません。別のプロセスが使用中です。",
+        38: "ファイルの終わりに到達しました。",
+        87: "パラメーターが間違っています。",
+        122: "システム コールに渡されるデータ領域が小さすぎます。",
+        223: "ファイル サイズが制限を超えているため、保存できません。",
+    },
 }
+# The system's default language (GetSystemDefaultLangID): the system
+# locale's, Japanese, whose code page is 932.
+SYSTEM_LANGUAGE = JAPANESE
 
 
 @serve(KERNEL32, "GetLastError", 0)
@@ -52,15 +73,33 @@ FORMAT_MESSAGE_FROM_STRING = 0x400
 FORMAT_MESSAGE_FROM_HMODULE = 0x800
 FORMAT_MESSAGE_FROM_SYSTEM = 0x1000
 FORMAT_MESSAGE_ARGUMENT_ARRAY = 0x2000
+FORMAT_MESSAGE_MAX_WIDTH_MASK = 0xFF
+
+
+def _system_messages(p, language):
+    """The system's texts in the language asked for, or None when this
+    Windows has none in it. Language 0 asks for the first of these that has
+    them, as FormatMessage looks: the thread's language (the user's
+    interface language, as no thread here sets its own), the user's, the
+    system's, US English."""
+    if language:
+        return SYSTEM_MESSAGES.get(language)
+    for candidate in (p.ui_language, SYSTEM_LANGUAGE, ENGLISH_US):
+        if candidate in SYSTEM_MESSAGES:
+            return SYSTEM_MESSAGES[candidate]
 
 
 @serve(KERNEL32, "FormatMessageW", 7)
 def format_message_w(p, flags, source, message_id, language, buffer, size, arguments):
-    if flags & (FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_STRING | FORMAT_MESSAGE_FROM_HMODULE) \
+    if flags & (FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_STRING
+                | FORMAT_MESSAGE_FROM_HMODULE | FORMAT_MESSAGE_MAX_WIDTH_MASK) \
             or not flags & FORMAT_MESSAGE_FROM_SYSTEM:
-        raise Stop("FormatMessageW with flags %#x: the host serves system messages into a buffer"
-                   % flags)
-    text = SYSTEM_MESSAGES.get(message_id)
+        raise Stop("FormatMessageW with flags %#x: the host serves system messages into a buffer, "
+                   "with their own line breaks" % flags)
+    messages = _system_messages(p, language)
+    if messages is None:
+        return fail(p, ERROR_RESOURCE_LANG_NOT_FOUND)
+    text = messages.get(message_id)
     if text is None:
         return fail(p, ERROR_MR_MID_NOT_FOUND)
     units = (text + "\r\n").encode("utf-16-le")

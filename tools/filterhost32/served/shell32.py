@@ -1,4 +1,5 @@
-"""shell32's functions: opening a URL, and the user's roaming folder."""
+"""shell32's functions: opening a URL (in the code page or in UTF-16), and the
+user's roaming folder."""
 from machine import Stop
 
 from .binding import SHELL32, serve
@@ -8,7 +9,18 @@ from .kernel32_errors import ERROR_INSUFFICIENT_BUFFER
 def shell_execute_a(p, window, verb, file, parameters, directory, show):
     def text(at):
         return None if not at else p.machine.read_c_string(at)
-    return p.shell_execute(window, text(verb), text(file), text(parameters), text(directory), show)
+    return p.shell_execute("ShellExecuteA", window, text(verb), text(file), text(parameters),
+                           text(directory), show)
+
+
+@serve(SHELL32, "ShellExecuteW", 6)
+def shell_execute_w(p, window, verb, file, parameters, directory, show):
+    # The strings go on as UTF-8; a lone surrogate, which UTF-16 text may
+    # hold, as the three bytes it would be in UTF-8 (WTF-8).
+    def text(at):
+        return None if not at else p.machine.read_wide_string(at).encode("utf-8", "surrogatepass")
+    return p.shell_execute("ShellExecuteW", window, text(verb), text(file), text(parameters),
+                           text(directory), show)
 
 
 # The known folder FOLDERID_RoamingAppData, as its GUID lies in memory.
