@@ -21,9 +21,10 @@ namespace {
 // stand-in that passes calls on (a slot that already points at the stand-in,
 // in a module that stayed loaded, leaves Real as it was). When the plug-in
 // does not import the function and Without says what the run cannot do
-// without it, the run stops; with Without null, it goes on.
+// without it, the run stops; with Without null, it goes on. Returns whether
+// the plug-in imports it.
 template <class TFunc>
-void Patch(const TImage& Image, const char* Dll, const char* Name, TFunc StandIn, TFunc& Real,
+bool Patch(const TImage& Image, const char* Dll, const char* Name, TFunc StandIn, TFunc& Real,
            const char* Without)
 {
   void* Original = reinterpret_cast<void*>(Real);
@@ -35,15 +36,16 @@ void Patch(const TImage& Image, const char* Dll, const char* Name, TFunc StandIn
     Fail("the plug-in does not import " + File.substr(0, File.find('.')) + "!" + Name + "; " +
          Without);
   }
+  return Imported;
 }
 
 // The same for a stand-in that never calls the Windows function.
 template <class TFunc>
-void Patch(const TImage& Image, const char* Dll, const char* Name, TFunc StandIn,
+bool Patch(const TImage& Image, const char* Dll, const char* Name, TFunc StandIn,
            const char* Without)
 {
   TFunc Real = nullptr;
-  Patch(Image, Dll, Name, StandIn, Real, Without);
+  return Patch(Image, Dll, Name, StandIn, Real, Without);
 }
 
 } // namespace
@@ -51,11 +53,17 @@ void Patch(const TImage& Image, const char* Dll, const char* Name, TFunc StandIn
 void PatchImports(const TImage& Image, const TOptions& Options)
 {
   // The shell: the URL is recorded, and let through only under --open, which
-  // can do without the recording.
+  // can do without the recording. The plug-in opens it with ShellExecuteW,
+  // its older builds with ShellExecuteA.
   Recorder.PassThrough = Options.Open;
   Recorder.UrlFile = Options.UrlFile;
-  Patch(Image, "SHELL32.dll", "ShellExecuteA", &RecordShellExecute, Recorder.Real,
-        Options.Open ? nullptr : "not calling it");
+  const bool Ansi =
+      Patch(Image, "SHELL32.dll", "ShellExecuteA", &RecordShellExecuteA, Recorder.RealA, nullptr);
+  const bool Wide =
+      Patch(Image, "SHELL32.dll", "ShellExecuteW", &RecordShellExecuteW, Recorder.RealW, nullptr);
+  if (!Ansi && !Wide && !Options.Open)
+    Fail("the plug-in imports neither SHELL32!ShellExecuteA nor SHELL32!ShellExecuteW; not "
+         "calling it");
   // A message box is never shown: it would wait for a user.
   Patch(Image, "USER32.dll", "MessageBoxW", &RecordMessageBox, "not calling it");
   if (Options.UiLanguage != 0) {

@@ -18,22 +18,27 @@ namespace filterhost {
 extern int CurrentCall;
 
 using TShellExecuteA = HINSTANCE(WINAPI*)(HWND, LPCSTR, LPCSTR, LPCSTR, LPCSTR, INT);
+using TShellExecuteW = HINSTANCE(WINAPI*)(HWND, LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR, INT);
 using TSHGetFolderPathEx = HRESULT(WINAPI*)(REFKNOWNFOLDERID, DWORD, HANDLE, LPWSTR, UINT);
 using TReadFile = BOOL(WINAPI*)(HANDLE, LPVOID, DWORD, LPDWORD, LPOVERLAPPED);
 
 // --- The shell (ShellStandIns.cpp) ---------------------------------------------
 
 // Records what the plug-in asks the shell to open, as a shell line, and lets
-// it through to the real ShellExecuteA only when the test says so.
+// it through to the real ShellExecuteA or ShellExecuteW only when the test
+// says so.
 struct TRecorder {
   bool PassThrough = false;
-  TShellExecuteA Real = nullptr;
+  TShellExecuteA RealA = nullptr;
+  TShellExecuteW RealW = nullptr;
   std::wstring UrlFile; // empty: the URL goes onto the shell line
 };
 extern TRecorder Recorder;
 
-HINSTANCE WINAPI RecordShellExecute(HWND Window, LPCSTR Verb, LPCSTR File, LPCSTR Params,
-                                    LPCSTR Directory, INT Show);
+HINSTANCE WINAPI RecordShellExecuteA(HWND Window, LPCSTR Verb, LPCSTR File, LPCSTR Params,
+                                     LPCSTR Directory, INT Show);
+HINSTANCE WINAPI RecordShellExecuteW(HWND Window, LPCWSTR Verb, LPCWSTR File, LPCWSTR Params,
+                                     LPCWSTR Directory, INT Show);
 
 // Stands in for the plug-in's import of SHGetFolderPathEx when a test says
 // where the roaming folder is, or that there is none. Other folders, which
