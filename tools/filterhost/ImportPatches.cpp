@@ -66,6 +66,20 @@ void PatchImports(const TImage& Image, const TOptions& Options)
          "calling it");
   // A message box is never shown: it would wait for a user.
   Patch(Image, "USER32.dll", "MessageBoxW", &RecordMessageBox, "not calling it");
+  // Nor is a popup menu, whose owner, the editor's window, is none of Wine's.
+  MenuChoice = Options.MenuChoice;
+  Patch(Image, "USER32.dll", "CreatePopupMenu", &CreateBookedMenu, nullptr);
+  Patch(Image, "USER32.dll", "AppendMenuW", &AppendBookedMenu, nullptr);
+  Patch(Image, "USER32.dll", "TrackPopupMenuEx", &TrackBookedMenu, nullptr);
+  Patch(Image, "USER32.dll", "DestroyMenu", &DestroyBookedMenu, nullptr);
+  // Where a menu opens: the caret and the mouse pointer are the test's, not
+  // those of whatever Wine's desktop holds.
+  Desktop.HasCaret = Options.Caret;
+  Desktop.Caret = Options.CaretRect;
+  Desktop.Cursor = Options.Cursor;
+  Patch(Image, "USER32.dll", "GetGUIThreadInfo", &ServeGuiThreadInfo, nullptr);
+  Patch(Image, "USER32.dll", "ClientToScreen", &ServeClientToScreen, nullptr);
+  Patch(Image, "USER32.dll", "GetCursorPos", &ServeCursorPos, nullptr);
   if (Options.UiLanguage != 0) {
     ChosenUiLanguage = Options.UiLanguage;
     Patch(Image, "KERNEL32.dll", "GetUserDefaultUILanguage", &ReportUiLanguage,

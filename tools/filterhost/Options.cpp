@@ -19,8 +19,9 @@ namespace {
        "--null-text] [--calls N] [--pause] [--open] [--url-file FILE] [--memory] [--reload] "
        "[--resources] [--thread-code-page N] [--fail-alloc K] [--count-alloc] "
        "[--param-hex HEX | --param-null] [--param-size N] [--ui-language HEX] "
-       "[--roaming-folder DIR | --no-roaming-folder] [--only EXPORT] [--short-read K] PLUGIN | "
-       "--hold FILE | --hold-read FILE",
+       "[--roaming-folder DIR | --no-roaming-folder] [--only EXPORT] [--short-read K] "
+       "[--menu-choose ID] [--caret L,T,R,B] [--cursor X,Y] PLUGIN | --hold FILE | "
+       "--hold-read FILE",
        2);
 }
 
@@ -65,6 +66,20 @@ bool ParseNumber(const wchar_t* Text, long Low, long High, long& Value)
   errno = 0;
   Value = std::wcstol(Text, &End, 10);
   return *Text && !*End && errno == 0 && Value >= Low && Value <= High;
+}
+
+// Count whole decimal numbers separated by commas, each an int, or false.
+bool ParseNumbers(const std::wstring& Text, int Count, long* Values)
+{
+  std::size_t Start = 0;
+  for (int i = 0; i < Count; ++i) {
+    const std::size_t End = i + 1 < Count ? Text.find(L',', Start) : Text.size();
+    if (End == std::wstring::npos ||
+        !ParseNumber(Text.substr(Start, End - Start).c_str(), INT_MIN, INT_MAX, Values[i]))
+      return false;
+    Start = End + 1;
+  }
+  return true;
 }
 
 } // namespace
@@ -142,6 +157,22 @@ TOptions ParseOptions(int Argc, wchar_t** Argv)
       Options.ShortRead = _wtoi(Argv[++i]);
       if (Options.ShortRead < 1)
         Usage();
+    } else if (Arg == L"--menu-choose" && HasValue) {
+      long Id;
+      if (!ParseNumber(Argv[++i], 1, INT_MAX, Id))
+        Usage();
+      Options.MenuChoice = static_cast<UINT>(Id);
+    } else if (Arg == L"--caret" && HasValue) {
+      long Edges[4];
+      if (!ParseNumbers(Argv[++i], 4, Edges))
+        Usage();
+      Options.Caret = true;
+      Options.CaretRect = {Edges[0], Edges[1], Edges[2], Edges[3]};
+    } else if (Arg == L"--cursor" && HasValue) {
+      long Point[2];
+      if (!ParseNumbers(Argv[++i], 2, Point))
+        Usage();
+      Options.Cursor = {Point[0], Point[1]};
     } else if ((Arg == L"--hold" || Arg == L"--hold-read") && HasValue) {
       Options.HoldForReading = Arg == L"--hold-read";
       Options.HoldFile = Argv[++i];

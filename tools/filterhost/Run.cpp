@@ -64,9 +64,12 @@ INT_PTR ParamSizeArgument(int Size)
 
 int Run(const TOptions& Options)
 {
-  // The window handle points at memory that faults when read: the filter
-  // must only pass it on.
-  void* Untouchable = VirtualAlloc(nullptr, PageSize(), MEM_RESERVE | MEM_COMMIT, PAGE_NOACCESS);
+  // The editor's window handle, and that of its edit window, point at memory
+  // that faults when read: the filter must only pass them on.
+  BYTE* const Untouchable = static_cast<BYTE*>(
+      VirtualAlloc(nullptr, 2 * PageSize(), MEM_RESERVE | MEM_COMMIT, PAGE_NOACCESS));
+  Desktop.Editor = reinterpret_cast<HWND>(Untouchable);
+  Desktop.Edit = reinterpret_cast<HWND>(Untouchable + PageSize());
   const std::unique_ptr<TGuardedText> Text = Options.HasText ? LoadText(Options) : nullptr;
   TGuardedBytes Param(Options.ParamBytes.size());
   std::memcpy(Param.Get(), Options.ParamBytes.data(), Options.ParamBytes.size());
@@ -93,7 +96,7 @@ int Run(const TOptions& Options)
       Plugin = Load(Options);
     if (Plugin.Filter) {
       CurrentCall = Call;
-      const HWND Window = static_cast<HWND>(Untouchable);
+      const HWND Window = Desktop.Editor;
       Emit("call " + std::to_string(Call) + " window=" + Hex(&Window, sizeof Window));
       const std::size_t AllocationsBefore = Heap.CallAllocations;
       Heap.InFilterCall = true;
@@ -101,6 +104,12 @@ int Run(const TOptions& Options)
                                            ParamBuffer, ParamSizeArgument(Options.ParamSize));
       Heap.InFilterCall = false;
       Emit("result " + std::to_string(Call) + " " + std::to_string(Result));
+      // A menu the call made is the call's to destroy, as a handle it opened
+      // is the call's to close.
+      if (const int Left = MenusLeft(Call))
+        Fail("call " + std::to_string(Call) + " returned with " + std::to_string(Left) +
+                 " popup menu(s) it created still alive (not destroyed)",
+             4);
       if (Options.CountAlloc)
         Emit("allocations " + std::to_string(Call) + " " +
              std::to_string(Heap.CallAllocations - AllocationsBefore));
