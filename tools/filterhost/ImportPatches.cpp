@@ -53,17 +53,20 @@ bool Patch(const TImage& Image, const char* Dll, const char* Name, TFunc StandIn
 void PatchImports(const TImage& Image, const TOptions& Options)
 {
   // The shell: the URL is recorded, and let through only under --open, which
-  // can do without the recording. The plug-in opens it with ShellExecuteW,
-  // its older builds with ShellExecuteA.
-  Recorder.PassThrough = Options.Open;
-  Recorder.UrlFile = Options.UrlFile;
-  const bool Ansi =
-      Patch(Image, "SHELL32.dll", "ShellExecuteA", &RecordShellExecuteA, Recorder.RealA, nullptr);
-  const bool Wide =
-      Patch(Image, "SHELL32.dll", "ShellExecuteW", &RecordShellExecuteW, Recorder.RealW, nullptr);
-  if (!Ansi && !Wide && !Options.Open)
-    Fail("the plug-in imports neither SHELL32!ShellExecuteA nor SHELL32!ShellExecuteW; not "
-         "calling it");
+  // can do without the recording; under --real-shell, Wine's shell opens it
+  // unseen. The plug-in opens it with ShellExecuteW, its older builds with
+  // ShellExecuteA.
+  if (!Options.RealShell) {
+    Recorder.PassThrough = Options.Open;
+    Recorder.UrlFile = Options.UrlFile;
+    const bool Ansi =
+        Patch(Image, "SHELL32.dll", "ShellExecuteA", &RecordShellExecuteA, Recorder.RealA, nullptr);
+    const bool Wide =
+        Patch(Image, "SHELL32.dll", "ShellExecuteW", &RecordShellExecuteW, Recorder.RealW, nullptr);
+    if (!Ansi && !Wide && !Options.Open)
+      Fail("the plug-in imports neither SHELL32!ShellExecuteA nor SHELL32!ShellExecuteW; not "
+           "calling it");
+  }
   // A message box is never shown: it would wait for a user.
   Patch(Image, "USER32.dll", "MessageBoxW", &RecordMessageBox, "not calling it");
   // Nor is a popup menu, whose owner, the editor's window, is none of Wine's.

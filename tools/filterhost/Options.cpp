@@ -20,8 +20,8 @@ namespace {
        "[--resources] [--thread-code-page N] [--fail-alloc K] [--count-alloc] "
        "[--param-hex HEX | --param-null] [--param-size N] [--ui-language HEX] "
        "[--roaming-folder DIR | --no-roaming-folder] [--only EXPORT] [--short-read K] "
-       "[--menu-choose ID] [--caret L,T,R,B] [--cursor X,Y] PLUGIN | --hold FILE | "
-       "--hold-read FILE",
+       "[--filter NAME] [--text-chunk N] [--menu-choose ID] [--caret L,T,R,B] [--cursor X,Y] "
+       "[--real-shell] PLUGIN | --hold FILE | --hold-read FILE",
        2);
 }
 
@@ -127,6 +127,7 @@ TOptions ParseOptions(int Argc, wchar_t** Argv)
       Options.HasText = true;
       Options.Utf16File = Argv[++i];
     } else if (Arg == L"--calls" && HasValue) {
+      Options.CallsGiven = true;
       Options.Calls = _wtoi(Argv[++i]);
     } else if (Arg == L"--thread-code-page" && HasValue) {
       Options.ThreadCodePage = static_cast<UINT>(_wtoi(Argv[++i]));
@@ -157,6 +158,15 @@ TOptions ParseOptions(int Argc, wchar_t** Argv)
       Options.ShortRead = _wtoi(Argv[++i]);
       if (Options.ShortRead < 1)
         Usage();
+    } else if (Arg == L"--filter" && HasValue) {
+      Options.Filter = ToUtf8(Argv[++i]);
+      if (Options.Filter.empty())
+        Usage();
+    } else if (Arg == L"--text-chunk" && HasValue) {
+      long Units;
+      if (!ParseNumber(Argv[++i], 1, INT_MAX, Units))
+        Usage();
+      Options.TextChunk = static_cast<int>(Units);
     } else if (Arg == L"--menu-choose" && HasValue) {
       long Id;
       if (!ParseNumber(Argv[++i], 1, INT_MAX, Id))
@@ -173,6 +183,8 @@ TOptions ParseOptions(int Argc, wchar_t** Argv)
       if (!ParseNumbers(Argv[++i], 2, Point))
         Usage();
       Options.Cursor = {Point[0], Point[1]};
+    } else if (Arg == L"--real-shell") {
+      Options.RealShell = true;
     } else if ((Arg == L"--hold" || Arg == L"--hold-read") && HasValue) {
       Options.HoldForReading = Arg == L"--hold-read";
       Options.HoldFile = Argv[++i];
@@ -191,6 +203,16 @@ TOptions ParseOptions(int Argc, wchar_t** Argv)
   // Only the filter takes a text; the table is read through its export alone.
   const bool OnlyFilter = Options.Only != EnumName && Options.Only != VersionName;
   if (!Options.Only.empty() && (Options.Table || Options.HasText != OnlyFilter))
+    Usage();
+  // The filter of a name is looked up in the table, which --only skips, to
+  // be applied to a text.
+  if (!Options.Filter.empty() && (!Options.Only.empty() || !Options.HasText))
+    Usage();
+  // The pieces of a text make the calls.
+  if (Options.TextChunk > 0 && (!Options.HasText || Options.NullText || Options.CallsGiven))
+    Usage();
+  // Wine's shell opens the URL, and nothing records it.
+  if (Options.RealShell && (Options.Open || !Options.UrlFile.empty()))
     Usage();
   return Options;
 }
