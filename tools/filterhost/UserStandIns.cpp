@@ -42,7 +42,7 @@ BOOL Failed(DWORD Error)
 struct TMenuItem {
   UINT Flags;
   UINT Id;
-  std::string Text; // UTF-8
+  std::string Text; // UTF-8 (WTF-8)
 };
 
 struct TMenu {
@@ -75,7 +75,9 @@ BOOL WINAPI ServeGuiThreadInfo(DWORD Thread, PGUITHREADINFO Info)
     Unserved("GetGUIThreadInfo into a null pointer");
   if (Info->cbSize != sizeof *Info)
     return Failed(ERROR_INVALID_PARAMETER);
-  if (Thread != GetCurrentThreadId())
+  // The calling thread is the editor's, which has the focus: it is also the
+  // foreground thread, which 0 asks for.
+  if (Thread != 0 && Thread != GetCurrentThreadId())
     Unserved("GetGUIThreadInfo of thread " + std::to_string(Thread) + ", not the calling one");
   *Info = GUITHREADINFO{};
   Info->cbSize = sizeof *Info;
@@ -126,7 +128,7 @@ BOOL WINAPI AppendBookedMenu(HMENU Menu, UINT Flags, UINT_PTR Id, LPCWSTR Text)
   const auto Found = Menus.find(Menu);
   if (Found == Menus.end())
     return Failed(ERROR_INVALID_MENU_HANDLE);
-  Found->second.Items.push_back({Flags, static_cast<UINT>(Id), ToUtf8(Text)});
+  Found->second.Items.push_back({Flags, static_cast<UINT>(Id), ToWtf8(Text)});
   return TRUE;
 }
 
