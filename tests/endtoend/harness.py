@@ -11,8 +11,8 @@ design (the filter table's record size) and how the host is put in place;
 LAUNCHER runs HOST (wine for the Wine host, python3 for the emulated one).
 
 Each case file (search_test.py, selection_test.py, settings_test.py,
-engines_test.py, menu_test.py, hostile_input_test.py, reload_test.py) is a
-table of cases that main() lists or runs one of:
+engines_test.py, menu_test.py, hostile_input_test.py, reload_test.py,
+real_shell_test.py) is a table of cases that main() lists or runs one of:
 
 usage: CASE_FILE --list
        CASE_FILE TARGET LAUNCHER HOST PLUGIN CASE
@@ -236,6 +236,8 @@ class Sandbox:
         os.makedirs(self.folder)
         self.host = os.path.join(self.folder, exe)
         target.install_host(host, self.host)
+        # The host as built, beside the other tools built with it.
+        self.built_host = host
         self.settings_path = os.path.join(self.folder, "Kestrova.ini")
 
     def remove(self):

@@ -31,15 +31,17 @@ private:
 // room for Units code units and the terminator; the caller fills the units.
 class TGuardedText {
 public:
-  explicit TGuardedText(std::size_t Units) : Bytes((Units + 1) * sizeof(wchar_t))
+  explicit TGuardedText(std::size_t Units) : Bytes((Units + 1) * sizeof(wchar_t)), Count(Units)
   {
     this->Units()[Units] = L'\0';
   }
   const wchar_t* Get() const { return reinterpret_cast<const wchar_t*>(Bytes.Get()); }
   wchar_t* Units() { return reinterpret_cast<wchar_t*>(Bytes.Get()); }
+  std::size_t Length() const { return Count; } // in code units, without the terminator
 
 private:
   TGuardedBytes Bytes;
+  std::size_t Count;
 };
 
 } // namespace filterhost

@@ -21,9 +21,10 @@ namespace {
 // stand-in that passes calls on (a slot that already points at the stand-in,
 // in a module that stayed loaded, leaves Real as it was). When the plug-in
 // does not import the function and Without says what the run cannot do
-// without it, the run stops; with Without null, it goes on.
+// without it, the run stops; with Without null, it goes on. Returns whether
+// the plug-in imports it.
 template <class TFunc>
-void Patch(const TImage& Image, const char* Dll, const char* Name, TFunc StandIn, TFunc& Real,
+bool Patch(const TImage& Image, const char* Dll, const char* Name, TFunc StandIn, TFunc& Real,
            const char* Without)
 {
   void* Original = reinterpret_cast<void*>(Real);
@@ -35,15 +36,16 @@ void Patch(const TImage& Image, const char* Dll, const char* Name, TFunc StandIn
     Fail("the plug-in does not import " + File.substr(0, File.find('.')) + "!" + Name + "; " +
          Without);
   }
+  return Imported;
 }
 
 // The same for a stand-in that never calls the Windows function.
 template <class TFunc>
-void Patch(const TImage& Image, const char* Dll, const char* Name, TFunc StandIn,
+bool Patch(const TImage& Image, const char* Dll, const char* Name, TFunc StandIn,
            const char* Without)
 {
   TFunc Real = nullptr;
-  Patch(Image, Dll, Name, StandIn, Real, Without);
+  return Patch(Image, Dll, Name, StandIn, Real, Without);
 }
 
 } // namespace
@@ -51,13 +53,36 @@ void Patch(const TImage& Image, const char* Dll, const char* Name, TFunc StandIn
 void PatchImports(const TImage& Image, const TOptions& Options)
 {
   // The shell: the URL is recorded, and let through only under --open, which
-  // can do without the recording.
-  Recorder.PassThrough = Options.Open;
-  Recorder.UrlFile = Options.UrlFile;
-  Patch(Image, "SHELL32.dll", "ShellExecuteA", &RecordShellExecute, Recorder.Real,
-        Options.Open ? nullptr : "not calling it");
+  // can do without the recording; under --real-shell, Wine's shell opens it
+  // unseen. The plug-in opens it with ShellExecuteW, its older builds with
+  // ShellExecuteA.
+  if (!Options.RealShell) {
+    Recorder.PassThrough = Options.Open;
+    Recorder.UrlFile = Options.UrlFile;
+    const bool Ansi =
+        Patch(Image, "SHELL32.dll", "ShellExecuteA", &RecordShellExecuteA, Recorder.RealA, nullptr);
+    const bool Wide =
+        Patch(Image, "SHELL32.dll", "ShellExecuteW", &RecordShellExecuteW, Recorder.RealW, nullptr);
+    if (!Ansi && !Wide && !Options.Open)
+      Fail("the plug-in imports neither SHELL32!ShellExecuteA nor SHELL32!ShellExecuteW; not "
+           "calling it");
+  }
   // A message box is never shown: it would wait for a user.
   Patch(Image, "USER32.dll", "MessageBoxW", &RecordMessageBox, "not calling it");
+  // Nor is a popup menu, whose owner, the editor's window, is none of Wine's.
+  MenuChoice = Options.MenuChoice;
+  Patch(Image, "USER32.dll", "CreatePopupMenu", &CreateBookedMenu, nullptr);
+  Patch(Image, "USER32.dll", "AppendMenuW", &AppendBookedMenu, nullptr);
+  Patch(Image, "USER32.dll", "TrackPopupMenuEx", &TrackBookedMenu, nullptr);
+  Patch(Image, "USER32.dll", "DestroyMenu", &DestroyBookedMenu, nullptr);
+  // Where a menu opens: the caret and the mouse pointer are the test's, not
+  // those of whatever Wine's desktop holds.
+  Desktop.HasCaret = Options.Caret;
+  Desktop.Caret = Options.CaretRect;
+  Desktop.Cursor = Options.Cursor;
+  Patch(Image, "USER32.dll", "GetGUIThreadInfo", &ServeGuiThreadInfo, nullptr);
+  Patch(Image, "USER32.dll", "ClientToScreen", &ServeClientToScreen, nullptr);
+  Patch(Image, "USER32.dll", "GetCursorPos", &ServeCursorPos, nullptr);
   if (Options.UiLanguage != 0) {
     ChosenUiLanguage = Options.UiLanguage;
     Patch(Image, "KERNEL32.dll", "GetUserDefaultUILanguage", &ReportUiLanguage,

@@ -1,10 +1,11 @@
 // The filter host: loads a filter plug-in the way the editor does (the three
 // exports by name, the table through EnumHidemaruFilter, the filter found by
 // the table's function name) and applies the filter to a text. By default it
-// records what the plug-in asks the shell to open, and any message box it asks
-// for, instead of opening or showing it. tools/README.md has its command line
-// and its output lines, which the emulated 32-bit host (tools/filterhost32/)
-// shares, and says how to stand in for a further Windows function.
+// records what the plug-in asks the shell to open, and any message box or
+// popup menu it asks for, instead of opening or showing it. tools/README.md
+// has its command line and its output lines, which the emulated 32-bit host
+// (tools/filterhost32/) shares, and says how to stand in for a further
+// Windows function.
 //
 // Its files: Options (the command line), Output (the lines), Image (the
 // plug-in's image and its import table), StandIns.h and its families (the

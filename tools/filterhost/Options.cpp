@@ -19,8 +19,9 @@ namespace {
        "--null-text] [--calls N] [--pause] [--open] [--url-file FILE] [--memory] [--reload] "
        "[--resources] [--thread-code-page N] [--fail-alloc K] [--count-alloc] "
        "[--param-hex HEX | --param-null] [--param-size N] [--ui-language HEX] "
-       "[--roaming-folder DIR | --no-roaming-folder] [--only EXPORT] [--short-read K] PLUGIN | "
-       "--hold FILE | --hold-read FILE",
+       "[--roaming-folder DIR | --no-roaming-folder] [--only EXPORT] [--short-read K] "
+       "[--filter NAME] [--text-chunk N] [--menu-choose ID] [--caret L,T,R,B] [--cursor X,Y] "
+       "[--real-shell] PLUGIN | --hold FILE | --hold-read FILE",
        2);
 }
 
@@ -65,6 +66,20 @@ bool ParseNumber(const wchar_t* Text, long Low, long High, long& Value)
   errno = 0;
   Value = std::wcstol(Text, &End, 10);
   return *Text && !*End && errno == 0 && Value >= Low && Value <= High;
+}
+
+// Count whole decimal numbers separated by commas, each an int, or false.
+bool ParseNumbers(const std::wstring& Text, int Count, long* Values)
+{
+  std::size_t Start = 0;
+  for (int i = 0; i < Count; ++i) {
+    const std::size_t End = i + 1 < Count ? Text.find(L',', Start) : Text.size();
+    if (End == std::wstring::npos ||
+        !ParseNumber(Text.substr(Start, End - Start).c_str(), INT_MIN, INT_MAX, Values[i]))
+      return false;
+    Start = End + 1;
+  }
+  return true;
 }
 
 } // namespace
@@ -112,6 +127,7 @@ TOptions ParseOptions(int Argc, wchar_t** Argv)
       Options.HasText = true;
       Options.Utf16File = Argv[++i];
     } else if (Arg == L"--calls" && HasValue) {
+      Options.CallsGiven = true;
       Options.Calls = _wtoi(Argv[++i]);
     } else if (Arg == L"--thread-code-page" && HasValue) {
       Options.ThreadCodePage = static_cast<UINT>(_wtoi(Argv[++i]));
@@ -142,6 +158,33 @@ TOptions ParseOptions(int Argc, wchar_t** Argv)
       Options.ShortRead = _wtoi(Argv[++i]);
       if (Options.ShortRead < 1)
         Usage();
+    } else if (Arg == L"--filter" && HasValue) {
+      Options.Filter = ToUtf8(Argv[++i]);
+      if (Options.Filter.empty())
+        Usage();
+    } else if (Arg == L"--text-chunk" && HasValue) {
+      long Units;
+      if (!ParseNumber(Argv[++i], 1, INT_MAX, Units))
+        Usage();
+      Options.TextChunk = static_cast<int>(Units);
+    } else if (Arg == L"--menu-choose" && HasValue) {
+      long Id;
+      if (!ParseNumber(Argv[++i], 1, INT_MAX, Id))
+        Usage();
+      Options.MenuChoice = static_cast<UINT>(Id);
+    } else if (Arg == L"--caret" && HasValue) {
+      long Edges[4];
+      if (!ParseNumbers(Argv[++i], 4, Edges))
+        Usage();
+      Options.Caret = true;
+      Options.CaretRect = {Edges[0], Edges[1], Edges[2], Edges[3]};
+    } else if (Arg == L"--cursor" && HasValue) {
+      long Point[2];
+      if (!ParseNumbers(Argv[++i], 2, Point))
+        Usage();
+      Options.Cursor = {Point[0], Point[1]};
+    } else if (Arg == L"--real-shell") {
+      Options.RealShell = true;
     } else if ((Arg == L"--hold" || Arg == L"--hold-read") && HasValue) {
       Options.HoldForReading = Arg == L"--hold-read";
       Options.HoldFile = Argv[++i];
@@ -160,6 +203,16 @@ TOptions ParseOptions(int Argc, wchar_t** Argv)
   // Only the filter takes a text; the table is read through its export alone.
   const bool OnlyFilter = Options.Only != EnumName && Options.Only != VersionName;
   if (!Options.Only.empty() && (Options.Table || Options.HasText != OnlyFilter))
+    Usage();
+  // The filter of a name is looked up in the table, which --only skips, to
+  // be applied to a text.
+  if (!Options.Filter.empty() && (!Options.Only.empty() || !Options.HasText))
+    Usage();
+  // The pieces of a text make the calls.
+  if (Options.TextChunk > 0 && (!Options.HasText || Options.NullText || Options.CallsGiven))
+    Usage();
+  // Wine's shell opens the URL, and nothing records it.
+  if (Options.RealShell && (Options.Open || !Options.UrlFile.empty()))
     Usage();
   return Options;
 }

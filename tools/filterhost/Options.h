@@ -37,8 +37,16 @@ struct TOptions {
   bool RoamingFolder = false; // a test says where the roaming folder is
   bool NoRoamingFolder = false;
   std::wstring RoamingFolderPath;
-  std::string Only;  // empty: the exports as the editor calls them
-  int ShortRead = 0; // 0: no read is short
+  std::string Only;   // empty: the exports as the editor calls them
+  int ShortRead = 0;  // 0: no read is short
+  std::string Filter; // the filter's function name; empty: the first record's
+  int TextChunk = 0;  // 0: every call is given the whole text
+  bool CallsGiven = false;
+  UINT MenuChoice = 0; // 0: every popup menu is cancelled
+  bool Caret = false;
+  RECT CaretRect{};
+  POINT Cursor{640, 480};
+  bool RealShell = false; // the plug-in's ShellExecuteA and ShellExecuteW are Wine's
 };
 
 // The options of the command line; a command line the host does not take

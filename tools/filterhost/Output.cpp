@@ -63,6 +63,35 @@ std::string ToUtf8(const wchar_t* Text)
   return Result;
 }
 
+std::string ToWtf8(const wchar_t* Text)
+{
+  std::string Result;
+  for (; *Text; ++Text) {
+    unsigned long Code = static_cast<unsigned short>(*Text);
+    const unsigned long Next = static_cast<unsigned short>(Text[1]);
+    if (Code >= 0xD800 && Code < 0xDC00 && Next >= 0xDC00 && Next < 0xE000) {
+      Code = 0x10000 + ((Code - 0xD800) << 10) + (Next - 0xDC00);
+      ++Text;
+    }
+    if (Code < 0x80) {
+      Result += static_cast<char>(Code);
+    } else if (Code < 0x800) {
+      Result += static_cast<char>(0xC0 | Code >> 6);
+      Result += static_cast<char>(0x80 | (Code & 0x3F));
+    } else if (Code < 0x10000) {
+      Result += static_cast<char>(0xE0 | Code >> 12);
+      Result += static_cast<char>(0x80 | (Code >> 6 & 0x3F));
+      Result += static_cast<char>(0x80 | (Code & 0x3F));
+    } else {
+      Result += static_cast<char>(0xF0 | Code >> 18);
+      Result += static_cast<char>(0x80 | (Code >> 12 & 0x3F));
+      Result += static_cast<char>(0x80 | (Code >> 6 & 0x3F));
+      Result += static_cast<char>(0x80 | (Code & 0x3F));
+    }
+  }
+  return Result;
+}
+
 std::wstring FromUtf8(const std::string& Bytes)
 {
   if (Bytes.empty())

@@ -26,6 +26,9 @@ std::string Text(const char* s);
 std::string YesNo(bool b);
 
 std::string ToUtf8(const wchar_t* Text);
+// The UTF-8 of UTF-16 text as it stands, a lone surrogate as the three bytes
+// UTF-8 would give its code point (WTF-8), where ToUtf8 puts U+FFFD.
+std::string ToWtf8(const wchar_t* Text);
 std::wstring FromUtf8(const std::string& Bytes);
 
 // Waits for a line (or the end) on standard input.

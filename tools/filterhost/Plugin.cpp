@@ -20,6 +20,22 @@ TFunc Export(HMODULE Module, const char* Name)
   return reinterpret_cast<TFunc>(reinterpret_cast<void*>(Address));
 }
 
+// The function name of the filter that the editor applies, found in the
+// table as the editor finds it: the record whose function name is Wanted,
+// or with Wanted empty, the first record.
+const char* FilterName(const TFilterRecord* Table, const std::string& Wanted)
+{
+  if (Wanted.empty()) {
+    if (!Table || !Table->FunctionName)
+      Fail("the filter table names no filter");
+    return Table->FunctionName;
+  }
+  for (int i = 0; Table && i < MaxRecords && Table[i].RecordSize != 0; ++i)
+    if (Table[i].FunctionName && Wanted == Table[i].FunctionName)
+      return Table[i].FunctionName;
+  Fail("the filter table has no record of the filter " + Wanted);
+}
+
 } // namespace
 
 TLoaded Load(const TOptions& Options)
@@ -46,10 +62,7 @@ TLoaded Load(const TOptions& Options)
       PrintTable(Image, Enum, Version);
     if (!Options.HasText)
       return {Module, nullptr};
-    const TFilterRecord* Table = Enum();
-    if (!Table || !Table->FunctionName)
-      Fail("the filter table names no filter");
-    Filter = Export<TFilterFunc>(Module, Table->FunctionName);
+    Filter = Export<TFilterFunc>(Module, FilterName(Enum(), Options.Filter));
   }
 
   PatchImports(Image, Options);

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -51,6 +53,18 @@ std::unique_ptr<TGuardedText> LoadText(const TOptions& Options)
   return Text;
 }
 
+// The text of call Call under --text-chunk: its Call-th piece of Units code
+// units, the last one shorter, held as the whole text is, NUL-terminated
+// right before memory that faults when touched.
+std::unique_ptr<TGuardedText> Piece(const TGuardedText& Text, std::size_t Units, int Call)
+{
+  const std::size_t Start = static_cast<std::size_t>(Call - 1) * Units;
+  const std::size_t Length = std::min(Units, Text.Length() - Start);
+  auto Piece = std::make_unique<TGuardedText>(Length);
+  std::memcpy(Piece->Units(), Text.Get() + Start, Length * sizeof(wchar_t));
+  return Piece;
+}
+
 // The parameter buffer's size as the filter receives it: the int in the low
 // half of the register, garbage in the high half on x64, so that a plug-in
 // that reads the whole register sees a size far off.
@@ -64,9 +78,12 @@ INT_PTR ParamSizeArgument(int Size)
 
 int Run(const TOptions& Options)
 {
-  // The window handle points at memory that faults when read: the filter
-  // must only pass it on.
-  void* Untouchable = VirtualAlloc(nullptr, PageSize(), MEM_RESERVE | MEM_COMMIT, PAGE_NOACCESS);
+  // The editor's window handle, and that of its edit window, point at memory
+  // that faults when read: the filter must only pass them on.
+  BYTE* const Untouchable = static_cast<BYTE*>(
+      VirtualAlloc(nullptr, 2 * PageSize(), MEM_RESERVE | MEM_COMMIT, PAGE_NOACCESS));
+  Desktop.Editor = reinterpret_cast<HWND>(Untouchable);
+  Desktop.Edit = reinterpret_cast<HWND>(Untouchable + PageSize());
   const std::unique_ptr<TGuardedText> Text = Options.HasText ? LoadText(Options) : nullptr;
   TGuardedBytes Param(Options.ParamBytes.size());
   std::memcpy(Param.Get(), Options.ParamBytes.data(), Options.ParamBytes.size());
@@ -83,7 +100,13 @@ int Run(const TOptions& Options)
     EmitMemory(0);
   if (Probe)
     Probe->Emit(0);
-  const int Cycles = Options.HasText || Options.Reload ? Options.Calls : 0;
+  int Cycles = Options.HasText || Options.Reload ? Options.Calls : 0;
+  if (Options.TextChunk > 0) {
+    const std::size_t Pieces = (Text->Length() + Options.TextChunk - 1) / Options.TextChunk;
+    if (Pieces > INT_MAX)
+      Fail("the text makes too many pieces to count the calls");
+    Cycles = static_cast<int>(Pieces);
+  }
   for (int Call = 1; Call <= Cycles; ++Call) {
     if (Call > 1 && Options.Pause) {
       Emit("pause");
@@ -93,14 +116,23 @@ int Run(const TOptions& Options)
       Plugin = Load(Options);
     if (Plugin.Filter) {
       CurrentCall = Call;
-      const HWND Window = static_cast<HWND>(Untouchable);
+      const std::unique_ptr<TGuardedText> Chunk =
+          Options.TextChunk > 0 ? Piece(*Text, Options.TextChunk, Call) : nullptr;
+      const wchar_t* const Given = Chunk ? Chunk->Get() : Options.NullText ? nullptr : Text->Get();
+      const HWND Window = Desktop.Editor;
       Emit("call " + std::to_string(Call) + " window=" + Hex(&Window, sizeof Window));
       const std::size_t AllocationsBefore = Heap.CallAllocations;
       Heap.InFilterCall = true;
-      const INT_PTR Result = Plugin.Filter(Window, Options.NullText ? nullptr : Text->Get(),
-                                           ParamBuffer, ParamSizeArgument(Options.ParamSize));
+      const INT_PTR Result =
+          Plugin.Filter(Window, Given, ParamBuffer, ParamSizeArgument(Options.ParamSize));
       Heap.InFilterCall = false;
       Emit("result " + std::to_string(Call) + " " + std::to_string(Result));
+      // A menu the call made is the call's to destroy, as a handle it opened
+      // is the call's to close.
+      if (const int Left = MenusLeft(Call))
+        Fail("call " + std::to_string(Call) + " returned with " + std::to_string(Left) +
+                 " popup menu(s) it created still alive (not destroyed)",
+             4);
       if (Options.CountAlloc)
         Emit("allocations " + std::to_string(Call) + " " +
              std::to_string(Heap.CallAllocations - AllocationsBefore));

@@ -1,5 +1,5 @@
-// The stand-ins for the shell's functions: ShellExecuteA, recorded, and the
-// user's roaming folder.
+// The stand-ins for the shell's functions: ShellExecuteA and ShellExecuteW,
+// recorded, and the user's roaming folder.
 #include "StandIns.h"
 
 #include <cstring>
@@ -13,8 +13,8 @@ TRoamingFolder RoamingFolder;
 
 namespace {
 
-// Writes the bytes straight from the plug-in's buffer, so that a large URL
-// costs the host no copy of its own.
+// Writes the bytes straight from the buffer they are in (for ShellExecuteA,
+// the plug-in's own), so that a large URL costs the host no further copy.
 void WriteUrlFile(const std::wstring& Path, const char* Url, std::size_t Size)
 {
   const HANDLE File = CreateFileW(Path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
@@ -32,15 +32,15 @@ void WriteUrlFile(const std::wstring& Path, const char* Url, std::size_t Size)
   CloseHandle(File);
 }
 
-} // namespace
-
-HINSTANCE WINAPI RecordShellExecute(HWND Window, LPCSTR Verb, LPCSTR File, LPCSTR Params,
-                                    LPCSTR Directory, INT Show)
+// The shell line of a ShellExecuteA, or of a ShellExecuteW with its strings
+// in UTF-8.
+void RecordShell(const char* Function, HWND Window, const char* Verb, const char* File,
+                 const char* Params, const char* Directory, INT Show)
 {
   const bool Exact = !Window && !Verb && !Params && !Directory && Show == SW_SHOWNORMAL;
   std::string Line = "shell " + std::to_string(CurrentCall) + " exact=" + YesNo(Exact) +
-                     " window=" + Hex(&Window, sizeof Window) + " verb=" + Text(Verb) +
-                     " params=" + Text(Params) + " dir=" + Text(Directory) +
+                     " function=" + Function + " window=" + Hex(&Window, sizeof Window) +
+                     " verb=" + Text(Verb) + " params=" + Text(Params) + " dir=" + Text(Directory) +
                      " show=" + std::to_string(Show);
   if (!Recorder.UrlFile.empty()) {
     const std::size_t Size = File ? std::strlen(File) : 0;
@@ -52,9 +52,46 @@ HINSTANCE WINAPI RecordShellExecute(HWND Window, LPCSTR Verb, LPCSTR File, LPCST
       Line += File;
   }
   Emit(Line);
+}
+
+// A string of ShellExecuteW as the shell line shows it: its UTF-8, a lone
+// surrogate in WTF-8, so that the bytes of a URL are all the plug-in's; null
+// stays null.
+class TUtf8 {
+public:
+  explicit TUtf8(LPCWSTR s) : Null(!s), Bytes(s ? ToWtf8(s) : std::string()) {}
+  const char* Get() const { return Null ? nullptr : Bytes.c_str(); }
+
+private:
+  bool Null;
+  std::string Bytes;
+};
+
+// What the shell returns when it has opened the file: a value above 32.
+HINSTANCE Opened()
+{
+  return reinterpret_cast<HINSTANCE>(static_cast<INT_PTR>(33));
+}
+
+} // namespace
+
+HINSTANCE WINAPI RecordShellExecuteA(HWND Window, LPCSTR Verb, LPCSTR File, LPCSTR Params,
+                                     LPCSTR Directory, INT Show)
+{
+  RecordShell("ShellExecuteA", Window, Verb, File, Params, Directory, Show);
   if (Recorder.PassThrough)
-    return Recorder.Real(Window, Verb, File, Params, Directory, Show);
-  return reinterpret_cast<HINSTANCE>(static_cast<INT_PTR>(33)); // above 32: success
+    return Recorder.RealA(Window, Verb, File, Params, Directory, Show);
+  return Opened();
+}
+
+HINSTANCE WINAPI RecordShellExecuteW(HWND Window, LPCWSTR Verb, LPCWSTR File, LPCWSTR Params,
+                                     LPCWSTR Directory, INT Show)
+{
+  RecordShell("ShellExecuteW", Window, TUtf8(Verb).Get(), TUtf8(File).Get(), TUtf8(Params).Get(),
+              TUtf8(Directory).Get(), Show);
+  if (Recorder.PassThrough)
+    return Recorder.RealW(Window, Verb, File, Params, Directory, Show);
+  return Opened();
 }
 
 HRESULT WINAPI ServeRoamingFolder(REFKNOWNFOLDERID Folder, DWORD Flags, HANDLE Token, LPWSTR Path,

@@ -18,22 +18,27 @@ namespace filterhost {
 extern int CurrentCall;
 
 using TShellExecuteA = HINSTANCE(WINAPI*)(HWND, LPCSTR, LPCSTR, LPCSTR, LPCSTR, INT);
+using TShellExecuteW = HINSTANCE(WINAPI*)(HWND, LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR, INT);
 using TSHGetFolderPathEx = HRESULT(WINAPI*)(REFKNOWNFOLDERID, DWORD, HANDLE, LPWSTR, UINT);
 using TReadFile = BOOL(WINAPI*)(HANDLE, LPVOID, DWORD, LPDWORD, LPOVERLAPPED);
 
 // --- The shell (ShellStandIns.cpp) ---------------------------------------------
 
 // Records what the plug-in asks the shell to open, as a shell line, and lets
-// it through to the real ShellExecuteA only when the test says so.
+// it through to the real ShellExecuteA or ShellExecuteW only when the test
+// says so.
 struct TRecorder {
   bool PassThrough = false;
-  TShellExecuteA Real = nullptr;
+  TShellExecuteA RealA = nullptr;
+  TShellExecuteW RealW = nullptr;
   std::wstring UrlFile; // empty: the URL goes onto the shell line
 };
 extern TRecorder Recorder;
 
-HINSTANCE WINAPI RecordShellExecute(HWND Window, LPCSTR Verb, LPCSTR File, LPCSTR Params,
-                                    LPCSTR Directory, INT Show);
+HINSTANCE WINAPI RecordShellExecuteA(HWND Window, LPCSTR Verb, LPCSTR File, LPCSTR Params,
+                                     LPCSTR Directory, INT Show);
+HINSTANCE WINAPI RecordShellExecuteW(HWND Window, LPCWSTR Verb, LPCWSTR File, LPCWSTR Params,
+                                     LPCWSTR Directory, INT Show);
 
 // Stands in for the plug-in's import of SHGetFolderPathEx when a test says
 // where the roaming folder is, or that there is none. Other folders, which
@@ -53,6 +58,47 @@ HRESULT WINAPI ServeRoamingFolder(REFKNOWNFOLDERID Folder, DWORD Flags, HANDLE T
 // Records a message box instead of showing it, and answers as if the user
 // had pressed its first button.
 int WINAPI RecordMessageBox(HWND Owner, LPCWSTR Message, LPCWSTR Caption, UINT Type);
+
+// The editor's windows as the plug-in meets them, none of them one of
+// Wine's: the editor's own, passed to the filter, and its edit window, which
+// has the caret when the test gives one. Each is the address of memory that
+// faults when touched, so that the plug-in may only pass them on. The mouse
+// pointer's place is here too, in screen coordinates.
+struct TDesktop {
+  HWND Editor = nullptr;
+  HWND Edit = nullptr;
+  bool HasCaret = false;
+  RECT Caret{}; // in the edit window's client coordinates
+  POINT Cursor{640, 480};
+};
+extern TDesktop Desktop;
+
+// Where the edit window's client area starts on the screen.
+const POINT EditClientOrigin{300, 200};
+
+// The position of a popup menu: the calling thread's caret, its window's
+// place on the screen and the mouse pointer, from the desktop above. A call
+// that the host does not serve (another thread, a null pointer, the place of
+// the editor's window) stops the run with exit code 4.
+BOOL WINAPI ServeGuiThreadInfo(DWORD Thread, PGUITHREADINFO Info);
+BOOL WINAPI ServeClientToScreen(HWND Window, LPPOINT Point);
+BOOL WINAPI ServeCursorPos(LPPOINT Point);
+
+// Popup menus in the host's own book, since the owner they are tracked for
+// is the editor's window, which Wine does not know, and a real menu would
+// wait for a user. A menu is tracked by printing it and answering with the
+// item MenuChoice (0: none, the menu is cancelled). A handle that is no live
+// menu and a wrong owner fail as in Windows; flags or arguments that the
+// plug-in does not use stop the run with exit code 4.
+extern UINT MenuChoice;
+
+HMENU WINAPI CreateBookedMenu();
+BOOL WINAPI AppendBookedMenu(HMENU Menu, UINT Flags, UINT_PTR Id, LPCWSTR Text);
+BOOL WINAPI TrackBookedMenu(HMENU Menu, UINT Flags, int x, int y, HWND Owner, LPTPMPARAMS Params);
+BOOL WINAPI DestroyBookedMenu(HMENU Menu);
+
+// How many of the menus created during filter call Call are still alive.
+int MenusLeft(int Call);
 
 // --- The system (KernelStandIns.cpp) ----------------------------------------------
 

@@ -1,0 +1,131 @@
+"""End-to-end test of the 64-bit plug-in opening its searches through Wine's
+own shell, with no recorder between them (the host's --real-shell): the
+stand-in browser (tools/standin-browser), registered for https in the test
+prefix, logs the command line the shell started it with. Wine 8.0's shell
+ends the process for a URL of 997 UTF-16 units or more, so this case shows
+that the plug-in's limit under Wine keeps the editor alive, and that a URL at
+that limit still reaches the browser whole. The 64-bit build only: the shell
+is Wine's.
+
+usage: real_shell_test.py --list
+       real_shell_test.py win64 WINE HOST PLUGIN CASE
+"""
+import os
+import re
+import shutil
+import subprocess
+import sys
+import time
+
+import harness
+from harness import HANG_GUARD, TEST_PREFIX, Failure, describe_exit, settings, windows_path
+
+
+CASES, case = harness.case_table()
+
+# Where Wine 8.0 looks for the program that opens an https URL: it reads
+# class registrations from HKLM\Software\Classes, not from HKCU's.
+HTTPS_COMMAND = r"HKLM\Software\Classes\https\shell\open\command"
+# The stand-in browser, put where its path is short and the same on every
+# machine: Wine's shell makes the browser's command line in a buffer of 1,024
+# units and leaves out a URL that does not fit beside the path, so a path
+# that grew with the build folder's would change what the case sees.
+BROWSER = r"C:\kestrova-tests\browser.exe"
+# The longest URL the plug-in opens under Wine, in UTF-16 units
+# (src/search/UrlLimit.h).
+WINE_URL_LIMIT = 960
+# A selection that, uncut, makes a URL of 1,200 units: past the point where
+# Wine's shell ends the process.
+LONG_SELECTION = "a" * (1200 - len(TEST_PREFIX))
+
+
+def run_wine(wine, *args):
+    """Runs a Wine program of the prefix (such as reg) to its end; fails with
+    its exit status and what it wrote when it does not succeed."""
+    try:
+        done = subprocess.run([wine, *args], stdin=subprocess.DEVNULL, capture_output=True,
+                              timeout=HANG_GUARD)
+    except subprocess.TimeoutExpired:
+        raise Failure("wine %s did not end within %d s" % (" ".join(args), HANG_GUARD))
+    if done.returncode != 0:
+        # Wine's programs write in the console's code page, 932 under the
+        # Japanese locale.
+        raise Failure("wine %s ended with %s:\n%s" % (
+            " ".join(args), describe_exit(done.returncode),
+            (done.stdout + done.stderr).decode("cp932", "replace")))
+
+
+def install_browser(wine, host, work):
+    """Copies the stand-in browser (built beside the host) into the prefix
+    and registers it for https; returns what puts the former registration
+    back."""
+    prefix = os.environ.get("WINEPREFIX")
+    if not prefix:
+        raise Failure("WINEPREFIX is not set: the case registers the browser in the test prefix")
+    target = os.path.join(prefix, "drive_c", *BROWSER[3:].split("\\"))
+    os.makedirs(os.path.dirname(target), exist_ok=True)
+    shutil.copy(os.path.join(os.path.dirname(host), "standin-browser.exe"), target)
+    saved = os.path.join(work, "https-command.reg")
+    try:
+        run_wine(wine, "reg", "export", HTTPS_COMMAND, windows_path(saved), "/y")
+        restore = ("reg", "import", windows_path(saved))
+    except Failure:
+        restore = ("reg", "delete", HTTPS_COMMAND, "/f")  # there was none
+    run_wine(wine, "reg", "add", HTTPS_COMMAND, "/ve", "/d", '"%s" "%%1"' % BROWSER, "/f")
+    return lambda: run_wine(wine, *restore)
+
+
+def abridged(lines):
+    """The lines as text, each run of eight or more of one character written
+    as the character and its count, so that a long URL can be read."""
+    return [re.sub(r"(.)\1{7,}", lambda run: "<%s x%d>" % (run.group(1), len(run.group(0))),
+                   line.decode("utf-8", "replace")) for line in lines]
+
+
+def logged_lines(path, count):
+    """The browser's log once it holds `count` lines (or more), waiting for
+    them at most HANG_GUARD seconds: the browsers run on after the host."""
+    deadline = time.monotonic() + HANG_GUARD
+    while True:
+        try:
+            with open(path, "rb") as f:
+                lines = f.read().splitlines()
+        except FileNotFoundError:
+            lines = []
+        if len(lines) >= count or time.monotonic() > deadline:
+            return lines
+        time.sleep(0.1)
+
+
+@case
+def real_shell_opens_searches(sandbox):
+    box = sandbox()
+    if box.target.name != "win64":
+        raise Failure("the shell is Wine's: this case runs the 64-bit plug-in only")
+    box.write_settings(settings(suffix=b"", encode=b"UTF8"))
+    log = os.path.join(box.root, "browser.log")
+    os.environ["KESTROVA_BROWSER_LOG"] = windows_path(log)
+    restore = install_browser(box.launcher, box.built_host, box.root)
+    try:
+        # One host process, two searches: the long selection (cut to the
+        # longest URL the plug-in opens under Wine), then a short one.
+        host = box.start("--real-shell", "--text-chunk", str(len(LONG_SELECTION)),
+                         "--text", LONG_SELECTION + "東京")
+        run = host.finish()
+        expected = sorted(b'"%s" "%s"' % (BROWSER.encode(), url) for url in (
+            TEST_PREFIX + b"a" * (WINE_URL_LIMIT - len(TEST_PREFIX)),
+            TEST_PREFIX + b"%E6%9D%B1%E4%BA%AC"))
+        if run.results != {1: 0, 2: 0} or run.shell or run.messages:
+            run.fail("expected two calls that return 0, with no shell line and no message")
+        # The two browsers may log in either order.
+        logged = sorted(logged_lines(log, len(expected)))
+        if logged != expected:
+            run.fail("the stand-in browser logged %r (waiting at most %d s for %d lines),\n"
+                     "expected %r" % (abridged(logged), HANG_GUARD, len(expected),
+                                      abridged(expected)))
+    finally:
+        restore()
+
+
+if __name__ == "__main__":
+    sys.exit(harness.main(sys.argv, CASES, __doc__))
