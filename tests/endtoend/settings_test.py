@@ -162,8 +162,9 @@ def per_user_settings(sandbox):
         # not the root of the current drive.
         ("an empty roaming folder", user, machine, b"https://machine.test/?q=x&m", "roaming", False,
          ("--roaming-folder", "")),
-        ("an empty roaming folder names the machine's file", user,
-         settings() + b"[other]\r\nPrefix=o\r\n", None, "roaming", False,
+        # With no settings file anywhere, the message names the file a user
+        # could put beside the editor, not one at the root of a drive.
+        ("an empty roaming folder names the machine's file", user, None, None, "roaming", False,
          ("--roaming-folder", "") + param("wiki"), lambda box: engine_missing(box, "wiki")),
     ]
     check_rows(rows, check)
