@@ -181,11 +181,12 @@ SCALES = {
     # which come and go. A URL of 960 units leaves 935 for the query.
     "win64": Scale(64 * MIB, 32 * MIB, 1 * MIB, 100, 2 * MIB, 64),
     # The emulated host runs the 32-bit plug-in some tens of times slower,
-    # and its books are exact (the slack covers only the heap's rounding of
-    # each block to pages), so a single block kept per call, or a page that
-    # stays committed, shows after 20 calls as after 100. A URL of 2,083
-    # units leaves 2,058 for the query.
-    "win32": Scale(16 * MIB, 1 * MIB, 64 * 1024, 20, 0, 150),
+    # but the large selection costs it no more than a short one; its books
+    # are exact (the slack covers only the heap's rounding of each block to
+    # pages), so a single block kept per call, or a page that stays
+    # committed, shows after 20 calls as after 100. A URL of 2,083 units
+    # leaves 2,058 for the query.
+    "win32": Scale(64 * MIB, 1 * MIB, 64 * 1024, 20, 0, 150),
 }
 
 # The most the plug-in may hold at once in a call, whatever the size of the
