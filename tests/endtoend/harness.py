@@ -378,6 +378,34 @@ class Host:
         return self.result()
 
 
+def every_allocation_failing(box, searches, text):
+    """Makes every allocation that one call makes fail in turn (the host's
+    --fail-alloc), for each search of `searches`, each as (name, host
+    options, the URL it opens, the message it shows): the call returns 0 and
+    opens and shows nothing, and afterwards the plug-in holds no more than
+    before it. The call before it in the same process finds the settings
+    file held open, so that the C++ run-time has already thrown once: what
+    its first exception sets up stays for the thread's or the module's life
+    (the thread's exception state; on the 32-bit build also the unwinder's
+    sorted table of the module's frames) and is no call's to give back."""
+    rows = []
+    for name, args, url, message in searches:
+        counted = box.two_calls_held_first(text, "--count-alloc", *args)
+        counted.expect_call(2, url, message)
+        first, per_call = counted.allocations[1], counted.allocations[2]
+        rows += [(name, args, first, k, per_call) for k in range(1, per_call + 1)]
+
+    def check(_, args, first, k, per_call):
+        run = box.two_calls_held_first(text, "--fail-alloc", str(first + k), "--memory", *args)
+        run.expect_call(2, None)
+        held = run.memory[2]["plugin-live"] - run.memory[1]["plugin-live"]
+        if held:
+            run.fail("the call whose allocation %d of %d failed left %d bytes held"
+                     % (k, per_call, held))
+
+    check_rows(rows, check)
+
+
 def check_rows(rows, check):
     """Runs `check` on every row and reports all failing rows together."""
     failures = []

@@ -12,8 +12,7 @@ import os
 import sys
 
 import harness
-from harness import (ERROR_SHARING_VIOLATION, TEST_PREFIX, check_rows, no_sites, param, settings,
-                     unreadable, windows_path)
+from harness import TEST_PREFIX, check_rows, no_sites, param, settings, windows_path
 
 CASES, case = harness.case_table()
 
@@ -132,14 +131,21 @@ def menu_texts(sandbox):
     check_rows(rows, check)
 
 
+def roaming_folder(box):
+    """A roaming folder of the box's own, and the path of the user's own
+    settings file in it."""
+    roaming = os.path.join(box.root, "roaming")
+    user_file = os.path.join(roaming, "Kestrova", "Kestrova.ini")
+    os.makedirs(os.path.dirname(user_file), exist_ok=True)
+    return roaming, user_file
+
+
 @case
 def no_sites_to_choose(sandbox):
     # No named engine, no settings file, or a file that cannot be read: no
     # menu, one message instead. The user's own file counts as a search's.
     box = sandbox()
-    roaming = os.path.join(box.root, "roaming")
-    user_file = os.path.join(roaming, "Kestrova", "Kestrova.ini")
-    os.makedirs(os.path.dirname(user_file))
+    roaming, user_file = roaming_folder(box)
     rows = [
         ("only [General]", settings(), (), lambda: no_sites(box)),
         ("a section without Prefix", settings() + b"[draft]\r\nSuffix=s\r\n", (),
@@ -169,9 +175,7 @@ def no_sites_to_choose(sandbox):
 def sites_of_the_users_file(sandbox):
     # The user's own settings file, when it is there, is the one listed.
     box = sandbox()
-    roaming = os.path.join(box.root, "roaming")
-    user_file = os.path.join(roaming, "Kestrova", "Kestrova.ini")
-    os.makedirs(os.path.dirname(user_file))
+    roaming, user_file = roaming_folder(box)
     with open(user_file, "wb") as f:
         f.write("[mine]\r\nTitle=自分の\r\nPrefix=https://mine.test/?q=\r\n".encode("utf-8-sig"))
     box.write_settings(SITES)
@@ -196,27 +200,16 @@ def from_a_macro(sandbox):
 
 @case
 def menu_allocation_failures(sandbox):
-    # Every allocation of a call of the menu filter made to fail in turn:
-    # the call returns 0, opens and shows nothing, leaves no menu behind (the
-    # host stops a run that does) and the plug-in holds no more than before.
-    # As in allocation_failures, a first call finds the settings file held,
-    # so that the run-time's first exception is behind it.
+    # Every allocation of a call of the menu filter failing in turn (see
+    # harness.every_allocation_failing): nothing is opened or shown, no menu
+    # is left behind (the host stops a run that leaves one) and nothing is
+    # held.
     box = sandbox()
     box.write_settings(SITES)
-    args = (*MENU, "--menu-choose", "2")
-    counted = box.two_calls_held_first("駅", "--count-alloc", *args)
-    counted.expect_call(2, b"https://wiki.test/?search=%B1%D8")
-    first, per_call = counted.allocations[1], counted.allocations[2]
-
-    def check(k):
-        run = box.two_calls_held_first("駅", "--fail-alloc", str(first + k), "--memory", *args)
-        run.expect_call(2, None)
-        held = run.memory[2]["plugin-live"] - run.memory[1]["plugin-live"]
-        if held:
-            run.fail("the call whose allocation %d of %d failed left %d bytes held"
-                     % (k, per_call, held))
-
-    check_rows([(k,) for k in range(1, per_call + 1)], check)
+    harness.every_allocation_failing(box, [
+        ("the menu of sites", (*MENU, "--menu-choose", "2"), b"https://wiki.test/?search=%B1%D8",
+         None),
+    ], "駅")
 
 
 if __name__ == "__main__":

@@ -143,39 +143,16 @@ def empty_texts(sandbox):
 
 @case
 def allocation_failures(sandbox):
-    # Every allocation that one call makes is made to fail in turn (the
-    # host's --fail-alloc): the call returns 0 and opens and shows nothing,
-    # and afterwards the plug-in holds no more than before it. The call
-    # before it in the same process finds the settings file held open, so
-    # that the C++ run-time has already thrown once: what its first exception
-    # sets up stays for the thread's or the module's life (the thread's
-    # exception state; on the 32-bit build also the unwinder's sorted table
-    # of the module's frames) and is no call's to give back. Two searches: one
-    # from the menu in UTF-8, the default kind, and one for an engine the
-    # file lacks, whose message is made in the call.
+    # Every allocation of a call failing in turn (see
+    # harness.every_allocation_failing), for two searches: one from the menu
+    # in UTF-8, the default kind, and one for an engine the file lacks, whose
+    # message is made in the call.
     box = sandbox()
     box.write_settings(settings(suffix=b"&s", encode=b"UTF8"))
-    searches = [
+    harness.every_allocation_failing(box, [
         ("menu", (), TEST_PREFIX + b"%E6%9D%B1%E4%BA%AC%20%E9%A7%85&s", None),
         ("a missing engine", param("wiki"), None, engine_missing(box, "wiki")),
-    ]
-
-    rows = []
-    for name, args, url, message in searches:
-        counted = box.two_calls_held_first("東京 駅", "--count-alloc", *args)
-        counted.expect_call(2, url, message)
-        first, per_call = counted.allocations[1], counted.allocations[2]
-        rows += [(name, args, first, k, per_call) for k in range(1, per_call + 1)]
-
-    def check(_, args, first, k, per_call):
-        run = box.two_calls_held_first("東京 駅", "--fail-alloc", str(first + k), "--memory", *args)
-        run.expect_call(2, None)
-        held = run.memory[2]["plugin-live"] - run.memory[1]["plugin-live"]
-        if held:
-            run.fail("the call whose allocation %d of %d failed left %d bytes held"
-                     % (k, per_call, held))
-
-    check_rows(rows, check)
+    ], "東京 駅")
 
 
 if __name__ == "__main__":
