@@ -4,6 +4,7 @@
 
 #include "text/PercentEncode.h"
 #include "text/SjisConversions.h"
+#include "text/Surrogates.h"
 #include "text/Utf16ToUtf8.h"
 
 namespace kestrova {
@@ -36,8 +37,8 @@ std::string Convert(const TPlatform& Platform, TEncType Kind, std::u16string_vie
 // pair that the cut would split, and without a space at their end.
 std::u16string_view PartBefore(std::u16string_view Tidied, std::size_t Cut)
 {
-  if (Cut > 0 && Cut < Tidied.size() && Tidied[Cut - 1] >= 0xD800 && Tidied[Cut - 1] <= 0xDBFF &&
-      Tidied[Cut] >= 0xDC00 && Tidied[Cut] <= 0xDFFF)
+  if (Cut > 0 && Cut < Tidied.size() && IsHighSurrogate(Tidied[Cut - 1]) &&
+      IsLowSurrogate(Tidied[Cut]))
     --Cut;
   if (Cut > 0 && Tidied[Cut - 1] == u' ')
     --Cut;

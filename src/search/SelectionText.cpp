@@ -1,20 +1,8 @@
 #include "search/SelectionText.h"
 
+#include "text/Surrogates.h"
+
 namespace kestrova {
-
-namespace {
-
-bool IsHighSurrogate(char16_t Unit)
-{
-  return Unit >= 0xD800 && Unit <= 0xDBFF;
-}
-
-bool IsLowSurrogate(char16_t Unit)
-{
-  return Unit >= 0xDC00 && Unit <= 0xDFFF;
-}
-
-} // namespace
 
 bool IsWhiteSpace(char16_t Unit) noexcept
 {

@@ -136,11 +136,7 @@ class Menu:
         self.flags = int(fields[b"flags"], 16)
         self.x, self.y = int(fields[b"x"]), int(fields[b"y"])
         self.chosen = int(fields[b"chosen"])
-        self.count = int(fields[b"items"])
         self.items = []
-
-    def texts(self):
-        return [text for _, _, text in self.items]
 
 
 class Run:
