@@ -1,9 +1,11 @@
 // The few operating-system services the search command needs, behind one
 // interface, so that the command's logic is portable and testable natively.
-// The Win32 side (PlatformWin32) calls the real Windows functions; the POSIX
-// stand-in for native builds and tests lives with the tests' support
-// (tests/support/PlatformPosix.cpp).
-// No Win32 type appears here.
+// Two sides implement it (TSystemPlatform, SystemPlatform.h): the Win32 side
+// (PlatformWin32.cpp), which the plug-in binds to, and the POSIX side
+// (PlatformPosix.cpp), the real platform of the native builds. Each call
+// below says what it returns and how it fails; one table of tests
+// (tests/platform) holds both sides to it, the Win32 side under Wine. Any
+// call may also throw std::bad_alloc. No Win32 type appears here.
 #pragma once
 
 #include <cstddef>
@@ -54,60 +56,85 @@ class TPlatform {
 public:
   virtual ~TPlatform() = default;
 
-  // UTF-16 text (Length code units, no terminator needed) to bytes in the
-  // calling thread's ANSI code page, flags 0: unrepresentable characters
-  // become the code page's best fit or default character. Returns an empty
-  // string when the system conversion fails.
+  // UTF-16 text (Length code units, no terminator needed, a zero unit kept)
+  // to bytes in the calling thread's ANSI code page, flags 0: a character the
+  // page has no code for becomes the system's substitute, its best fit
+  // where Windows has one (e for é) and else the page's default character
+  // "?" (the POSIX side, code page 932 through iconv, always "?"), a lone
+  // surrogate half too. Returns an empty string when the system cannot
+  // convert at all; throws std::length_error for a text longer than one
+  // system call takes.
   virtual std::string WideToAnsi(const char16_t* Text, std::size_t Length) const = 0;
 
-  // Directory of the host process's executable, with its trailing separator,
-  // ready for a file name to be appended. Empty when the path has none.
+  // Directory of the host process's executable, absolute, with its trailing
+  // separator, ready for a file name to be appended; never empty, whatever
+  // the path's length. Throws EPlatformError when the system cannot give the
+  // executable's path (or gives one without a directory): a relative
+  // settings path would be looked for in whatever the current folder is.
   virtual TPath HostDirectory() const = 0;
 
   // The user's roaming application-data folder (on Windows usually
-  // C:\Users\NAME\AppData\Roaming), with its trailing separator. Empty when
-  // the system cannot say, as for an account without a profile.
+  // C:\Users\NAME\AppData\Roaming; on POSIX $XDG_CONFIG_HOME, else
+  // $HOME/.config), absolute, with one trailing separator. Empty when the
+  // system cannot say, as for an account without a profile; never throws
+  // otherwise.
   virtual TPath RoamingDataDirectory() const = 0;
 
-  // True when a regular file (not a directory) stands at Path.
+  // True when a file (not a directory) stands at Path, following links;
+  // false for a directory, for nothing there, for an empty path and when the
+  // system cannot say. Never throws.
   virtual bool IsRegularFile(const TPath& Path) const = 0;
 
-  // The whole file, opened for reading with read sharing only. Throws
-  // EFileReadError when the file cannot be opened or is not read in full.
+  // The whole file's bytes, as they are. Opened for reading with read
+  // sharing only where the system has share modes (Windows): a file that
+  // another program holds open for writing cannot be read there; POSIX has
+  // none, and reads it as it stands. Throws EFileReadError (the path as
+  // PathForMessage gives it, the system's reason) when the file cannot be
+  // opened (nothing there, a directory, access denied, held for writing) or
+  // is not read in full.
   virtual std::string ReadWholeFile(const TPath& Path) const = 0;
 
   // Upper-cases Length bytes of a name in place, as the system folds names in
-  // the ANSI code page.
+  // the ANSI code page: a to z become A to Z; no other single byte changes,
+  // nor does any byte of a double-byte character that has no upper case.
+  // Never throws.
   virtual void UpperCase(char* Name, std::size_t Length) const = 0;
 
   // Asks the system shell to open Url, UTF-8 text that the shell gets as
   // UTF-16 (no window, default verb, no parameters, no directory, shown
-  // normally). The outcome is not reported.
+  // normally; on POSIX xdg-open, waited for). The outcome is not reported.
   virtual void OpenUrl(const std::string& Url) const = 0;
 
   // Whether the plug-in runs under Wine rather than Windows, whose shell
-  // opens shorter URLs than Windows' does.
+  // opens shorter URLs than Windows' does. False on POSIX. Never throws.
   virtual bool RunsUnderWine() const = 0;
 
   // Whether the user's interface language is Japanese, so that a message to
-  // the user is worded in Japanese rather than in English.
+  // the user is worded in Japanese rather than in English (on POSIX the
+  // language of messages: LC_ALL, LC_MESSAGES or LANG, the first set).
+  // Never throws.
   virtual bool UserLanguageIsJapanese() const = 0;
 
   // Bytes in the calling thread's ANSI code page, as the settings file and
   // the filter's parameter hold them, decoded to UTF-8 for a message. A byte
-  // the code page does not decode becomes the page's default character.
+  // the code page does not decode becomes the page's default character
+  // (U+30FB in code page 932). Returns an empty string when the system
+  // cannot convert at all; throws std::length_error for a text longer than
+  // one system call takes.
   virtual std::string DecodeAnsiToUtf8(std::string_view Bytes) const = 0;
 
   // Shows Text (UTF-8) to the user in a warning message box owned by the
   // window Owner, the editor's, with an OK button; returns once the user
-  // has closed it. The outcome is not reported.
+  // has closed it (on POSIX, a line on standard error). The outcome is not
+  // reported.
   virtual void ShowMessage(std::intptr_t Owner, const std::string& Text) const = 0;
 
   // Shows a popup menu of Items (UTF-8, "&" marking an access key, "&&" an
   // ampersand) owned by the window Owner, at the caret of the calling
   // thread or else at the mouse pointer, and waits for the user's choice.
   // Returns the index of the item chosen; nothing when the user cancels or
-  // the menu cannot be shown. The menu is gone when it returns.
+  // the menu cannot be shown (always, on POSIX). The menu is gone when it
+  // returns.
   virtual std::optional<std::size_t>
   ChooseFromMenu(std::intptr_t Owner, const std::vector<std::string>& Items) const = 0;
 };
@@ -132,7 +159,9 @@ inline TPath JoinPath(const TPath& Directory, std::string_view AsciiName)
   return Result;
 }
 
-// A path in UTF-8, for messages.
+// A path in UTF-8, for messages: on Windows its UTF-16 converted, a lone
+// surrogate half becoming U+FFFD; on POSIX its bytes as they are (file names
+// there are UTF-8 by convention). Part of the platform, defined by each side.
 std::string PathForMessage(const TPath& Path);
 
 } // namespace kestrova

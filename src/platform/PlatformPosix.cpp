@@ -1,6 +1,9 @@
-// The POSIX stand-in for the platform (TSystemPlatform, declared in
-// src/platform/SystemPlatform.h), for native builds and tests; the plug-in
-// itself binds to the Win32 side, src/platform/PlatformWin32.cpp.
+// The POSIX side of the platform (TSystemPlatform, SystemPlatform.h), the
+// real platform of the native builds: code page 932 through iconv,
+// /proc/self/exe, the XDG configuration folder, open/fstat, ASCII
+// upper-casing, xdg-open, the locale's language, messages on standard error.
+// The plug-in itself binds to the Win32 side, PlatformWin32.cpp; both keep
+// the contract that Platform.h states.
 #include "platform/SystemPlatform.h"
 
 #include <cerrno>
@@ -23,17 +26,19 @@ namespace kestrova {
 
 namespace {
 
-// An iconv descriptor, closed on every way out.
+// An iconv descriptor, closed on every way out; not Opened when iconv does
+// not know the two encodings.
 class TIconv {
 public:
-  TIconv(const char* To, const char* From) : Handle(iconv_open(To, From))
+  TIconv(const char* To, const char* From) : Handle(iconv_open(To, From)) {}
+  ~TIconv()
   {
-    if (Handle == reinterpret_cast<iconv_t>(-1))
-      throw EPlatformError(std::string("iconv cannot convert from ") + From + " to " + To);
+    if (Opened())
+      iconv_close(Handle);
   }
-  ~TIconv() { iconv_close(Handle); }
   TIconv(const TIconv&) = delete;
   TIconv& operator=(const TIconv&) = delete;
+  bool Opened() const { return Handle != reinterpret_cast<iconv_t>(-1); }
 
   // Converts as much as it can; returns false on an unconvertible or invalid
   // sequence (errno EILSEQ/EINVAL) or a full output (E2BIG).
@@ -69,6 +74,14 @@ private:
   throw EFileReadError(PathForMessage(Path), std::strerror(Error));
 }
 
+// A folder with one separator at its end.
+TPath WithSeparator(TPath Folder)
+{
+  if (Folder.empty() || Folder.back() != PathSeparator)
+    Folder += PathSeparator;
+  return Folder;
+}
+
 } // namespace
 
 std::string PathForMessage(const TPath& Path)
@@ -85,6 +98,8 @@ std::string TSystemPlatform::WideToAnsi(const char16_t* Text, std::size_t Length
   // Code page 932 needs at most two bytes per UTF-16 code unit.
   std::string Result(Length * 2, '\0');
   TIconv Converter("CP932", "UTF-16LE");
+  if (!Converter.Opened())
+    return {};
   const char* In = reinterpret_cast<const char*>(Text);
   std::size_t InLeft = Length * sizeof(char16_t);
   char* Out = Result.data();
@@ -110,10 +125,13 @@ TPath TSystemPlatform::HostDirectory() const
   for (;;) {
     const ssize_t n = readlink("/proc/self/exe", Path.data(), Path.size());
     if (n < 0)
-      return {};
+      throw EPlatformError(std::string("cannot find the host executable: ") + std::strerror(errno));
     if (static_cast<std::size_t>(n) < Path.size()) {
       Path.resize(static_cast<std::size_t>(n));
-      return DirectoryPart<char>(Path, "/");
+      TPath Directory = DirectoryPart<char>(Path, "/");
+      if (Directory.empty())
+        throw EPlatformError("the host executable's path has no directory: " + Path);
+      return Directory;
     }
     Path.resize(Path.size() * 2);
   }
@@ -125,10 +143,10 @@ TPath TSystemPlatform::RoamingDataDirectory() const
   // else ~/.config; a relative value is to be ignored.
   const char* const Config = std::getenv("XDG_CONFIG_HOME");
   if (Config && Config[0] == '/')
-    return std::string(Config) + '/';
+    return WithSeparator(Config);
   const char* const Home = std::getenv("HOME");
   if (Home && Home[0] == '/')
-    return std::string(Home) + "/.config/";
+    return WithSeparator(Home) + ".config/";
   return {};
 }
 
@@ -165,10 +183,15 @@ std::string TSystemPlatform::ReadWholeFile(const TPath& Path) const
 
 void TSystemPlatform::UpperCase(char* Name, std::size_t Length) const
 {
-  for (std::size_t i = 0; i < Length; ++i) {
-    const unsigned char c = static_cast<unsigned char>(Name[i]);
-    if (c >= 'a' && c <= 'z')
-      Name[i] = static_cast<char>(c - ('a' - 'A'));
+  // ASCII letters only, as code page 932 has no other one-byte letters; the
+  // second byte of a double-byte character (after a lead byte, 81 to 9F or
+  // E0 to FC) is no letter, whatever its value.
+  for (std::size_t Index = 0; Index < Length; ++Index) {
+    const unsigned char Byte = static_cast<unsigned char>(Name[Index]);
+    if (Byte >= 'a' && Byte <= 'z')
+      Name[Index] = static_cast<char>(Byte - ('a' - 'A'));
+    else if ((Byte >= 0x81 && Byte <= 0x9F) || (Byte >= 0xE0 && Byte <= 0xFC))
+      ++Index;
   }
 }
 
@@ -194,6 +217,8 @@ std::string TSystemPlatform::DecodeAnsiToUtf8(std::string_view Bytes) const
   // substitute below included.
   std::string Result(Bytes.size() * 3, '\0');
   TIconv Converter("UTF-8", "CP932");
+  if (!Converter.Opened())
+    return {};
   const char* In = Bytes.data();
   std::size_t InLeft = Bytes.size();
   char* Out = Result.data();

@@ -166,8 +166,13 @@ TPath TSystemPlatform::HostDirectory() const
     const DWORD n = GetModuleFileNameW(nullptr, Buffer.data(), Size);
     if (n == 0)
       throw EPlatformError("cannot find the host executable: " + SystemMessage(GetLastError()));
-    if (n < Size)
-      return DirectoryPart<wchar_t>(std::wstring_view(Buffer.data(), n), L"\\:");
+    if (n < Size) {
+      TPath Directory = DirectoryPart<wchar_t>(std::wstring_view(Buffer.data(), n), L"\\:");
+      if (Directory.empty())
+        throw EPlatformError("the host executable's path has no directory: " +
+                             PathForMessage(TPath(Buffer.data(), n)));
+      return Directory;
+    }
     if (Size > MAXDWORD / 2)
       throw std::length_error("host executable path too long");
     Buffer.resize(static_cast<std::size_t>(Size) * 2);

@@ -3,11 +3,11 @@
 // implementations chosen by the build: PlatformWin32.cpp (Windows code pages,
 // module path, the roaming folder, files, upper-casing, the shell, Wine's
 // mark, the user's language, message boxes, popup menus and the loader's
-// pin; the only file that includes <windows.h>) and, among the tests'
-// support, tests/support/PlatformPosix.cpp (a stand-in for native builds and
-// tests: code page 932 through iconv "CP932", /proc/self/exe, the XDG
-// configuration folder, open/fstat, ASCII upper-casing, xdg-open, the
-// locale's language and messages on standard error; no menu, no pin).
+// pin; the only file that includes <windows.h>) and PlatformPosix.cpp (the
+// platform of native builds: code page 932 through iconv "CP932",
+// /proc/self/exe, the XDG configuration folder, open/fstat, ASCII
+// upper-casing, xdg-open, the locale's language and messages on standard
+// error; no menu, no pin).
 #pragma once
 
 #include "platform/Platform.h"
@@ -39,7 +39,7 @@ public:
 // module for every use would lose that much each time, until the process
 // ran out of TLS slots. Called by every export, so the first use of the
 // module pins it; later calls change nothing. Nothing is reported: a module
-// that cannot be pinned works as before. The POSIX stand-in does nothing.
+// that cannot be pinned works as before. The POSIX side does nothing.
 void KeepModuleLoaded() noexcept;
 
 } // namespace kestrova

@@ -55,7 +55,7 @@ std::vector<std::string> SearchWithOwnPlatform(const TCase& Case)
 }
 
 // One platform object for all threads: settings from memory, conversions by
-// the POSIX stand-in, and what is opened or shown kept per thread.
+// the POSIX platform, and what is opened or shown kept per thread.
 class TSharedPlatform final : public kestrova::test::TStandInPlatform {
 public:
   bool IsRegularFile(const TPath&) const override { return CurrentCase->Settings != nullptr; }

@@ -331,7 +331,7 @@ TEST(FaultInjection, EachConversionFailsCleanlyWhenItsStoreCannotBeHad)
 
 TEST(FaultInjection, TheExportedFilterReturnsZeroWhateverFails)
 {
-  // The exported filter reads the settings file that the POSIX stand-in
+  // The exported filter reads the settings file that the POSIX platform
   // finds: the user's own, Kestrova/Kestrova.ini under $XDG_CONFIG_HOME (else
   // ~/.config), when it is a file. The test's CTest entries point HOME and
   // XDG_CONFIG_HOME into the build folder, at a file with an empty Prefix in

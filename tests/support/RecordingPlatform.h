@@ -1,5 +1,5 @@
 // A platform for tests: settings files live in memory, code-page conversions
-// go to the POSIX stand-in (code page 932), whether it is Wine, the user's
+// go to the POSIX platform (code page 932), whether it is Wine, the user's
 // language and the choice in a menu are the test's, and every call that
 // matters to the search command's order of steps is recorded instead of
 // done.

@@ -1,5 +1,5 @@
 // The base of the in-memory platforms of tests, fuzzers and benchmarks:
-// code-page conversions and upper-casing go to the POSIX stand-in (code page
+// code-page conversions and upper-casing go to the POSIX platform (code page
 // 932), the host's directory is "/host/", with no roaming folder (so no
 // settings file of the user's own), the system is Windows, not Wine, the
 // user's language is Japanese and a menu is always cancelled; where the

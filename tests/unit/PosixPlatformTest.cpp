@@ -1,4 +1,4 @@
-// The POSIX stand-in's upper-casing, which the settings reader's tables fold
+// The POSIX platform's upper-casing, which the settings reader's tables fold
 // names with but never check at the end of the alphabet.
 #include <gtest/gtest.h>
 

@@ -65,6 +65,8 @@ TEST(SettingsLocation, ThePosixStandInsRoamingFolderIsTheXdgConfigurationFolder)
     const char* Folder;
   } Cases[] = {
       {"/x/config", "/home/u", "/x/config/"},
+      {"/x/config/", "/home/u", "/x/config/"},
+      {nullptr, "/", "/.config/"},
       {"relative", "/home/u", "/home/u/.config/"},
       {nullptr, "/home/u", "/home/u/.config/"},
       {nullptr, nullptr, ""},
