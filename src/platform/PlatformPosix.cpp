@@ -74,6 +74,36 @@ private:
   throw EFileReadError(PathForMessage(Path), std::strerror(Error));
 }
 
+// The single bytes of code page 932 that Windows decodes and iconv's "CP932"
+// does not: 80 as U+0080, A0 as U+F8F0, FD to FF as U+F8F1 to U+F8F3.
+struct TWindowsByte {
+  unsigned char Byte;
+  char16_t Unit;
+  std::string_view Utf8;
+};
+constexpr TWindowsByte WindowsBytes[] = {
+    {0x80, u'\u0080', "\xC2\x80"},     {0xA0, u'\uF8F0', "\xEF\xA3\xB0"},
+    {0xFD, u'\uF8F1', "\xEF\xA3\xB1"}, {0xFE, u'\uF8F2', "\xEF\xA3\xB2"},
+    {0xFF, u'\uF8F3', "\xEF\xA3\xB3"},
+};
+
+// The entry of a byte, or of a code unit, that Windows alone maps; null for
+// any other.
+const TWindowsByte* WindowsByteOf(unsigned char Byte)
+{
+  for (const TWindowsByte& Entry : WindowsBytes)
+    if (Entry.Byte == Byte)
+      return &Entry;
+  return nullptr;
+}
+const TWindowsByte* WindowsByteOf(char16_t Unit)
+{
+  for (const TWindowsByte& Entry : WindowsBytes)
+    if (Entry.Unit == Unit)
+      return &Entry;
+  return nullptr;
+}
+
 // A folder with one separator at its end.
 TPath WithSeparator(TPath Folder)
 {
@@ -109,9 +139,13 @@ std::string TSystemPlatform::WideToAnsi(const char16_t* Text, std::size_t Length
       return {};
     // A character the code page cannot hold becomes its default character,
     // "?", as Windows writes it; a lone surrogate counts as one such unit.
-    *Out++ = '?';
-    --OutLeft;
+    // The code points of Windows' own single bytes go to those bytes.
     const std::size_t Skip = InLeft >= 2 ? 2 : InLeft;
+    char16_t Unit = 0;
+    std::memcpy(&Unit, In, Skip);
+    const TWindowsByte* const Own = WindowsByteOf(Unit);
+    *Out++ = Own ? static_cast<char>(Own->Byte) : '?';
+    --OutLeft;
     In += Skip;
     InLeft -= Skip;
   }
@@ -227,10 +261,13 @@ std::string TSystemPlatform::DecodeAnsiToUtf8(std::string_view Bytes) const
     if (errno == E2BIG)
       return {};
     // A byte that does not decode becomes U+30FB, the default character
-    // that Windows gives for code page 932.
-    std::memcpy(Out, "\xE3\x83\xBB", 3);
-    Out += 3;
-    OutLeft -= 3;
+    // that Windows gives for code page 932, but for Windows' own single
+    // bytes.
+    const TWindowsByte* const Own = WindowsByteOf(static_cast<unsigned char>(*In));
+    const std::string_view Decoded = Own ? Own->Utf8 : "\xE3\x83\xBB";
+    std::memcpy(Out, Decoded.data(), Decoded.size());
+    Out += Decoded.size();
+    OutLeft -= Decoded.size();
     ++In;
     --InLeft;
   }

@@ -88,6 +88,8 @@ TEST_F(PlatformContract, WideToAnsiGivesCodePage932)
       {u"a\xD800z", "a?z"},
       // A character past U+FFFF: one default character per code unit.
       {u"😀", "??"},
+      // The code points of the single bytes 80, A0 and FD to FF.
+      {u"\u0080\uF8F0\uF8F1\uF8F2\uF8F3", "\x80\xA0\xFD\xFE\xFF"},
   };
   for (const auto& Case : Cases) {
     EXPECT_EQ(Platform.WideToAnsi(Case.Text.data(), Case.Text.size()), Case.Bytes)
@@ -108,6 +110,8 @@ TEST_F(PlatformContract, DecodeAnsiToUtf8ReadsCodePage932)
       {"\x87\x40\xFB\xFC\x81\x60", "①髙～"},
       // A lead byte without its second byte.
       {"a\x81", "a・"},
+      // The single bytes Windows maps to U+0080 and to the private use area.
+      {"\x80\xA0\xFD\xFE\xFF", "\u0080\uF8F0\uF8F1\uF8F2\uF8F3"},
   };
   for (const auto& Case : Cases)
     EXPECT_EQ(Platform.DecodeAnsiToUtf8(Case.Bytes), Case.Utf8)
