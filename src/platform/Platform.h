@@ -95,9 +95,11 @@ public:
   virtual std::string ReadWholeFile(const TPath& Path) const = 0;
 
   // Upper-cases Length bytes of a name in place, as the system folds names in
-  // the ANSI code page: a to z become A to Z; no other single byte changes,
-  // nor does any byte of a double-byte character that has no upper case.
-  // Never throws.
+  // the ANSI code page: a to z become A to Z, and in code page 932 the
+  // full-width Latin, the Greek and the Cyrillic letters and the small Roman
+  // numerals become their capitals (the numerals those of the NEC row, 87 54
+  // to 87 5D). No other byte changes, the second byte of a double-byte
+  // character included. Never throws.
   virtual void UpperCase(char* Name, std::size_t Length) const = 0;
 
   // Asks the system shell to open Url, UTF-8 text that the shell gets as

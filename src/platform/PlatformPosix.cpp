@@ -104,6 +104,27 @@ const TWindowsByte* WindowsByteOf(char16_t Unit)
   return nullptr;
 }
 
+// The upper case of a double-byte character of code page 932 as Windows
+// folds it, through Unicode: the full-width Latin, the Greek and the
+// Cyrillic letters, and the small Roman numerals (both of their codes) as
+// the NEC row's capitals; any other comes back as it is.
+unsigned UpperDoubleByte(unsigned Code)
+{
+  if (Code >= 0x8281 && Code <= 0x829A) // ａ to ｚ
+    return Code - 0x21;
+  if (Code >= 0x83BF && Code <= 0x83D6) // α to ω
+    return Code - 0x20;
+  if (Code >= 0x8470 && Code <= 0x847E) // а to н
+    return Code - 0x30;
+  if (Code >= 0x8480 && Code <= 0x8491) // о to я, after the gap at 7F
+    return Code - 0x31;
+  if (Code >= 0xEEEF && Code <= 0xEEF8) // ⅰ to ⅹ, NEC-selected IBM extension
+    return Code - 0xEEEF + 0x8754;
+  if (Code >= 0xFA40 && Code <= 0xFA49) // ⅰ to ⅹ, IBM extension
+    return Code - 0xFA40 + 0x8754;
+  return Code;
+}
+
 // A folder with one separator at its end.
 TPath WithSeparator(TPath Folder)
 {
@@ -217,15 +238,21 @@ std::string TSystemPlatform::ReadWholeFile(const TPath& Path) const
 
 void TSystemPlatform::UpperCase(char* Name, std::size_t Length) const
 {
-  // ASCII letters only, as code page 932 has no other one-byte letters; the
-  // second byte of a double-byte character (after a lead byte, 81 to 9F or
-  // E0 to FC) is no letter, whatever its value.
+  // The ASCII letters, the only one-byte letters of code page 932, and the
+  // double-byte characters that have an upper case; the second byte of a
+  // double-byte character (after a lead byte, 81 to 9F or E0 to FC) is no
+  // letter, whatever its value.
   for (std::size_t Index = 0; Index < Length; ++Index) {
     const unsigned char Byte = static_cast<unsigned char>(Name[Index]);
-    if (Byte >= 'a' && Byte <= 'z')
+    if (Byte >= 'a' && Byte <= 'z') {
       Name[Index] = static_cast<char>(Byte - ('a' - 'A'));
-    else if ((Byte >= 0x81 && Byte <= 0x9F) || (Byte >= 0xE0 && Byte <= 0xFC))
-      ++Index;
+    } else if (((Byte >= 0x81 && Byte <= 0x9F) || (Byte >= 0xE0 && Byte <= 0xFC)) &&
+               Index + 1 < Length) {
+      const unsigned Upper =
+          UpperDoubleByte(Byte << 8 | static_cast<unsigned char>(Name[Index + 1]));
+      Name[Index] = static_cast<char>(Upper >> 8);
+      Name[++Index] = static_cast<char>(Upper & 0xFF);
+    }
   }
 }
 

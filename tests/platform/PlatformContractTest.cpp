@@ -118,15 +118,32 @@ TEST_F(PlatformContract, DecodeAnsiToUtf8ReadsCodePage932)
         << testing::PrintToString(Case.Bytes);
 }
 
-TEST_F(PlatformContract, UpperCaseFoldsAsciiLettersOnly)
+TEST_F(PlatformContract, UpperCaseFoldsAsTheSystemDoes)
 {
-  // The letters at both ends, their neighbours, and bytes from 0x80 up:
-  // double-byte characters (あ, 82 A0), one whose second byte is a
-  // lower-case letter (ッ, 83 62) or a backslash (表, 95 5C), a one-byte
-  // katakana (ｶ, B6).
-  std::string Name = "`az{\x82\xA0\x83\x62\x95\x5C\xB6z";
-  Platform.UpperCase(Name.data(), Name.size());
-  EXPECT_EQ(Name, "`AZ{\x82\xA0\x83\x62\x95\x5C\xB6Z");
+  const struct {
+    std::string Name;
+    std::string Upper;
+  } Cases[] = {
+      // The letters at both ends and their neighbours.
+      {"`az{@AZ[", "`AZ{@AZ["},
+      // Double-byte characters without an upper case (あ, 82 A0), with a
+      // lower-case letter for a second byte (ッ, 83 62) or a backslash (表,
+      // 95 5C), then a one-byte katakana (ｶ, B6) and a letter.
+      {"\x82\xA0\x83\x62\x95\x5C\xB6z", "\x82\xA0\x83\x62\x95\x5C\xB6Z"},
+      // Full-width Latin, Greek and Cyrillic letters at both ends, and the
+      // small Roman numerals, which both of their codes fold to the NEC row.
+      // ａｚαωаёнояⅰⅹ to ＡＺΑΩАЁНОЯⅠⅩ.
+      {"\x82\x81\x82\x9A\x83\xBF\x83\xD6\x84\x70\x84\x76\x84\x7E\x84\x80\x84\x91\xEE\xEF\xEE\xF8",
+       "\x82\x60\x82\x79\x83\x9F\x83\xB6\x84\x40\x84\x46\x84\x4E\x84\x4F\x84\x60\x87\x54\x87\x5D"},
+      {"\xEE\xEF\xEE\xF8\xFA\x40\xFA\x49", "\x87\x54\x87\x5D\x87\x54\x87\x5D"},
+      // A lead byte at the end, alone.
+      {"a\x82", "A\x82"},
+  };
+  for (const auto& Case : Cases) {
+    std::string Name = Case.Name;
+    Platform.UpperCase(Name.data(), Name.size());
+    EXPECT_EQ(Name, Case.Upper) << testing::PrintToString(Case.Name);
+  }
 }
 
 TEST_F(PlatformContract, HostDirectoryHoldsTheExecutable)
