@@ -57,7 +57,7 @@ protected:
   }
 
   fs::path Folder;
-  const TSystemPlatform Platform;
+  const TSystemPlatform Platform{};
 };
 
 std::string AllBytes()
