@@ -70,7 +70,7 @@ std::string AllBytes()
 
 } // namespace
 
-TEST_F(PlatformContract, WideToAnsiGivesCodePage932)
+TEST_F(PlatformContract, WideToShiftJisGivesCodePage932)
 {
   const struct {
     std::u16string Text;
@@ -92,7 +92,7 @@ TEST_F(PlatformContract, WideToAnsiGivesCodePage932)
       {u"\u0080\uF8F0\uF8F1\uF8F2\uF8F3", "\x80\xA0\xFD\xFE\xFF"},
   };
   for (const auto& Case : Cases) {
-    EXPECT_EQ(Platform.WideToAnsi(Case.Text.data(), Case.Text.size()), Case.Bytes)
+    EXPECT_EQ(Platform.WideToShiftJis(Case.Text.data(), Case.Text.size()), Case.Bytes)
         << testing::PrintToString(Case.Bytes);
   }
 }
