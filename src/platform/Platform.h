@@ -159,9 +159,9 @@ template <class TChar>
 std::basic_string<TChar> DirectoryPart(std::basic_string_view<TChar> Path,
                                        std::basic_string_view<TChar> Separators)
 {
-  for (std::size_t i = Path.size(); i > 0; --i)
-    if (Separators.find(Path[i - 1]) != Separators.npos)
-      return std::basic_string<TChar>(Path.substr(0, i));
+  for (std::size_t End = Path.size(); End > 0; --End)
+    if (Separators.find(Path[End - 1]) != Separators.npos)
+      return std::basic_string<TChar>(Path.substr(0, End));
   return {};
 }
 

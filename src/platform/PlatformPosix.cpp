@@ -178,11 +178,11 @@ TPath TSystemPlatform::HostDirectory() const
 {
   std::string Path(PATH_MAX, '\0');
   for (;;) {
-    const ssize_t n = readlink("/proc/self/exe", Path.data(), Path.size());
-    if (n < 0)
+    const ssize_t Length = readlink("/proc/self/exe", Path.data(), Path.size());
+    if (Length < 0)
       throw EPlatformError(std::string("cannot find the host executable: ") + std::strerror(errno));
-    if (static_cast<std::size_t>(n) < Path.size()) {
-      Path.resize(static_cast<std::size_t>(n));
+    if (static_cast<std::size_t>(Length) < Path.size()) {
+      Path.resize(static_cast<std::size_t>(Length));
       TPath Directory = DirectoryPart<char>(Path, "/");
       if (Directory.empty())
         throw EPlatformError("the host executable's path has no directory: " + Path);
@@ -224,14 +224,14 @@ std::string TSystemPlatform::ReadWholeFile(const TPath& Path) const
   std::string Bytes(static_cast<std::size_t>(Info.st_size), '\0');
   std::size_t Done = 0;
   while (Done < Bytes.size()) {
-    const ssize_t n = read(File.Get(), Bytes.data() + Done, Bytes.size() - Done);
-    if (n < 0 && errno == EINTR)
+    const ssize_t Read = read(File.Get(), Bytes.data() + Done, Bytes.size() - Done);
+    if (Read < 0 && errno == EINTR)
       continue;
-    if (n < 0)
+    if (Read < 0)
       ThrowFileError(Path, errno);
-    if (n == 0) // the file shrank under us: a short read is a failure
+    if (Read == 0) // the file shrank under us: a short read is a failure
       ThrowFileError(Path, EIO);
-    Done += static_cast<std::size_t>(n);
+    Done += static_cast<std::size_t>(Read);
   }
   return Bytes;
 }
@@ -307,12 +307,12 @@ void TSystemPlatform::ShowMessage(std::intptr_t, const std::string& Text) const
   // No window to own a message box: the message goes to standard error.
   const std::string Line = "Kestrova: " + Text + "\n";
   for (std::size_t Done = 0; Done < Line.size();) {
-    const ssize_t n = write(STDERR_FILENO, Line.data() + Done, Line.size() - Done);
-    if (n < 0 && errno == EINTR)
+    const ssize_t Written = write(STDERR_FILENO, Line.data() + Done, Line.size() - Done);
+    if (Written < 0 && errno == EINTR)
       continue;
-    if (n <= 0)
+    if (Written <= 0)
       return;
-    Done += static_cast<std::size_t>(n);
+    Done += static_cast<std::size_t>(Written);
   }
 }
 

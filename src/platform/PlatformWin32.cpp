@@ -23,11 +23,11 @@ static_assert(sizeof(wchar_t) == sizeof(char16_t), "Windows wide text is UTF-16"
 namespace {
 
 // The Win32 conversion functions count in int.
-int CheckedInt(std::size_t n, const char* What)
+int CheckedInt(std::size_t Count, const char* What)
 {
-  if (n > static_cast<std::size_t>(INT_MAX))
+  if (Count > static_cast<std::size_t>(INT_MAX))
     throw std::length_error(What);
-  return static_cast<int>(n);
+  return static_cast<int>(Count);
 }
 
 // UTF-16 to bytes in code page Page, flags 0; empty when the system refuses.
@@ -35,12 +35,13 @@ std::string WideToBytes(UINT Page, const wchar_t* Text, std::size_t Length)
 {
   if (Length == 0)
     return {};
-  const int n = CheckedInt(Length, "text too long to convert");
-  const int Size = WideCharToMultiByte(Page, 0, Text, n, nullptr, 0, nullptr, nullptr);
+  const int IntLength = CheckedInt(Length, "text too long to convert");
+  const int Size = WideCharToMultiByte(Page, 0, Text, IntLength, nullptr, 0, nullptr, nullptr);
   if (Size <= 0)
     return {};
   std::string Result(static_cast<std::size_t>(Size), '\0');
-  const int Written = WideCharToMultiByte(Page, 0, Text, n, &Result[0], Size, nullptr, nullptr);
+  const int Written =
+      WideCharToMultiByte(Page, 0, Text, IntLength, &Result[0], Size, nullptr, nullptr);
   if (Written <= 0)
     return {};
   Result.resize(static_cast<std::size_t>(Written));
@@ -52,12 +53,12 @@ std::wstring BytesToWide(UINT Page, const char* Bytes, std::size_t Length)
 {
   if (Length == 0)
     return {};
-  const int n = CheckedInt(Length, "text too long to convert");
-  const int Size = MultiByteToWideChar(Page, 0, Bytes, n, nullptr, 0);
+  const int IntLength = CheckedInt(Length, "text too long to convert");
+  const int Size = MultiByteToWideChar(Page, 0, Bytes, IntLength, nullptr, 0);
   if (Size <= 0)
     return {};
   std::wstring Result(static_cast<std::size_t>(Size), L'\0');
-  const int Written = MultiByteToWideChar(Page, 0, Bytes, n, &Result[0], Size);
+  const int Written = MultiByteToWideChar(Page, 0, Bytes, IntLength, &Result[0], Size);
   if (Written <= 0)
     return {};
   Result.resize(static_cast<std::size_t>(Written));
@@ -79,14 +80,15 @@ std::string SystemMessage(DWORD Code)
   const DWORD Size = static_cast<DWORD>(sizeof Buffer / sizeof Buffer[0]);
   const LANGID Language = UserLanguageJapanese() ? MAKELANGID(LANG_JAPANESE, SUBLANG_DEFAULT)
                                                  : MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US);
-  DWORD n = FormatMessageW(Flags, nullptr, Code, Language, Buffer, Size, nullptr);
-  if (n == 0)
-    n = FormatMessageW(Flags, nullptr, Code, 0, Buffer, Size, nullptr);
-  while (n > 0 && (Buffer[n - 1] == L'\r' || Buffer[n - 1] == L'\n' || Buffer[n - 1] == L' '))
-    --n;
-  if (n == 0)
+  DWORD Length = FormatMessageW(Flags, nullptr, Code, Language, Buffer, Size, nullptr);
+  if (Length == 0)
+    Length = FormatMessageW(Flags, nullptr, Code, 0, Buffer, Size, nullptr);
+  while (Length > 0 &&
+         (Buffer[Length - 1] == L'\r' || Buffer[Length - 1] == L'\n' || Buffer[Length - 1] == L' '))
+    --Length;
+  if (Length == 0)
     return "system error " + std::to_string(Code);
-  return WideToBytes(CP_UTF8, Buffer, n);
+  return WideToBytes(CP_UTF8, Buffer, Length);
 }
 
 [[noreturn]] void ThrowFileError(const TPath& Path, DWORD Code)
@@ -97,7 +99,7 @@ std::string SystemMessage(DWORD Code)
 // Closes a file handle on every way out.
 class THandle {
 public:
-  explicit THandle(HANDLE h) : Handle(h) {}
+  explicit THandle(HANDLE Opened) : Handle(Opened) {}
   ~THandle()
   {
     if (Handle != INVALID_HANDLE_VALUE)
@@ -114,7 +116,7 @@ private:
 // Destroys a popup menu on every way out.
 class TPopupMenu {
 public:
-  explicit TPopupMenu(HMENU h) : Handle(h) {}
+  explicit TPopupMenu(HMENU Created) : Handle(Created) {}
   ~TPopupMenu()
   {
     if (Handle)
@@ -171,14 +173,14 @@ TPath TSystemPlatform::HostDirectory() const
   std::vector<wchar_t> Buffer(MAX_PATH + 1);
   for (;;) {
     const DWORD Size = static_cast<DWORD>(Buffer.size());
-    const DWORD n = GetModuleFileNameW(nullptr, Buffer.data(), Size);
-    if (n == 0)
+    const DWORD Length = GetModuleFileNameW(nullptr, Buffer.data(), Size);
+    if (Length == 0)
       throw EPlatformError("cannot find the host executable: " + SystemMessage(GetLastError()));
-    if (n < Size) {
-      TPath Directory = DirectoryPart<wchar_t>(std::wstring_view(Buffer.data(), n), L"\\:");
+    if (Length < Size) {
+      TPath Directory = DirectoryPart<wchar_t>(std::wstring_view(Buffer.data(), Length), L"\\:");
       if (Directory.empty())
         throw EPlatformError("the host executable's path has no directory: " +
-                             PathForMessage(TPath(Buffer.data(), n)));
+                             PathForMessage(TPath(Buffer.data(), Length)));
       return Directory;
     }
     if (Size > MAXDWORD / 2)
@@ -319,10 +321,10 @@ TSystemPlatform::ChooseFromMenu(std::intptr_t Owner, const std::vector<std::stri
   const TPopupMenu Menu(CreatePopupMenu());
   if (!Menu.Get())
     return std::nullopt;
-  for (std::size_t i = 0; i < Items.size(); ++i) {
-    const std::wstring Text = BytesToWide(CP_UTF8, Items[i].data(), Items[i].size());
+  for (std::size_t Index = 0; Index < Items.size(); ++Index) {
+    const std::wstring Text = BytesToWide(CP_UTF8, Items[Index].data(), Items[Index].size());
     // Item ids count from 1: the menu answers 0 when nothing is chosen.
-    if (!AppendMenuW(Menu.Get(), MF_STRING, i + 1, Text.c_str()))
+    if (!AppendMenuW(Menu.Get(), MF_STRING, Index + 1, Text.c_str()))
       return std::nullopt;
   }
   const POINT At = MenuPosition();
