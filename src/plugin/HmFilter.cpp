@@ -56,14 +56,14 @@ std::uint32_t KESTROVA_CDECL HidemaruFilterGetVersion()
 // opened nothing, so there is nothing to undo; what the user must know of
 // has been shown before the failure could happen.
 
-std::intptr_t KESTROVA_CDECL Kestrova(std::intptr_t Window, const char16_t* Text,
-                                      char* pszParamBuffer, int cbParamBuffer)
+std::intptr_t KESTROVA_CDECL Kestrova(std::intptr_t Window, const char16_t* Text, char* ParamBuffer,
+                                      int ParamBufferSize)
 {
   try {
     kestrova::KeepModuleLoaded();
     const kestrova::TSystemPlatform Platform;
     kestrova::SearchCommand(Platform, Text,
-                            kestrova::ReadFilterParameter(pszParamBuffer, cbParamBuffer), Window);
+                            kestrova::ReadFilterParameter(ParamBuffer, ParamBufferSize), Window);
   } catch (...) {
   }
   return 0;

@@ -46,16 +46,16 @@ extern const THmFilterEntry FilterTable[3];
 const THmFilterEntry* KESTROVA_CDECL EnumHidemaruFilter();
 std::uint32_t KESTROVA_CDECL HidemaruFilterGetVersion();
 // The filter: turns Text (NUL-terminated UTF-16, or null) into a web search
-// on the engine that the parameter names: the bytes in pszParamBuffer up to
-// its first zero byte, never past cbParamBuffer bytes (empty from the
+// on the engine that the parameter names: the bytes in ParamBuffer up to
+// its first zero byte, never past ParamBufferSize bytes (empty from the
 // editor's menu, or for a null buffer or a size of 0 or less: [General]).
 // Window, the editor's window, is only passed on as the owner of a message
 // to the user. Always returns 0.
-std::intptr_t KESTROVA_CDECL Kestrova(std::intptr_t Window, const char16_t* Text,
-                                      char* pszParamBuffer, int cbParamBuffer);
+std::intptr_t KESTROVA_CDECL Kestrova(std::intptr_t Window, const char16_t* Text, char* ParamBuffer,
+                                      int ParamBufferSize);
 // The second filter: shows a menu of the engines of the settings file,
 // owned by Window, and searches Text on the one chosen. The parameter is
 // not read. Always returns 0.
 std::intptr_t KESTROVA_CDECL KestrovaMenu(std::intptr_t Window, const char16_t* Text,
-                                          char* pszParamBuffer, int cbParamBuffer);
+                                          char* ParamBuffer, int ParamBufferSize);
 }
