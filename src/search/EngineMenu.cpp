@@ -36,10 +36,10 @@ std::string MenuItemText(std::size_t Index, std::string_view Title)
     Text += AccessKeys[Index];
     Text += ' ';
   }
-  for (const char c : Title) {
-    if (c == '&')
+  for (const char Character : Title) {
+    if (Character == '&')
       Text += '&';
-    Text += c;
+    Text += Character;
   }
   return Text;
 }

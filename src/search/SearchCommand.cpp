@@ -80,8 +80,8 @@ void MenuCommand(const TPlatform& Platform, const char16_t* Text, std::intptr_t 
   }
   std::vector<std::string> Items;
   Items.reserve(Engines.size());
-  for (std::size_t i = 0; i < Engines.size(); ++i)
-    Items.push_back(MenuItemText(i, Engines[i].Title));
+  for (std::size_t Index = 0; Index < Engines.size(); ++Index)
+    Items.push_back(MenuItemText(Index, Engines[Index].Title));
   const std::optional<std::size_t> Chosen = Platform.ChooseFromMenu(Owner, Items);
   if (!Chosen || *Chosen >= Engines.size())
     return;

@@ -4,14 +4,15 @@ namespace kestrova {
 
 namespace {
 
-bool IsAsciiLetter(unsigned char c)
+bool IsAsciiLetter(unsigned char Byte)
 {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+  return (Byte >= 'A' && Byte <= 'Z') || (Byte >= 'a' && Byte <= 'z');
 }
 
-bool IsSchemeChar(unsigned char c)
+bool IsSchemeChar(unsigned char Byte)
 {
-  return IsAsciiLetter(c) || (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.';
+  return IsAsciiLetter(Byte) || (Byte >= '0' && Byte <= '9') || Byte == '+' || Byte == '-' ||
+         Byte == '.';
 }
 
 // The length of the scheme that starts Url, up to its ":"; 0 for none.
@@ -19,10 +20,10 @@ std::size_t SchemeLength(std::string_view Url)
 {
   if (Url.empty() || !IsAsciiLetter(static_cast<unsigned char>(Url[0])))
     return 0;
-  std::size_t i = 1;
-  while (i < Url.size() && IsSchemeChar(static_cast<unsigned char>(Url[i])))
-    ++i;
-  return i < Url.size() && Url[i] == ':' ? i : 0;
+  std::size_t Length = 1;
+  while (Length < Url.size() && IsSchemeChar(static_cast<unsigned char>(Url[Length])))
+    ++Length;
+  return Length < Url.size() && Url[Length] == ':' ? Length : 0;
 }
 
 // Url up to the first mark that ends an authority.

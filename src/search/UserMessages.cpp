@@ -44,12 +44,12 @@ static_assert(sizeof MessageTexts / sizeof MessageTexts[0] == umUnsentEncoding +
 // U+007F, single bytes in UTF-8) replaced by U+FFFD.
 void AppendShown(std::string& Message, std::string_view Text)
 {
-  for (const char c : Text) {
-    const unsigned char b = static_cast<unsigned char>(c);
-    if (b < 0x20 || b == 0x7F)
+  for (const char Character : Text) {
+    const unsigned char Byte = static_cast<unsigned char>(Character);
+    if (Byte < 0x20 || Byte == 0x7F)
       Message += "\xEF\xBF\xBD";
     else
-      Message += c;
+      Message += Character;
   }
 }
 
