@@ -14,19 +14,19 @@ namespace {
 // from both ends of lines, names and values; bytes 0x80 and above are kept.
 // In UTF-8 these are the characters U+0000 to U+0020, in the ANSI code pages
 // the same, as no byte of a double-byte character is below 0x40.
-inline bool IsBlank(char c)
+inline bool IsBlank(char Byte)
 {
-  return static_cast<unsigned char>(c) <= 0x20;
+  return static_cast<unsigned char>(Byte) <= 0x20;
 }
 
-std::string_view Strip(std::string_view s)
+std::string_view Strip(std::string_view Text)
 {
-  std::size_t Begin = 0, End = s.size();
-  while (Begin < End && IsBlank(s[Begin]))
+  std::size_t Begin = 0, End = Text.size();
+  while (Begin < End && IsBlank(Text[Begin]))
     ++Begin;
-  while (End > Begin && IsBlank(s[End - 1]))
+  while (End > Begin && IsBlank(Text[End - 1]))
     --End;
-  return s.substr(Begin, End - Begin);
+  return Text.substr(Begin, End - Begin);
 }
 
 } // namespace
@@ -43,8 +43,8 @@ void TMemIniFile::Fold(char* Name, std::size_t Length) const
     Platform.UpperCase(Name, Length);
     return;
   }
-  for (std::size_t i = 0; i < Length; ++i)
-    Name[i] = static_cast<char>(AsciiUpper(static_cast<unsigned char>(Name[i])));
+  for (std::size_t Index = 0; Index < Length; ++Index)
+    Name[Index] = static_cast<char>(AsciiUpper(static_cast<unsigned char>(Name[Index])));
 }
 
 TMemIniFile::TSpan TMemIniFile::AddFoldedName(std::string_view Name)
@@ -123,12 +123,13 @@ std::optional<std::string> TMemIniFile::FindString(std::string_view Section,
 
   // The last section of the name is the only one consulted, and in it the
   // last entry of the name wins.
-  for (std::size_t s = Sections.size(); s > 0; --s) {
-    const TSection& Found = Sections[s - 1];
+  for (std::size_t SectionEnd = Sections.size(); SectionEnd > 0; --SectionEnd) {
+    const TSection& Found = Sections[SectionEnd - 1];
     if (FoldedName(Found.Folded) != WantedSection)
       continue;
-    for (std::size_t e = Found.FirstEntry + Found.EntryCount; e > Found.FirstEntry; --e) {
-      const TEntry& Entry = Entries[e - 1];
+    for (std::size_t EntryEnd = Found.FirstEntry + Found.EntryCount; EntryEnd > Found.FirstEntry;
+         --EntryEnd) {
+      const TEntry& Entry = Entries[EntryEnd - 1];
       if (FoldedName(Entry.Name) == WantedKey)
         return ToUtf8(Written(Entry.Value));
     }
@@ -149,8 +150,8 @@ std::vector<std::string_view> TMemIniFile::SectionNames() const
   // Each name's last section, then the names in the order of their first
   // sections; a name once listed is marked with Sections.size().
   std::unordered_map<std::string_view, std::size_t> LastOf;
-  for (std::size_t s = 0; s < Sections.size(); ++s)
-    LastOf[FoldedName(Sections[s].Folded)] = s;
+  for (std::size_t Index = 0; Index < Sections.size(); ++Index)
+    LastOf[FoldedName(Sections[Index].Folded)] = Index;
   std::vector<std::string_view> Names;
   for (const TSection& Section : Sections) {
     std::size_t& Last = LastOf.find(FoldedName(Section.Folded))->second;

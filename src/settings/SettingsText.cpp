@@ -22,10 +22,10 @@ std::string Utf16FileToUtf8(const std::string& Bytes, std::size_t Begin, bool Bi
 {
   std::u16string Units;
   Units.reserve((Bytes.size() - Begin) / 2);
-  std::size_t i = Begin;
-  for (; i + 1 < Bytes.size(); i += 2) {
-    const unsigned First = static_cast<unsigned char>(Bytes[i]);
-    const unsigned Second = static_cast<unsigned char>(Bytes[i + 1]);
+  std::size_t Offset = Begin;
+  for (; Offset + 1 < Bytes.size(); Offset += 2) {
+    const unsigned First = static_cast<unsigned char>(Bytes[Offset]);
+    const unsigned Second = static_cast<unsigned char>(Bytes[Offset + 1]);
     const char16_t Unit =
         static_cast<char16_t>(BigEndian ? First << 8 | Second : Second << 8 | First);
     if (Unit == 0)
@@ -35,7 +35,7 @@ std::string Utf16FileToUtf8(const std::string& Bytes, std::size_t Begin, bool Bi
   std::string Text;
   Utf16ToUtf8(Units, Text);
   // A last byte that makes no whole unit.
-  if (i + 1 == Bytes.size())
+  if (Offset + 1 == Bytes.size())
     Text += "\xEF\xBF\xBD";
   return Text;
 }
@@ -43,8 +43,8 @@ std::string Utf16FileToUtf8(const std::string& Bytes, std::size_t Begin, bool Bi
 // Whether any byte is 0x80 or more.
 bool HasHighByte(std::string_view Text)
 {
-  for (const char c : Text)
-    if (static_cast<unsigned char>(c) >= 0x80)
+  for (const char Byte : Text)
+    if (static_cast<unsigned char>(Byte) >= 0x80)
       return true;
   return false;
 }
