@@ -9,23 +9,23 @@
 
 namespace kestrova {
 
-inline unsigned char AsciiLower(unsigned char c) noexcept
+inline unsigned char AsciiLower(unsigned char Byte) noexcept
 {
-  return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c - 'A' + 'a') : c;
+  return Byte >= 'A' && Byte <= 'Z' ? static_cast<unsigned char>(Byte - 'A' + 'a') : Byte;
 }
 
-inline unsigned char AsciiUpper(unsigned char c) noexcept
+inline unsigned char AsciiUpper(unsigned char Byte) noexcept
 {
-  return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 'a' + 'A') : c;
+  return Byte >= 'a' && Byte <= 'z' ? static_cast<unsigned char>(Byte - 'a' + 'A') : Byte;
 }
 
-inline bool EqualsIgnoringAsciiCase(std::string_view A, std::string_view B) noexcept
+inline bool EqualsIgnoringAsciiCase(std::string_view Left, std::string_view Right) noexcept
 {
-  if (A.size() != B.size())
+  if (Left.size() != Right.size())
     return false;
-  for (std::size_t i = 0; i < A.size(); ++i)
-    if (AsciiLower(static_cast<unsigned char>(A[i])) !=
-        AsciiLower(static_cast<unsigned char>(B[i])))
+  for (std::size_t Index = 0; Index < Left.size(); ++Index)
+    if (AsciiLower(static_cast<unsigned char>(Left[Index])) !=
+        AsciiLower(static_cast<unsigned char>(Right[Index])))
       return false;
   return true;
 }

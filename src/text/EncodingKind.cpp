@@ -44,11 +44,11 @@ constexpr TName Names[] = {
 
 } // namespace
 
-TEncType StrToEncType(std::string_view S) noexcept
+TEncType StrToEncType(std::string_view Value) noexcept
 {
-  for (const TName& N : Names)
-    if (EqualsIgnoringAsciiCase(S, N.Name))
-      return N.Kind;
+  for (const TName& Entry : Names)
+    if (EqualsIgnoringAsciiCase(Value, Entry.Name))
+      return Entry.Kind;
   return etSJIS;
 }
 

@@ -20,6 +20,6 @@ enum TEncType : std::uint8_t {
 // "ISO-2022-JP", ...). ASCII letters match in either case; nothing is
 // trimmed, and other bytes must be equal. Anything else, the empty value
 // included, is etSJIS.
-TEncType StrToEncType(std::string_view S) noexcept;
+TEncType StrToEncType(std::string_view Value) noexcept;
 
 } // namespace kestrova

@@ -20,13 +20,14 @@ constexpr std::array<TEscape, 256> MakeEscapes()
 {
   constexpr char Hex[] = "0123456789ABCDEF";
   std::array<TEscape, 256> Escapes{};
-  for (unsigned b = 0; b < 256; ++b) {
-    const bool Passes = (b >= '0' && b <= '9') || (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z');
+  for (unsigned Byte = 0; Byte < 256; ++Byte) {
+    const bool Passes = (Byte >= '0' && Byte <= '9') || (Byte >= 'A' && Byte <= 'Z') ||
+                        (Byte >= 'a' && Byte <= 'z');
     if (Passes)
-      Escapes[b] = {{static_cast<unsigned char>(b), 0, 0, 1}};
+      Escapes[Byte] = {{static_cast<unsigned char>(Byte), 0, 0, 1}};
     else
-      Escapes[b] = {{'%', static_cast<unsigned char>(Hex[b >> 4]),
-                     static_cast<unsigned char>(Hex[b & 0xF]), 3}};
+      Escapes[Byte] = {{'%', static_cast<unsigned char>(Hex[Byte >> 4]),
+                        static_cast<unsigned char>(Hex[Byte & 0xF]), 3}};
   }
   return Escapes;
 }
@@ -37,27 +38,27 @@ constexpr std::array<TEscape, 256> Escapes = MakeEscapes();
 
 void PercentEncode(std::string Src, std::string& Dest)
 {
-  const std::size_t n = Src.size();
+  const std::size_t Count = Src.size();
   std::string Out;
   // 3 bytes per input byte, and one more: each escape is written as 4 bytes.
-  Out.resize(CheckedStoreSize(n, 3, 1));
+  Out.resize(CheckedStoreSize(Count, 3, 1));
   unsigned char* const Start = reinterpret_cast<unsigned char*>(&Out[0]);
   unsigned char* Pos = Start;
   const unsigned char* In = reinterpret_cast<const unsigned char*>(Src.data());
-  // Byte i's escape starts at most at 3i, so its 4 bytes stay inside 3n+1;
-  // the position moves by the escape's length. Two bytes a step: the second
-  // escape's place is known from the first one's length, and the position
-  // moves once for both.
-  std::size_t i = 0;
-  for (; i + 2 <= n; i += 2) {
-    const TEscape& First = Escapes[In[i]];
-    const TEscape& Second = Escapes[In[i + 1]];
+  // Byte Index's escape starts at most at 3 * Index, so its 4 bytes stay
+  // inside 3 * Count + 1; the position moves by the escape's length. Two
+  // bytes a step: the second escape's place is known from the first one's
+  // length, and the position moves once for both.
+  std::size_t Index = 0;
+  for (; Index + 2 <= Count; Index += 2) {
+    const TEscape& First = Escapes[In[Index]];
+    const TEscape& Second = Escapes[In[Index + 1]];
     std::memcpy(Pos, First.Bytes, 4);
     std::memcpy(Pos + First.Bytes[3], Second.Bytes, 4);
     Pos += First.Bytes[3] + Second.Bytes[3];
   }
-  if (i < n) {
-    const TEscape& Last = Escapes[In[i]];
+  if (Index < Count) {
+    const TEscape& Last = Escapes[In[Index]];
     std::memcpy(Pos, Last.Bytes, 4);
     Pos += Last.Bytes[3];
   }
@@ -68,8 +69,8 @@ void PercentEncode(std::string Src, std::string& Dest)
 std::size_t PercentEncodedLength(std::string_view Src) noexcept
 {
   std::size_t Length = 0;
-  for (const char c : Src)
-    Length += Escapes[static_cast<unsigned char>(c)].Bytes[3];
+  for (const char Byte : Src)
+    Length += Escapes[static_cast<unsigned char>(Byte)].Bytes[3];
   return Length;
 }
 

@@ -14,19 +14,19 @@ namespace kestrova {
 struct TFreeStore {
   void operator()(void* Block) const noexcept { std::free(Block); }
 };
-template <class T>
-using TStore = std::unique_ptr<T[], TFreeStore>;
+template <class TItem>
+using TStore = std::unique_ptr<TItem[], TFreeStore>;
 
-template <class T>
-TStore<T> AllocateZeroedStore(std::size_t Count)
+template <class TItem>
+TStore<TItem> AllocateZeroedStore(std::size_t Count)
 {
-  void* const Block = std::calloc(Count, sizeof(T));
+  void* const Block = std::calloc(Count, sizeof(TItem));
   if (Block == nullptr)
     throw std::bad_alloc();
-  return TStore<T>(static_cast<T*>(Block));
+  return TStore<TItem>(static_cast<TItem*>(Block));
 }
 
-// n * PerByte + Extra, or std::length_error when that does not fit a size_t.
-std::size_t CheckedStoreSize(std::size_t n, std::size_t PerByte, std::size_t Extra);
+// Count * PerByte + Extra, or std::length_error when that does not fit a size_t.
+std::size_t CheckedStoreSize(std::size_t Count, std::size_t PerByte, std::size_t Extra);
 
 } // namespace kestrova

@@ -22,15 +22,15 @@ enum : unsigned char {
 constexpr std::array<unsigned char, 256> MakeByteClasses()
 {
   std::array<unsigned char, 256> Classes{};
-  for (unsigned b = 0; b < 256; ++b) {
+  for (unsigned Byte = 0; Byte < 256; ++Byte) {
     unsigned char Class = 0;
-    if ((b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC))
+    if ((Byte >= 0x81 && Byte <= 0x9F) || (Byte >= 0xE0 && Byte <= 0xFC))
       Class |= bcLead;
-    if (b >= 0x40 && b <= 0xFC && b != 0x7F)
+    if (Byte >= 0x40 && Byte <= 0xFC && Byte != 0x7F)
       Class |= bcTrail;
-    if (b >= 0xA1 && b <= 0xDF)
+    if (Byte >= 0xA1 && Byte <= 0xDF)
       Class |= bcKana;
-    Classes[b] = Class;
+    Classes[Byte] = Class;
   }
   return Classes;
 }

@@ -247,9 +247,10 @@ constexpr std::string_view Labels[] = {
     "x-user-defined",
 };
 
-constexpr bool IsAsciiWhiteSpace(char c) noexcept
+constexpr bool IsAsciiWhiteSpace(char Character) noexcept
 {
-  return c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == ' ';
+  return Character == '\t' || Character == '\n' || Character == '\f' || Character == '\r' ||
+         Character == ' ';
 }
 
 } // namespace

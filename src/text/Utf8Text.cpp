@@ -105,8 +105,8 @@ std::string RepairUtf8(std::string_view Bytes)
 std::size_t Utf16Length(std::string_view Utf8) noexcept
 {
   std::size_t Units = 0;
-  for (const char c : Utf8) {
-    const unsigned char Byte = static_cast<unsigned char>(c);
+  for (const char Character : Utf8) {
+    const unsigned char Byte = static_cast<unsigned char>(Character);
     // A lead or ASCII byte starts a character; a 4-byte one takes a pair.
     Units += !IsContinuation(Byte) + (Byte >= 0xF0);
   }

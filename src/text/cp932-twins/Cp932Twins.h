@@ -52,9 +52,9 @@ public:
       return false;
     Out.resize(static_cast<std::size_t>(OutPos - Out.data()));
     Text.assign(Out.size() / 2, u'\0');
-    for (std::size_t i = 0; i < Text.size(); ++i)
-      Text[i] = static_cast<char16_t>(static_cast<unsigned char>(Out[2 * i]) |
-                                      static_cast<unsigned char>(Out[2 * i + 1]) << 8);
+    for (std::size_t Index = 0; Index < Text.size(); ++Index)
+      Text[Index] = static_cast<char16_t>(static_cast<unsigned char>(Out[2 * Index]) |
+                                          static_cast<unsigned char>(Out[2 * Index + 1]) << 8);
     return true;
   }
 

@@ -19,12 +19,12 @@ int main()
         "// lowest code with a lead byte 0x81..0x9F or 0xE0..0xEF that decodes to the same\n"
         "// character, or 0 when there is none.\n");
     constexpr unsigned PerLine = 9;
-    for (unsigned i = 0; i < Table.size(); ++i) {
-      if (i % PerLine == 0)
-        std::printf("/* %02X%02X */", TwinFirstLead + i / TwinTrailsPerLead,
-                    TwinFirstTrail + i % TwinTrailsPerLead);
-      std::printf(" 0x%04X,", Table[i]);
-      if (i % PerLine == PerLine - 1)
+    for (unsigned Index = 0; Index < Table.size(); ++Index) {
+      if (Index % PerLine == 0)
+        std::printf("/* %02X%02X */", TwinFirstLead + Index / TwinTrailsPerLead,
+                    TwinFirstTrail + Index % TwinTrailsPerLead);
+      std::printf(" 0x%04X,", Table[Index]);
+      if (Index % PerLine == PerLine - 1)
         std::printf("\n");
     }
     return 0;
