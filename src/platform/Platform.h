@@ -42,14 +42,15 @@ public:
 // text for why, in UTF-8, for a message to the user.
 class EFileReadError : public EPlatformError {
 public:
-  EFileReadError(const std::string& PathText, std::string Reason)
-      : EPlatformError("cannot read file " + PathText + ": " + Reason), Why(std::move(Reason))
+  EFileReadError(const std::string& PathText, std::string GivenReason)
+      : EPlatformError("cannot read file " + PathText + ": " + GivenReason),
+        KeptReason(std::move(GivenReason))
   {
   }
-  const std::string& Reason() const noexcept { return Why; }
+  const std::string& Reason() const noexcept { return KeptReason; }
 
 private:
-  std::string Why;
+  std::string KeptReason;
 };
 
 // What the shell made of a request to open something: opened, or not, with

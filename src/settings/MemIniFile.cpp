@@ -31,8 +31,8 @@ std::string_view Strip(std::string_view Text)
 
 } // namespace
 
-TMemIniFile::TMemIniFile(const TPlatform& System, TSettingsText Decoded)
-    : Platform(System), Text(std::move(Decoded))
+TMemIniFile::TMemIniFile(const TPlatform& Platform, TSettingsText Decoded)
+    : AnsiCodePage(Platform), Text(std::move(Decoded))
 {
   Parse();
 }
@@ -40,7 +40,7 @@ TMemIniFile::TMemIniFile(const TPlatform& System, TSettingsText Decoded)
 void TMemIniFile::Fold(char* Name, std::size_t Length) const
 {
   if (Text.Encoding == teAnsi) {
-    Platform.UpperCase(Name, Length);
+    AnsiCodePage.UpperCase(Name, Length);
     return;
   }
   for (std::size_t Index = 0; Index < Length; ++Index)
@@ -106,12 +106,12 @@ void TMemIniFile::Parse()
 
 std::string TMemIniFile::NameFromAnsi(std::string_view Name) const
 {
-  return Text.Encoding == teAnsi ? std::string(Name) : Platform.DecodeAnsiToUtf8(Name);
+  return Text.Encoding == teAnsi ? std::string(Name) : AnsiCodePage.DecodeAnsiToUtf8(Name);
 }
 
 std::string TMemIniFile::ToUtf8(std::string_view Written) const
 {
-  return Text.Encoding == teAnsi ? Platform.DecodeAnsiToUtf8(Written) : std::string(Written);
+  return Text.Encoding == teAnsi ? AnsiCodePage.DecodeAnsiToUtf8(Written) : std::string(Written);
 }
 
 std::optional<std::string> TMemIniFile::FindString(std::string_view Section,

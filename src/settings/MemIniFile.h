@@ -21,7 +21,7 @@ public:
   // Parses the decoded text of a settings file. Names are folded for
   // matching: in an ANSI text as the system upper-cases names in the code
   // page (TPlatform::UpperCase), in a UTF-8 text only the ASCII letters.
-  TMemIniFile(const TPlatform& System, TSettingsText Decoded);
+  TMemIniFile(const TPlatform& Platform, TSettingsText Decoded);
 
   TMemIniFile(TMemIniFile&&) = default;
   TMemIniFile(const TMemIniFile&) = delete;
@@ -70,7 +70,7 @@ private:
   std::string_view FoldedName(TSpan Span) const;
   std::string_view Written(TSpan Span) const;
 
-  const TPlatform& Platform;
+  const TPlatform& AnsiCodePage; // what folds and decodes names in the ANSI code page
   TSettingsText Text;
   std::string FoldedNames; // every section and entry name, folded
   std::vector<TSection> Sections;
