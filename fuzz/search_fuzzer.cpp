@@ -42,7 +42,7 @@
 #include "settings/MemIniFile.h"
 #include "settings/SettingsLocation.h"
 #include "settings/SettingsText.h"
-#include "text/EncodingKind.h"
+#include "text/EncType.h"
 #include "text/SjisConversions.h"
 #include "text/UnsentEncodings.h"
 

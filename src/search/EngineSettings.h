@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "text/EncodingKind.h"
+#include "text/EncType.h"
 
 namespace kestrova {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "platform/Platform.h"
-#include "text/EncodingKind.h"
+#include "text/EncType.h"
 
 namespace kestrova {
 

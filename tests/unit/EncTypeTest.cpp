@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "text/EncodingKind.h"
+#include "text/EncType.h"
 
 using namespace kestrova;
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "text/AsciiCase.h"
-#include "text/EncodingKind.h"
+#include "text/EncType.h"
 #include "text/UnsentEncodings.h"
 
 using namespace kestrova;

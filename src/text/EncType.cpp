@@ -1,4 +1,4 @@
-#include "text/EncodingKind.h"
+#include "text/EncType.h"
 
 #include "text/AsciiCase.h"
 
