@@ -93,7 +93,7 @@ constexpr unsigned TwinFirstTrail = 0x40;
 constexpr unsigned TwinLastTrail = 0xFC;
 constexpr unsigned TwinTrailsPerLead = TwinLastTrail - TwinFirstTrail + 1;
 
-constexpr std::uint16_t SjisTwins[(TwinLastLead - TwinFirstLead + 1) * TwinTrailsPerLead] = {
+constexpr std::uint16_t Cp932Twins[(TwinLastLead - TwinFirstLead + 1) * TwinTrailsPerLead] = {
 #include "text/cp932-twins/Cp932IbmTwins.inc"
 };
 
@@ -109,7 +109,7 @@ inline std::uint16_t ExtendedPairSubstitute(unsigned Lead, unsigned Trail) noexc
   if (Lead >= TwinFirstLead && Lead <= TwinLastLead && Trail >= TwinFirstTrail &&
       Trail <= TwinLastTrail) {
     const std::uint16_t Twin =
-        SjisTwins[(Lead - TwinFirstLead) * TwinTrailsPerLead + (Trail - TwinFirstTrail)];
+        Cp932Twins[(Lead - TwinFirstLead) * TwinTrailsPerLead + (Trail - TwinFirstTrail)];
     if (Twin != 0)
       return Twin;
   }

@@ -62,7 +62,7 @@ TEST(SjisTwinTable, MatchesCodePage932)
   const std::vector<std::uint16_t> Compiled = {
 #include "text/cp932-twins/Cp932IbmTwins.inc"
   };
-  const std::vector<std::uint16_t> Derived = tools::DeriveSjisTwins();
+  const std::vector<std::uint16_t> Derived = tools::DeriveCp932Twins();
   ASSERT_EQ(Compiled.size(), Derived.size());
   for (std::size_t i = 0; i < Derived.size(); ++i)
     EXPECT_EQ(Compiled[i], Derived[i])

@@ -81,7 +81,7 @@ inline std::string TwoBytes(unsigned Lead, unsigned Trail)
 
 // The table, indexed by (lead - 0xFA) * 189 + (trail - 0x40), each entry a
 // code lead * 256 + trail or 0.
-inline std::vector<std::uint16_t> DeriveSjisTwins()
+inline std::vector<std::uint16_t> DeriveCp932Twins()
 {
   TUtf16Decoder Cp932("CP932");
   std::u16string Text;
