@@ -9,12 +9,13 @@ namespace kestrova {
 
 class TPlatform;
 
-// The search: reads the settings file (see ReadCallSettings), takes the
+// The search: reads the settings file, or the built-in settings when there
+// is none (see ReadCallSettings), takes the
 // engine that Engine names (bytes in the ANSI code page; empty, as from the
 // editor's menu, or "General": [General]; see ReadEngineSettings) and asks
 // the platform to open the URL of its search for Text (see SearchUrl). An
-// engine with an empty Prefix does nothing. When the settings file defines
-// no engine of that name, or cannot be read, it opens nothing and tells the
+// engine with an empty Prefix does nothing. When the settings define no
+// engine of that name, or the file cannot be read, it opens nothing and tells the
 // user in a message owned by the window Owner. Other failures (memory)
 // propagate as exceptions with nothing opened.
 void SearchCommand(const TPlatform& Platform, const char16_t* Text, std::string_view Engine,
@@ -24,7 +25,7 @@ void SearchCommand(const TPlatform& Platform, const char16_t* Text, std::string_
 // menu of its named engines (see MenuEngines), owned by the window Owner;
 // the engine chosen runs exactly the search that naming it in the filter's
 // parameter runs. Cancelling opens and shows nothing. A settings file with
-// no named engine, or none at all, shows the user a message instead.
+// no named engine shows the user a message instead.
 void MenuCommand(const TPlatform& Platform, const char16_t* Text, std::intptr_t Owner);
 
 } // namespace kestrova

@@ -23,9 +23,25 @@ constexpr TMessageText MessageTexts[] = {
     // umUnreadableSettings
     {"設定ファイル \"{file}\" を読めません: {reason}",
      "The settings file \"{file}\" cannot be read: {reason}"},
+    // umMissingBuiltInEngine
+    {"設定ファイル \"{file}\" がなく、組み込みのサイトにも Prefix のある [{section}] "
+     "セクションがありません。",
+     "There is no settings file \"{file}\", and the built-in sites have no section [{section}] "
+     "with a Prefix."},
+    // umNoRoamingFolder
+    {"Windows がこのユーザーのアプリケーション データ (Roaming) のフォルダーを示さないので、"
+     "自分用の設定ファイル %APPDATA%\\Kestrova\\Kestrova.ini を作れません。",
+     "Your own settings file %APPDATA%\\Kestrova\\Kestrova.ini cannot be made, as Windows "
+     "names no roaming application-data folder for this user."},
+    // umSettingsNotMade
+    {"設定ファイル \"{file}\" を作れません: {reason}",
+     "The settings file \"{file}\" cannot be made: {reason}"},
+    // umSettingsNotOpened
+    {"設定ファイル \"{file}\" を開けません: {reason}",
+     "The settings file \"{file}\" cannot be opened: {reason}"},
 };
 
-static_assert(sizeof MessageTexts / sizeof MessageTexts[0] == umUnreadableSettings + 1,
+static_assert(sizeof MessageTexts / sizeof MessageTexts[0] == umSettingsNotOpened + 1,
               "one text for every message");
 
 // Appends UTF-8 text with each control character (U+0000 to U+001F and

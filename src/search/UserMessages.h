@@ -17,6 +17,10 @@ enum TUserMessage : std::uint8_t {
   umMissingEngine,      // the filter's parameter names no section with a Prefix: {file}, {section}
   umNoEngines,          // the menu of sites has no site to show: {file}
   umUnreadableSettings, // the settings file cannot be read: {file}, {reason}
+  umMissingBuiltInEngine, // no settings file, no built-in site of that name: {file}, {section}
+  umNoRoamingFolder,      // the user's own settings file has no folder to be made in
+  umSettingsNotMade,      // the user's own settings file cannot be made: {file}, {reason}
+  umSettingsNotOpened,    // the user's own settings file cannot be opened: {file}, {reason}
 };
 
 // What fills a message's slots, in UTF-8.

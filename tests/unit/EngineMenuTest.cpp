@@ -123,12 +123,11 @@ TEST(EngineMenu, ChoosingAnItemRunsTheNamedSearch)
 
 TEST(EngineMenu, NoEnginesNoMenuButAMessage)
 {
-  // A file with [General] only, and no file at all: the message names the
-  // file a user would add sites to.
-  for (const char* File : {"[General]\nPrefix=G:\n", static_cast<const char*>(nullptr)}) {
+  // A file with [General] only: the message names the file a user would add
+  // sites to. (With no file at all, the built-in sites are listed.)
+  {
     TRecordingPlatform Platform;
-    if (File)
-      Platform.AddSettings(File);
+    Platform.AddSettings("[General]\nPrefix=G:\n");
     MenuCommand(Platform, u"駅", 0x77);
     EXPECT_TRUE(Platform.Menus.empty());
     EXPECT_TRUE(Platform.OpenedUrls.empty());
