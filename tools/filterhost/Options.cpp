@@ -21,7 +21,8 @@ namespace {
        "[--param-hex HEX | --param-null] [--param-size N] [--ui-language HEX] "
        "[--roaming-folder DIR | --no-roaming-folder] [--only EXPORT] [--short-read K] "
        "[--filter NAME] [--text-chunk N] [--menu-choose ID] [--caret L,T,R,B] [--cursor X,Y] "
-       "[--real-shell] [--fail-shell CODE[,K]] PLUGIN | --hold FILE | --hold-read FILE",
+       "[--real-shell] [--fail-shell CODE[,K]] [--fail-create CODE] [--fail-write CODE] "
+       "[--fail-process CODE] PLUGIN | --hold FILE | --hold-read FILE",
        2);
 }
 
@@ -196,6 +197,14 @@ TOptions ParseOptions(int Argc, wchar_t** Argv)
         Usage();
       Options.FailShellCode = static_cast<DWORD>(Code);
       Options.FailShellAt = static_cast<int>(At);
+    } else if ((Arg == L"--fail-create" || Arg == L"--fail-write" || Arg == L"--fail-process") &&
+               HasValue) {
+      long Code;
+      if (!ParseNumber(Argv[++i], 1, LONG_MAX, Code))
+        Usage();
+      (Arg == L"--fail-create"  ? Options.FailCreateCode
+       : Arg == L"--fail-write" ? Options.FailWriteCode
+                                : Options.FailProcessCode) = static_cast<DWORD>(Code);
     } else if ((Arg == L"--hold" || Arg == L"--hold-read") && HasValue) {
       Options.HoldForReading = Arg == L"--hold-read";
       Options.HoldFile = Argv[++i];

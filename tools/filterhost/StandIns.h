@@ -23,6 +23,8 @@ using TShellExecuteW = HINSTANCE(WINAPI*)(HWND, LPCWSTR, LPCWSTR, LPCWSTR, LPCWS
 using TShellExecuteExW = BOOL(WINAPI*)(SHELLEXECUTEINFOW*);
 using TSHGetFolderPathEx = HRESULT(WINAPI*)(REFKNOWNFOLDERID, DWORD, HANDLE, LPWSTR, UINT);
 using TReadFile = BOOL(WINAPI*)(HANDLE, LPVOID, DWORD, LPDWORD, LPOVERLAPPED);
+using TCreateFileW = HANDLE(WINAPI*)(LPCWSTR, DWORD, DWORD, LPSECURITY_ATTRIBUTES, DWORD, DWORD,
+                                     HANDLE);
 
 // --- The shell (ShellStandIns.cpp) ---------------------------------------------
 
@@ -132,5 +134,42 @@ extern TShortRead ShortRead;
 
 BOOL WINAPI ReadShort(HANDLE File, LPVOID Buffer, DWORD Wanted, LPDWORD Read,
                       LPOVERLAPPED Overlapped);
+
+// Stands in for the plug-in's CreateProcessW, always, so that nothing is
+// started: prints the process line and answers as Windows does when the
+// process has started, with handles of its own (events) that the plug-in
+// must close before the filter call returns; or, under --fail-process,
+// fails with that code. Arguments the plug-in does not pass (security
+// attributes, an environment, no STARTUPINFOW of its size, no
+// PROCESS_INFORMATION) stop the run with exit code 4.
+extern DWORD FailProcessCode;
+
+BOOL WINAPI RecordCreateProcess(LPCWSTR Application, LPWSTR CommandLine,
+                                LPSECURITY_ATTRIBUTES ProcessAttributes,
+                                LPSECURITY_ATTRIBUTES ThreadAttributes, BOOL Inherit, DWORD Flags,
+                                LPVOID Environment, LPCWSTR Directory, LPSTARTUPINFOW Startup,
+                                LPPROCESS_INFORMATION Started);
+
+// How many of the handles that CreateProcessW gave during filter call Call
+// are still open.
+int ProcessHandlesLeft(int Call);
+
+// Under --fail-create: the plug-in's CreateDirectoryW, and its CreateFileW
+// when it asks for a new file (CREATE_NEW), fail with that code; other
+// CreateFileW calls go to the system's. Under --fail-write: its WriteFile
+// fails with that code.
+struct TFailedFiles {
+  DWORD CreateCode = 0;
+  DWORD WriteCode = 0;
+  TCreateFileW RealCreateFile = nullptr;
+};
+extern TFailedFiles FailedFiles;
+
+BOOL WINAPI FailCreateDirectory(LPCWSTR Path, LPSECURITY_ATTRIBUTES Security);
+HANDLE WINAPI FailCreateNewFile(LPCWSTR Path, DWORD Access, DWORD Share,
+                                LPSECURITY_ATTRIBUTES Security, DWORD Disposition, DWORD Flags,
+                                HANDLE Template);
+BOOL WINAPI FailWriteFile(HANDLE File, LPCVOID Buffer, DWORD Count, LPDWORD Written,
+                          LPOVERLAPPED Overlapped);
 
 } // namespace filterhost

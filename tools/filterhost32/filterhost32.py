@@ -73,7 +73,8 @@ USAGE = ("usage: filterhost [--table] [--text TEXT | --text-file FILE | --text-u
          "[--param-hex HEX | --param-null] [--param-size N] [--ui-language HEX] "
          "[--roaming-folder DIR | --no-roaming-folder] [--only EXPORT] [--short-read K] "
          "[--filter NAME] [--text-chunk N] [--menu-choose ID] [--caret L,T,R,B] [--cursor X,Y] "
-         "[--fail-shell CODE[,K]] PLUGIN | --hold FILE | --hold-read FILE")
+         "[--fail-shell CODE[,K]] [--fail-create CODE] [--fail-write CODE] [--fail-process CODE] "
+         "PLUGIN | --hold FILE | --hold-read FILE")
 JAPANESE = 0x0411
 INT_MIN, INT_MAX = -(1 << 31), (1 << 31) - 1
 
@@ -119,6 +120,7 @@ class Options:
         self.short_read = None
         self.menu_choose = self.caret = self.cursor = None
         self.fail_shell = None
+        self.fail_create = self.fail_write = self.fail_process = None
         flags = {"--table": "table", "--pause": "pause", "--open": "open", "--memory": "memory",
                  "--reload": "reload", "--resources": "resources", "--count-alloc": "count_alloc",
                  "--no-roaming-folder": "no_roaming_folder"}
@@ -130,7 +132,8 @@ class Options:
                             "--hold-read", "--thread-code-page", "--fail-alloc", "--param-hex",
                             "--param-size", "--ui-language", "--roaming-folder", "--only",
                             "--short-read", "--filter", "--text-chunk", "--menu-choose", "--caret",
-                            "--cursor", "--fail-shell")
+                            "--cursor", "--fail-shell", "--fail-create", "--fail-write",
+                            "--fail-process")
             if takes and value is None:
                 fail(USAGE, 2)
             if arg in flags:
@@ -197,6 +200,8 @@ class Options:
                     fail(USAGE, 2)
                 self.fail_shell = (parse_int(parts[0], 1, INT_MAX),
                                    parse_int(parts[1], 1, INT_MAX) if len(parts) == 2 else None)
+            elif arg in ("--fail-create", "--fail-write", "--fail-process"):
+                setattr(self, arg[2:].replace("-", "_"), parse_int(value, 1, INT_MAX))
             elif arg == "--short-read":
                 self.short_read = int(value) if value.isdigit() and int(value) > 0 else fail(USAGE, 2)
             elif not arg.startswith("--") and self.plugin is None:
@@ -272,6 +277,10 @@ class Host:
         self.process.popup_menu = self.record_popup_menu
         self.process.ui_language = options.ui_language
         self.process.fail_shell = options.fail_shell
+        self.process.create_process = self.record_create_process
+        self.process.fail_create = options.fail_create
+        self.process.fail_write = options.fail_write
+        self.process.fail_process = options.fail_process
         self.process.menu_choice = options.menu_choose
         self.process.caret = options.caret
         if options.cursor is not None:
@@ -347,6 +356,7 @@ class Host:
         caller checks it after printing the result) a popup menu alive."""
         result = self.machine.call(address, args, what=what)
         self.process.check_no_open_files(what)
+        self.process.check_no_started_process_handles(what)
         if not menus_checked_later:
             self.process.check_no_menus_left(what)
         return result
@@ -440,6 +450,14 @@ class Host:
             except OSError:
                 return 31  # SE_ERR_NOASSOC
         return 42  # above 32: success
+
+    def record_create_process(self, application, command_line, inherit, flags, directory):
+        """A process the plug-in asked to start, recorded; nothing is
+        started."""
+        emit(("process %d application=%s inherit=%s flags=%08X dir=%s command="
+              % (self.call_index, text_of(application), yes_no(inherit), flags,
+                 text_of(directory))).encode()
+             + (command_line or "").encode("utf-8", "surrogatepass"))
 
     def record_message_box(self, owner, text, caption, flags):
         """A message box, recorded instead of shown."""
