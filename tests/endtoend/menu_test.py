@@ -142,27 +142,18 @@ def roaming_folder(box):
 
 @case
 def no_sites_to_choose(sandbox):
-    # No named engine, no settings file, or a file that cannot be read: no
-    # menu, one message instead. The user's own file counts as a search's.
+    # No named engine, or a file that cannot be read: no menu, one message
+    # instead. (With no file at all, the built-in sites are listed.)
     box = sandbox()
-    roaming, user_file = roaming_folder(box)
     rows = [
         ("only [General]", settings(), (), lambda: no_sites(box)),
         ("a section without Prefix", settings() + b"[draft]\r\nSuffix=s\r\n", (),
          lambda: no_sites(box)),
         ("in English", settings(), ("--ui-language", "0409"), lambda: no_sites(box, False)),
-        # With no file at all, the message names the user's own, where a
-        # user would put one.
-        ("no settings file", None, ("--roaming-folder", windows_path(roaming)),
-         lambda: no_sites(box, path=user_file)),
     ]
 
     def check(_, file, args, message):
-        if file is None:
-            if os.path.exists(box.settings_path):
-                os.remove(box.settings_path)
-        else:
-            box.write_settings(file)
+        box.write_settings(file)
         run = box.run(*MENU, *args, "--text", "駅")
         if run.menus:
             run.fail("a menu was shown: %r" % run.menus[1][0].items)
