@@ -71,7 +71,8 @@ USAGE = ("usage: filterhost [--table] [--text TEXT | --text-file FILE | --text-u
          "[--resources] [--thread-code-page N] [--fail-alloc K] [--count-alloc] "
          "[--param-hex HEX | --param-null] [--param-size N] [--ui-language HEX] "
          "[--roaming-folder DIR | --no-roaming-folder] [--only EXPORT] [--short-read K] "
-         "[--filter NAME] [--text-chunk N] [--menu-choose ID] [--caret L,T,R,B] [--cursor X,Y] "
+         "[--filter NAME] [--text-chunk N] [--menu-choose ID] [--fail-append-menu K] "
+         "[--caret L,T,R,B] [--cursor X,Y] "
          "PLUGIN | --hold FILE | --hold-read FILE")
 JAPANESE = 0x0411
 INT_MIN, INT_MAX = -(1 << 31), (1 << 31) - 1
@@ -117,6 +118,7 @@ class Options:
         self.only = self.filter = None
         self.short_read = None
         self.menu_choose = self.caret = self.cursor = None
+        self.fail_append_menu = None
         flags = {"--table": "table", "--pause": "pause", "--open": "open", "--memory": "memory",
                  "--reload": "reload", "--resources": "resources", "--count-alloc": "count_alloc",
                  "--no-roaming-folder": "no_roaming_folder"}
@@ -128,7 +130,7 @@ class Options:
                             "--hold-read", "--thread-code-page", "--fail-alloc", "--param-hex",
                             "--param-size", "--ui-language", "--roaming-folder", "--only",
                             "--short-read", "--filter", "--text-chunk", "--menu-choose", "--caret",
-                            "--cursor")
+                            "--cursor", "--fail-append-menu")
             if takes and value is None:
                 fail(USAGE, 2)
             if arg in flags:
@@ -183,6 +185,8 @@ class Options:
                 self.filter = value or fail(USAGE, 2)
             elif arg == "--menu-choose":
                 self.menu_choose = parse_int(value, 1, INT_MAX)
+            elif arg == "--fail-append-menu":
+                self.fail_append_menu = parse_int(value, 1, INT_MAX)
             elif arg == "--caret":
                 self.caret = parse_point(value, 4)
             elif arg == "--cursor":
@@ -262,6 +266,7 @@ class Host:
         self.process.popup_menu = self.record_popup_menu
         self.process.ui_language = options.ui_language
         self.process.menu_choice = options.menu_choose
+        self.process.fail_append_menu = options.fail_append_menu
         self.process.caret = options.caret
         if options.cursor is not None:
             self.process.cursor = options.cursor
