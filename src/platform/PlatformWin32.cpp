@@ -157,6 +157,20 @@ POINT MenuPosition()
   return At;
 }
 
+// The flags with which AppendMenuW adds an item of Kind.
+UINT MenuItemFlags(TPopupKind Kind)
+{
+  switch (Kind) {
+  case pkGrayed:
+    return MF_STRING | MF_GRAYED;
+  case pkSeparator:
+    return MF_SEPARATOR;
+  case pkString:
+  default:
+    return MF_STRING;
+  }
+}
+
 } // namespace
 
 std::string PathForMessage(const TPath& Path)
@@ -372,22 +386,27 @@ void TSystemPlatform::OpenWithShell(const TPath& File, std::intptr_t Owner) cons
 }
 
 std::optional<std::size_t>
-TSystemPlatform::ChooseFromMenu(std::intptr_t Owner, const std::vector<std::string>& Items) const
+TSystemPlatform::ChooseFromMenu(std::intptr_t Owner, const std::vector<TPopupItem>& Items) const
 {
+  const HWND Window = reinterpret_cast<HWND>(Owner);
   const TPopupMenu Menu(CreatePopupMenu());
   if (!Menu.Get())
     return std::nullopt;
   for (std::size_t i = 0; i < Items.size(); ++i) {
-    const std::wstring Text = BytesToWide(CP_UTF8, Items[i].data(), Items[i].size());
-    // Item ids count from 1: the menu answers 0 when nothing is chosen.
-    if (!AppendMenuW(Menu.Get(), MF_STRING, i + 1, Text.c_str()))
+    const TPopupItem& Item = Items[i];
+    const std::wstring Text = BytesToWide(CP_UTF8, Item.Text.data(), Item.Text.size());
+    // Item ids count from 1: the menu answers 0 when nothing is chosen. A
+    // separator has neither id nor text.
+    const bool Separator = Item.Kind == pkSeparator;
+    if (!AppendMenuW(Menu.Get(), MenuItemFlags(Item.Kind), Separator ? 0 : i + 1,
+                     Separator ? nullptr : Text.c_str()))
       return std::nullopt;
   }
   const POINT At = MenuPosition();
   // The chosen item's id comes back as the result, and no message is sent
   // to the owner, whose window procedure is the editor's.
-  const BOOL Chosen = TrackPopupMenuEx(Menu.Get(), TPM_RETURNCMD | TPM_NONOTIFY, At.x, At.y,
-                                       reinterpret_cast<HWND>(Owner), nullptr);
+  const BOOL Chosen =
+      TrackPopupMenuEx(Menu.Get(), TPM_RETURNCMD | TPM_NONOTIFY, At.x, At.y, Window, nullptr);
   if (Chosen <= 0 || static_cast<std::size_t>(Chosen) > Items.size())
     return std::nullopt;
   return static_cast<std::size_t>(Chosen) - 1;

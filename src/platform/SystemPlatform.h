@@ -33,7 +33,7 @@ public:
   void OpenInHost(const TPath& File) const override;
   void OpenWithShell(const TPath& File, std::intptr_t Owner) const override;
   std::optional<std::size_t> ChooseFromMenu(std::intptr_t Owner,
-                                            const std::vector<std::string>& Items) const override;
+                                            const std::vector<TPopupItem>& Items) const override;
 };
 
 // Keeps the module that holds this code loaded until the process ends, so

@@ -469,17 +469,6 @@ def unreadable(box, error, japanese=True, path=None):
     return 'The settings file "%s" cannot be read: %s' % (path, reason)
 
 
-def no_sites(box, japanese=True, path=None):
-    """The message of the menu of sites for a settings file (by default the
-    one beside the host) without a site to choose from."""
-    path = windows_path(path or box.settings_path)
-    if japanese:
-        return ('設定ファイル "%s" には選べるサイトがないので、Prefix のあるセクションをサイトごとに'
-                '加えてください。' % path)
-    return ('The settings file "%s" has no sites to choose from, so add a section with a Prefix '
-            'for each site.' % path)
-
-
 def param(name, size=None, end=b"\0"):
     """Host options that pass `name` (text in code page 932, or bytes) in the
     parameter buffer, ended by `end`, with the buffer's size when given."""

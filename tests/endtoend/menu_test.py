@@ -12,7 +12,7 @@ import os
 import sys
 
 import harness
-from harness import TEST_PREFIX, check_rows, no_sites, param, settings, windows_path
+from harness import TEST_PREFIX, check_rows, param, settings, windows_path
 
 CASES, case = harness.case_table()
 
@@ -20,7 +20,7 @@ MENU = ("--filter", "KestrovaMenu")
 # What the plug-in asks of TrackPopupMenuEx: the chosen item's id as the
 # result, and no message to the owner.
 TPM_RETURNCMD_NONOTIFY = 0x0180
-MF_STRING = 0
+MF_STRING, MF_GRAYED, MF_SEPARATOR = 0, 1, 0x800
 # The caret window's client area starts here on the screen (the hosts'
 # contract), and the mouse pointer is here unless a case moves it.
 CARET_ORIGIN = (300, 200)
@@ -38,30 +38,52 @@ SITES = "\r\n".join([
     ""]).encode("cp932")
 SITE_ITEMS = ["&1 Google (日本語)", "&2 Wikipedia 日本語版", "&3 価格 && 比較", "&4 notitle",
               "&5 Last"]
+# The menu's texts that are not the sites', Japanese and English.
+HEADER = ('"%s" を検索', 'Search for "%s"')
+NO_SITES = ("(サイトがありません)", "(no sites)")
+EDIT_SITES = ("サイトの追加と編集...", "Add or edit sites...")
+# The ids of the first site's item, below the query and a separator, and
+# of the edit item below the five sites of SITES.
+FIRST_SITE = 3
+EDIT_ITEM = FIRST_SITE + len(SITE_ITEMS) + 1
+
+
+def menu_items(query, sites, japanese=True):
+    """The menu of sites as the host prints its items, (id, flags, text):
+    the query (None: no header) with a separator, the sites (or the grayed
+    item that says there are none), a separator and the edit item. Every
+    item but a separator has its place from 1 as its id."""
+    language = 0 if japanese else 1
+    kinds = []
+    if query is not None:
+        kinds += [(MF_STRING | MF_GRAYED, HEADER[language] % query), (MF_SEPARATOR, "")]
+    kinds += [(MF_STRING, site) for site in sites] or [(MF_STRING | MF_GRAYED, NO_SITES[language])]
+    kinds += [(MF_SEPARATOR, ""), (MF_STRING, EDIT_SITES[language])]
+    return [(0 if flags == MF_SEPARATOR else i, flags, text)
+            for i, (flags, text) in enumerate(kinds, 1)]
 
 
 def expect_menu(run, items, chosen, at=CURSOR, call=1):
     """Call `call` tracked one menu, owned by the window the host passed,
-    with the plug-in's flags, at `at`, whose items are `items` (string
-    items with ids from 1), and the host answered `chosen`."""
+    with the plug-in's flags, at `at`, whose items are `items` (see
+    menu_items), and the host answered `chosen`."""
     menus = run.menus.get(call, [])
     if len(menus) != 1:
         run.fail("call %d: %d menus, expected 1" % (call, len(menus)))
     menu = menus[0]
-    wanted = [(i, MF_STRING, text) for i, text in enumerate(items, 1)]
     if (menu.owner, menu.flags, (menu.x, menu.y), menu.items, menu.chosen) != (
-            run.windows.get(call), TPM_RETURNCMD_NONOTIFY, at, wanted, chosen):
+            run.windows.get(call), TPM_RETURNCMD_NONOTIFY, at, items, chosen):
         run.fail("call %d: menu owner=%r flags=%#x at %r items %r chosen %d, expected owner=%r "
                  "flags=%#x at %r items %r chosen %d"
                  % (call, menu.owner, menu.flags, (menu.x, menu.y), menu.items, menu.chosen,
-                    run.windows.get(call), TPM_RETURNCMD_NONOTIFY, at, wanted, chosen))
+                    run.windows.get(call), TPM_RETURNCMD_NONOTIFY, at, items, chosen))
 
 
 @case
 def choose_a_site(sandbox):
-    # Each row: the host's answer (the id chosen, or none: cancelled) and
-    # what the search of 駅 then opens: exactly what a macro naming that
-    # engine opens.
+    # Each row: the host's answer (the site chosen, from 1, or none:
+    # cancelled) and what the search of 駅 then opens: exactly what a macro
+    # naming that engine opens.
     box = sandbox()
     box.write_settings(SITES)
     rows = [
@@ -74,14 +96,15 @@ def choose_a_site(sandbox):
         ("cancelled", None, None),
     ]
 
-    def check(_, chosen, url):
+    def check(_, site, url):
+        chosen = FIRST_SITE + site - 1 if site else 0
         choice = ("--menu-choose", str(chosen)) if chosen else ()
         run = box.run(*MENU, *choice, "--text", " 駅\r\n")
-        expect_menu(run, SITE_ITEMS, chosen or 0)
+        expect_menu(run, menu_items("駅", SITE_ITEMS), chosen)
         run.expect_call(1, url)
-        if chosen:
+        if site:
             # The same search as a macro naming the engine.
-            name = ["google", "wiki", "kakaku", "notitle", "dup"][chosen - 1]
+            name = ["google", "wiki", "kakaku", "notitle", "dup"][site - 1]
             box.run(*param(name), "--text", " 駅\r\n").expect_call(1, url)
 
     check_rows(rows, check)
@@ -101,7 +124,7 @@ def where_the_menu_opens(sandbox):
 
     def check(_, args, at):
         run = box.run(*MENU, *args, "--text", "駅")
-        expect_menu(run, SITE_ITEMS, 0, at)
+        expect_menu(run, menu_items("駅", SITE_ITEMS), 0, at)
         run.expect_call(1, None)
 
     check_rows(rows, check)
@@ -126,7 +149,7 @@ def menu_texts(sandbox):
     def check(_, file, items):
         box.write_settings(file)
         run = box.run(*MENU, "--text", "駅")
-        expect_menu(run, items, 0)
+        expect_menu(run, menu_items("駅", items), 0)
 
     check_rows(rows, check)
 
@@ -142,22 +165,24 @@ def roaming_folder(box):
 
 @case
 def no_sites_to_choose(sandbox):
-    # No named engine, or a file that cannot be read: no menu, one message
-    # instead. (With no file at all, the built-in sites are listed.)
+    # No named engine: the menu all the same, with one grayed item that says
+    # so, and the edit item; no message. (With no settings file at all, the
+    # built-in sites are listed: sites_test.py.)
     box = sandbox()
     rows = [
-        ("only [General]", settings(), (), lambda: no_sites(box)),
-        ("a section without Prefix", settings() + b"[draft]\r\nSuffix=s\r\n", (),
-         lambda: no_sites(box)),
-        ("in English", settings(), ("--ui-language", "0409"), lambda: no_sites(box, False)),
+        ("only [General]", settings(), (), True),
+        ("a section without Prefix", settings() + b"[draft]\r\nSuffix=s\r\n", (), True),
+        ("in English", settings(), ("--ui-language", "0409"), False),
     ]
 
-    def check(_, file, args, message):
+    def check(_, file, args, japanese):
         box.write_settings(file)
-        run = box.run(*MENU, *args, "--text", "駅")
-        if run.menus:
-            run.fail("a menu was shown: %r" % run.menus[1][0].items)
-        run.expect_call(1, None, message())
+        # Neither the grayed item nor a separator can be chosen.
+        for chosen in (0, 3, 4):
+            choice = ("--menu-choose", str(chosen)) if chosen else ()
+            run = box.run(*MENU, *args, *choice, "--text", "駅")
+            expect_menu(run, menu_items("駅", [], japanese), 0)
+            run.expect_call(1, None)
 
     check_rows(rows, check)
 
@@ -170,9 +195,9 @@ def sites_of_the_users_file(sandbox):
     with open(user_file, "wb") as f:
         f.write("[mine]\r\nTitle=自分の\r\nPrefix=https://mine.test/?q=\r\n".encode("utf-8-sig"))
     box.write_settings(SITES)
-    run = box.run(*MENU, "--roaming-folder", windows_path(roaming), "--menu-choose", "1",
-                  "--text", "駅")
-    expect_menu(run, ["&1 自分の"], 1)
+    run = box.run(*MENU, "--roaming-folder", windows_path(roaming), "--menu-choose",
+                  str(FIRST_SITE), "--text", "駅")
+    expect_menu(run, menu_items("駅", ["&1 自分の"]), FIRST_SITE)
     run.expect_call(1, b"https://mine.test/?q=%E9%A7%85")
 
 
@@ -184,9 +209,30 @@ def from_a_macro(sandbox):
     box.write_settings(SITES)
     for args in [("--only", "KestrovaMenu"), ("--only", "KestrovaMenu") + param("wiki"),
                  ("--only", "KestrovaMenu", "--param-null")]:
-        run = box.run(*args, "--menu-choose", "2", "--text", "駅")
-        expect_menu(run, SITE_ITEMS, 2)
+        run = box.run(*args, "--menu-choose", str(FIRST_SITE + 1), "--text", "駅")
+        expect_menu(run, menu_items("駅", SITE_ITEMS), FIRST_SITE + 1)
         run.expect_call(1, b"https://wiki.test/?search=%B1%D8")
+
+
+@case
+def menu_item_not_added(sandbox):
+    # AppendMenuW failing for one item (the system out of memory for it,
+    # with no exception in the plug-in): no menu is tracked, none is left
+    # behind (the host stops a run that leaves one), nothing is opened or
+    # shown.
+    box = sandbox()
+    box.write_settings(SITES)
+    items = len(menu_items("駅", SITE_ITEMS))
+    rows = [("item %d of %d" % (k, items), k) for k in (1, 2, FIRST_SITE + 1, items)]
+
+    def check(_, k):
+        run = box.run(*MENU, "--fail-append-menu", str(k), "--menu-choose", str(FIRST_SITE),
+                      "--text", "駅")
+        if run.menus:
+            run.fail("a menu was tracked: %r" % run.menus[1][0].items)
+        run.expect_call(1, None)
+
+    check_rows(rows, check)
 
 
 @case
@@ -198,7 +244,8 @@ def menu_allocation_failures(sandbox):
     box = sandbox()
     box.write_settings(SITES)
     harness.every_allocation_failing(box, [
-        ("the menu of sites", (*MENU, "--menu-choose", "2"), b"https://wiki.test/?search=%B1%D8",
+        ("the menu of sites", (*MENU, "--menu-choose", str(FIRST_SITE + 1)),
+         b"https://wiki.test/?search=%B1%D8",
          None),
     ], "駅")
 

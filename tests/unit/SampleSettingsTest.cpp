@@ -104,10 +104,14 @@ TEST(SampleSettings, TheMenuOfSitesShowsEveryEngineUnderItsJapaneseTitle)
       Platform.AddSettings(ReadSample());
     MenuCommand(Platform, u"東京 駅", 0);
     ASSERT_EQ(Platform.Menus.size(), 1u) << Shipped;
-    EXPECT_EQ(Platform.Menus[0].Items,
-              (std::vector<std::string>{
-                  "&1 Google (日本語)", "&2 Google (英語)", "&3 Wikipedia 日本語版",
-                  "&4 Weblio 辞書", "&5 Amazon.co.jp", "&6 価格.com", "&7 GitHub (コード検索)"}))
+    std::vector<std::string> Sites;
+    for (const TPopupItem& Item : Platform.Menus[0].Items)
+      if (Item.Kind == pkString && Item.Text[0] == '&')
+        Sites.push_back(Item.Text);
+    EXPECT_EQ(Sites, (std::vector<std::string>{"&1 Google (日本語)", "&2 Google (英語)",
+                                               "&3 Wikipedia 日本語版", "&4 Weblio 辞書",
+                                               "&5 Amazon.co.jp", "&6 価格.com",
+                                               "&7 GitHub (コード検索)"}))
         << Shipped;
   }
 }

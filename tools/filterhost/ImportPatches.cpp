@@ -76,6 +76,7 @@ void PatchImports(const TImage& Image, const TOptions& Options)
   Patch(Image, "USER32.dll", "MessageBoxW", &RecordMessageBox, "not calling it");
   // Nor is a popup menu, whose owner, the editor's window, is none of Wine's.
   MenuChoice = Options.MenuChoice;
+  FailAppendMenu = Options.FailAppendMenu;
   Patch(Image, "USER32.dll", "CreatePopupMenu", &CreateBookedMenu, nullptr);
   Patch(Image, "USER32.dll", "AppendMenuW", &AppendBookedMenu, nullptr);
   Patch(Image, "USER32.dll", "TrackPopupMenuEx", &TrackBookedMenu, nullptr);

@@ -20,9 +20,10 @@ namespace {
        "[--resources] [--thread-code-page N] [--fail-alloc K] [--count-alloc] "
        "[--param-hex HEX | --param-null] [--param-size N] [--ui-language HEX] "
        "[--roaming-folder DIR | --no-roaming-folder] [--only EXPORT] [--short-read K] "
-       "[--filter NAME] [--text-chunk N] [--menu-choose ID] [--caret L,T,R,B] [--cursor X,Y] "
-       "[--real-shell] [--fail-shell CODE[,K]] [--fail-create CODE] [--fail-write CODE] "
-       "[--fail-process CODE] PLUGIN | --hold FILE | --hold-read FILE",
+       "[--filter NAME] [--text-chunk N] [--menu-choose ID] [--fail-append-menu K] "
+       "[--caret L,T,R,B] [--cursor X,Y] [--real-shell] [--fail-shell CODE[,K]] "
+       "[--fail-create CODE] [--fail-write CODE] [--fail-process CODE] PLUGIN | --hold FILE | "
+       "--hold-read FILE",
        2);
 }
 
@@ -173,6 +174,11 @@ TOptions ParseOptions(int Argc, wchar_t** Argv)
       if (!ParseNumber(Argv[++i], 1, INT_MAX, Id))
         Usage();
       Options.MenuChoice = static_cast<UINT>(Id);
+    } else if (Arg == L"--fail-append-menu" && HasValue) {
+      long K;
+      if (!ParseNumber(Argv[++i], 1, INT_MAX, K))
+        Usage();
+      Options.FailAppendMenu = static_cast<int>(K);
     } else if (Arg == L"--caret" && HasValue) {
       long Edges[4];
       if (!ParseNumbers(Argv[++i], 4, Edges))

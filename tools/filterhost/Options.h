@@ -42,7 +42,8 @@ struct TOptions {
   std::string Filter; // the filter's function name; empty: the first record's
   int TextChunk = 0;  // 0: every call is given the whole text
   bool CallsGiven = false;
-  UINT MenuChoice = 0; // 0: every popup menu is cancelled
+  UINT MenuChoice = 0;    // 0: every popup menu is cancelled
+  int FailAppendMenu = 0; // 0: every AppendMenuW succeeds
   bool Caret = false;
   RECT CaretRect{};
   POINT Cursor{640, 480};

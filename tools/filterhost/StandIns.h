@@ -104,8 +104,11 @@ BOOL WINAPI ServeCursorPos(LPPOINT Point);
 // wait for a user. A menu is tracked by printing it and answering with the
 // item MenuChoice (0: none, the menu is cancelled). A handle that is no live
 // menu and a wrong owner fail as in Windows; flags or arguments that the
-// plug-in does not use stop the run with exit code 4.
+// plug-in does not use stop the run with exit code 4. The FailAppendMenu-th
+// AppendMenuW of the run (from 1; 0: none) fails as when the system has no
+// memory for the item.
 extern UINT MenuChoice;
+extern int FailAppendMenu;
 
 HMENU WINAPI CreateBookedMenu();
 BOOL WINAPI AppendBookedMenu(HMENU Menu, UINT Flags, UINT_PTR Id, LPCWSTR Text);

@@ -16,6 +16,7 @@ namespace filterhost {
 
 TDesktop Desktop;
 UINT MenuChoice = 0;
+int FailAppendMenu = 0;
 
 namespace {
 
@@ -54,6 +55,7 @@ struct TMenu {
 // been destroyed stays no menu.
 std::map<HMENU, TMenu> Menus;
 UINT_PTR MenusMade = 0;
+int ItemsAppended = 0; // the AppendMenuW calls of the run, for --fail-append-menu
 
 // The menu handles count up from here. The plug-in has them from
 // CreatePopupMenu alone, and only these stand-ins take them.
@@ -118,17 +120,26 @@ HMENU WINAPI CreateBookedMenu()
 
 BOOL WINAPI AppendBookedMenu(HMENU Menu, UINT Flags, UINT_PTR Id, LPCWSTR Text)
 {
-  // A string item, enabled and unchecked: MF_STRING, whose value is 0.
-  if (Flags != MF_STRING)
-    Unserved("AppendMenuW with flags " + Hex8(Flags) + ", not MF_STRING");
-  if (!Text)
+  // A string item, enabled (MF_STRING, whose value is 0) or grayed, with
+  // its string; or a separator, whose id and text Windows ignores (the
+  // plug-in passes none).
+  const bool Separator = Flags == MF_SEPARATOR;
+  if (Flags != MF_STRING && Flags != (MF_STRING | MF_GRAYED) && !Separator)
+    Unserved("AppendMenuW with flags " + Hex8(Flags) +
+             ", not MF_STRING, MF_STRING | MF_GRAYED or MF_SEPARATOR");
+  if (Separator && Text)
+    Unserved("AppendMenuW of a separator with a string");
+  if (!Separator && !Text)
     Unserved("AppendMenuW of a string item without its string");
   if (Id > MAXUINT)
     Unserved("AppendMenuW with an item id above 32 bits");
   const auto Found = Menus.find(Menu);
   if (Found == Menus.end())
     return Failed(ERROR_INVALID_MENU_HANDLE);
-  Found->second.Items.push_back({Flags, static_cast<UINT>(Id), ToWtf8(Text)});
+  // The system running out of memory for the item, as USER's heap can.
+  if (++ItemsAppended == FailAppendMenu)
+    return Failed(ERROR_NOT_ENOUGH_MEMORY);
+  Found->second.Items.push_back({Flags, static_cast<UINT>(Id), Text ? ToWtf8(Text) : ""});
   return TRUE;
 }
 
@@ -146,11 +157,12 @@ BOOL WINAPI TrackBookedMenu(HMENU Menu, UINT Flags, int x, int y, HWND Owner, LP
   if (Items.empty())
     Unserved("TrackPopupMenuEx of a menu without items");
   // The user sees the menu only in the editor's window; one for any other
-  // owner is printed all the same, so that a test sees whose it was.
+  // owner is printed all the same, so that a test sees whose it was. Only
+  // an enabled string item can be chosen.
   const bool Shown = Owner == Desktop.Editor;
   UINT Chosen = 0;
   for (const TMenuItem& Item : Items)
-    if (Shown && MenuChoice != 0 && Item.Id == MenuChoice)
+    if (Shown && MenuChoice != 0 && Item.Id == MenuChoice && Item.Flags == MF_STRING)
       Chosen = MenuChoice;
   const std::string Call = std::to_string(CurrentCall);
   Emit("menu " + Call + " owner=" + Hex(&Owner, sizeof Owner) + " flags=" + Hex8(Flags) +

@@ -72,8 +72,9 @@ USAGE = ("usage: filterhost [--table] [--text TEXT | --text-file FILE | --text-u
          "[--resources] [--thread-code-page N] [--fail-alloc K] [--count-alloc] "
          "[--param-hex HEX | --param-null] [--param-size N] [--ui-language HEX] "
          "[--roaming-folder DIR | --no-roaming-folder] [--only EXPORT] [--short-read K] "
-         "[--filter NAME] [--text-chunk N] [--menu-choose ID] [--caret L,T,R,B] [--cursor X,Y] "
-         "[--fail-shell CODE[,K]] [--fail-create CODE] [--fail-write CODE] [--fail-process CODE] "
+         "[--filter NAME] [--text-chunk N] [--menu-choose ID] [--fail-append-menu K] "
+         "[--caret L,T,R,B] [--cursor X,Y] [--fail-shell CODE[,K]] [--fail-create CODE] "
+         "[--fail-write CODE] [--fail-process CODE] "
          "PLUGIN | --hold FILE | --hold-read FILE")
 JAPANESE = 0x0411
 INT_MIN, INT_MAX = -(1 << 31), (1 << 31) - 1
@@ -121,6 +122,7 @@ class Options:
         self.menu_choose = self.caret = self.cursor = None
         self.fail_shell = None
         self.fail_create = self.fail_write = self.fail_process = None
+        self.fail_append_menu = None
         flags = {"--table": "table", "--pause": "pause", "--open": "open", "--memory": "memory",
                  "--reload": "reload", "--resources": "resources", "--count-alloc": "count_alloc",
                  "--no-roaming-folder": "no_roaming_folder"}
@@ -133,7 +135,7 @@ class Options:
                             "--param-size", "--ui-language", "--roaming-folder", "--only",
                             "--short-read", "--filter", "--text-chunk", "--menu-choose", "--caret",
                             "--cursor", "--fail-shell", "--fail-create", "--fail-write",
-                            "--fail-process")
+                            "--fail-process", "--fail-append-menu")
             if takes and value is None:
                 fail(USAGE, 2)
             if arg in flags:
@@ -188,6 +190,8 @@ class Options:
                 self.filter = value or fail(USAGE, 2)
             elif arg == "--menu-choose":
                 self.menu_choose = parse_int(value, 1, INT_MAX)
+            elif arg == "--fail-append-menu":
+                self.fail_append_menu = parse_int(value, 1, INT_MAX)
             elif arg == "--caret":
                 self.caret = parse_point(value, 4)
             elif arg == "--cursor":
@@ -282,6 +286,7 @@ class Host:
         self.process.fail_write = options.fail_write
         self.process.fail_process = options.fail_process
         self.process.menu_choice = options.menu_choose
+        self.process.fail_append_menu = options.fail_append_menu
         self.process.caret = options.caret
         if options.cursor is not None:
             self.process.cursor = options.cursor

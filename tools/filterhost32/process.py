@@ -52,6 +52,10 @@ class Process:
         # caret's rectangle in the edit window (None: no caret) and the mouse
         # pointer's place on the screen, set by the host.
         self.menu_choice = None
+        # The AppendMenuW call of the run (from 1) that fails as when the
+        # system has no memory for the item (None: none), and the count.
+        self.fail_append_menu = None
+        self.menu_items_appended = 0
         self.caret = None
         self.cursor = (640, 480)
         # The windows that exist, the editor's: its main window, whose handle

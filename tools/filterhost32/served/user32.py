@@ -13,7 +13,7 @@ import numpy as np
 from machine import THREAD_ID, Stop
 
 from .binding import USER32, serve, signed
-from .kernel32_errors import ERROR_INVALID_PARAMETER, fail
+from .kernel32_errors import ERROR_INVALID_PARAMETER, ERROR_NOT_ENOUGH_MEMORY, fail
 
 ERROR_INVALID_WINDOW_HANDLE = 1400
 ERROR_INVALID_MENU_HANDLE = 1401
@@ -58,6 +58,8 @@ def message_box_w(p, owner, text, caption, flags):
 # --- Popup menus --------------------------------------------------------------
 
 MF_STRING = 0x0000
+MF_GRAYED = 0x0001
+MF_SEPARATOR = 0x0800
 TPM_NONOTIFY = 0x0080
 TPM_RETURNCMD = 0x0100
 
@@ -80,14 +82,24 @@ def create_popup_menu(p):
 
 @serve(USER32, "AppendMenuW", 4)
 def append_menu_w(p, handle, flags, item_id, text):
-    if flags != MF_STRING:
-        raise Stop("AppendMenuW with flags %#x: the host serves MF_STRING items only" % flags)
-    if not text:
+    # A string item, enabled or grayed, with its text; or a separator, whose
+    # id and text Windows ignores (the plug-in passes none).
+    if flags not in (MF_STRING, MF_STRING | MF_GRAYED, MF_SEPARATOR):
+        raise Stop("AppendMenuW with flags %#x: the host serves MF_STRING, MF_STRING | MF_GRAYED "
+                   "and MF_SEPARATOR items only" % flags)
+    separator = flags == MF_SEPARATOR
+    if separator and text:
+        raise Stop("AppendMenuW of a separator with a text")
+    if not separator and not text:
         raise Stop("AppendMenuW of a string item without its text")
     menu = _menu(p, handle)
     if menu is None:
         return fail(p, ERROR_INVALID_MENU_HANDLE)
-    menu.items.append((item_id, flags, p.machine.read_wide_string(text)))
+    # The system running out of memory for the item, as USER's heap can.
+    p.menu_items_appended += 1
+    if p.menu_items_appended == p.fail_append_menu:
+        return fail(p, ERROR_NOT_ENOUGH_MEMORY)
+    menu.items.append((item_id, flags, "" if separator else p.machine.read_wide_string(text)))
     return 1
 
 
@@ -108,8 +120,10 @@ def track_popup_menu_ex(p, handle, flags, x, y, owner, params):
         raise Stop("TrackPopupMenuEx of an empty menu: the host serves menus with items")
     # Without the editor's window to own it the system shows nothing and
     # fails; the request is recorded all the same, answered by no choice.
+    # Only an enabled string item can be chosen.
     owned = owner == p.editor_window
-    chosen = p.menu_choice if owned and any(i == p.menu_choice for i, _, _ in menu.items) else 0
+    chosen = p.menu_choice if owned and any(
+        i == p.menu_choice and f == MF_STRING for i, f, _ in menu.items) else 0
     p.popup_menu(owner, flags, signed(x), signed(y), menu.items, chosen)
     if not owned:
         return fail(p, ERROR_INVALID_WINDOW_HANDLE)
