@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 namespace filterhost {
 
@@ -47,7 +48,11 @@ struct TOptions {
   bool Caret = false;
   RECT CaretRect{};
   POINT Cursor{640, 480};
-  bool RealShell = false; // the plug-in's ShellExecuteA and ShellExecuteW are Wine's
+  RECT Window{280, 120, 1240, 840};
+  RECT WorkArea{0, 0, 1920, 1040};
+  bool ForegroundElsewhere = false;
+  std::vector<std::string> FailingCalls; // --fail-call, by function name
+  bool RealShell = false;                // the plug-in's ShellExecuteA and ShellExecuteW are Wine's
 };
 
 // The options of the command line; a command line the host does not take
