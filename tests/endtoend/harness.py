@@ -144,12 +144,15 @@ def settings(prefix=TEST_PREFIX, suffix=None, encode=None):
 
 class Menu:
     """A popup menu the plug-in tracked: its owner window, flags, position,
-    items as (id, flags, text) and what the host answered."""
+    the rectangle it keeps clear (None: none), items as (id, flags, text)
+    and what the host answered."""
 
     def __init__(self, fields):
         self.owner = fields[b"owner"]
         self.flags = int(fields[b"flags"], 16)
         self.x, self.y = int(fields[b"x"]), int(fields[b"y"])
+        exclude = fields[b"exclude"]
+        self.exclude = None if exclude == b"none" else tuple(int(v) for v in exclude.split(b","))
         self.chosen = int(fields[b"chosen"])
         self.items = []
 

@@ -18,12 +18,20 @@ CASES, case = harness.case_table()
 
 MENU = ("--filter", "KestrovaMenu")
 # What the plug-in asks of TrackPopupMenuEx: the chosen item's id as the
-# result, and no message to the owner.
+# result, and no message to the owner; at the caret, the caret's rectangle
+# kept clear (TPM_VERTICAL), and the menu above it (TPM_BOTTOMALIGN) when
+# it does not fit below.
 TPM_RETURNCMD_NONOTIFY = 0x0180
+AT_CARET = TPM_RETURNCMD_NONOTIFY | 0x0040
+ABOVE_CARET = AT_CARET | 0x0020
 MF_STRING, MF_GRAYED, MF_SEPARATOR = 0, 1, 0x800
-# The caret window's client area starts here on the screen (the hosts'
-# contract), and the mouse pointer is here unless a case moves it.
+# The hosts' desktop (see tools/README.md): the editor's window, unless a
+# case moves it, and the client areas inside it, the edit window's (which
+# holds the caret) and the editor's own; the mouse pointer, inside them
+# unless a case moves it; the work area of the one monitor.
+WINDOW = (280, 120, 1240, 840)
 CARET_ORIGIN = (300, 200)
+EDITOR_CLIENT_ORIGIN = (290, 170)
 CURSOR = (640, 480)
 
 SITES = "\r\n".join([
@@ -63,20 +71,22 @@ def menu_items(query, sites, japanese=True):
             for i, (flags, text) in enumerate(kinds, 1)]
 
 
-def expect_menu(run, items, chosen, at=CURSOR, call=1):
+def expect_menu(run, items, chosen, at=CURSOR, flags=TPM_RETURNCMD_NONOTIFY, exclude=None,
+                call=1):
     """Call `call` tracked one menu, owned by the window the host passed,
-    with the plug-in's flags, at `at`, whose items are `items` (see
-    menu_items), and the host answered `chosen`."""
+    with `flags`, at `at`, keeping `exclude` clear (None: no TPMPARAMS),
+    whose items are `items` (see menu_items), and the host answered
+    `chosen`."""
     menus = run.menus.get(call, [])
     if len(menus) != 1:
         run.fail("call %d: %d menus, expected 1" % (call, len(menus)))
     menu = menus[0]
-    if (menu.owner, menu.flags, (menu.x, menu.y), menu.items, menu.chosen) != (
-            run.windows.get(call), TPM_RETURNCMD_NONOTIFY, at, items, chosen):
-        run.fail("call %d: menu owner=%r flags=%#x at %r items %r chosen %d, expected owner=%r "
-                 "flags=%#x at %r items %r chosen %d"
-                 % (call, menu.owner, menu.flags, (menu.x, menu.y), menu.items, menu.chosen,
-                    run.windows.get(call), TPM_RETURNCMD_NONOTIFY, at, items, chosen))
+    got = (menu.owner, menu.flags, (menu.x, menu.y), menu.exclude, menu.items, menu.chosen)
+    wanted = (run.windows.get(call), flags, at, exclude, items, chosen)
+    if got != wanted:
+        run.fail("call %d: menu owner=%r flags=%#x at %r exclude %r items %r chosen %d, expected "
+                 "owner=%r flags=%#x at %r exclude %r items %r chosen %d"
+                 % ((call,) + got + wanted))
 
 
 @case
@@ -112,22 +122,114 @@ def choose_a_site(sandbox):
 
 @case
 def where_the_menu_opens(sandbox):
-    # Below the caret, through the caret window's client coordinates; with
-    # no caret, at the mouse pointer.
+    # Next to the text, inside the editor: below the caret when it lies in
+    # its window's client area, keeping it clear, and above it when the menu
+    # does not fit below in the work area; else at the pointer inside the
+    # editor's window; else at the client area's top-left corner. What the
+    # system cannot say (a call failing) is not guessed. The menu of SITES
+    # under the query 駅 is 200 pixels tall by the hosts' metrics: 7 items
+    # of 24, 2 separators of 12, edges of 8.
     box = sandbox()
     box.write_settings(SITES)
+    caret = ("--caret", "10,20,12,36")
+    on_screen = (310, 220, 312, 236)
+    below = ((310, 236), AT_CARET, on_screen)
+    above = ((310, 220), ABOVE_CARET, on_screen)
+    # A caret scrolled out of view, above the client area (screen y -390).
+    scrolled_out = ("--caret", "28,-606,30,-590")
+    outside = ("--cursor", "1500,900")
+    at_pointer = ((500, 300), TPM_RETURNCMD_NONOTIFY, None)
+    pointer = ("--cursor", "500,300")
+
+    def plain(point):
+        return (point, TPM_RETURNCMD_NONOTIFY, None)
+
+    # The editor's window low on the screen: its caret's line 44 pixels
+    # above the work area's bottom.
+    low = ("--window", "280,300,1240,1040", "--caret", "10,600,12,616")
+    low_caret = (310, 980, 312, 996)
     rows = [
-        ("the caret", ("--caret", "10,20,12,36"), (CARET_ORIGIN[0] + 10, CARET_ORIGIN[1] + 36)),
-        ("no caret", ("--cursor", "123,456"), (123, 456)),
-        ("no caret, the pointer where the host keeps it", (), CURSOR),
+        ("the caret in the client area", caret, below),
+        ("the caret above the client area", scrolled_out + pointer, at_pointer),
+        ("the caret below it", ("--caret", "10,700,12,716") + pointer, at_pointer),
+        ("the caret above it, the pointer outside the window", scrolled_out + outside,
+         plain(CARET_ORIGIN)),
+        ("no caret, the pointer where the host keeps it", (), plain(CURSOR)),
+        ("no caret, the pointer outside the window: the editor's client area", ("--cursor",
+                                                                                 "123,456"),
+         plain(EDITOR_CLIENT_ORIGIN)),
+        ("near the work area's bottom: above the caret", low, ((310, 980), ABOVE_CARET,
+                                                               low_caret)),
+        ("just room enough below", caret + ("--work-area", "0,0,1920,436"), below),
+        ("one pixel short", caret + ("--work-area", "0,0,1920,435"), above),
+        # The editor's thread is not the foreground thread, whose caret (it
+        # has none) is not the editor's.
+        ("another program's thread in the foreground", caret + ("--foreground-elsewhere",),
+         below),
+        ("no caret known", caret + ("--fail-call", "GetGUIThreadInfo"), plain(CURSOR)),
+        ("the caret's window not on the screen", caret + pointer + ("--fail-call",
+                                                                     "ClientToScreen"),
+         at_pointer),
+        ("nor the editor's, the pointer outside", ("--fail-call", "ClientToScreen") + outside,
+         plain(WINDOW[:2])),
+        ("no client area", caret + ("--fail-call", "GetClientRect"), plain(CURSOR)),
+        ("no window: the pointer not known to be inside", scrolled_out + ("--fail-call",
+                                                                           "GetWindowRect"),
+         plain(CARET_ORIGIN)),
+        ("no pointer", ("--fail-call", "GetCursorPos"), plain(EDITOR_CLIENT_ORIGIN)),
+        ("no monitor: below", low + ("--fail-call", "MonitorFromPoint"),
+         ((310, 996), AT_CARET, low_caret)),
+        ("no work area: below", low + ("--fail-call", "GetMonitorInfoW"),
+         ((310, 996), AT_CARET, low_caret)),
     ]
 
-    def check(_, args, at):
+    def check(_, args, place):
+        at, flags, exclude = place
         run = box.run(*MENU, *args, "--text", "駅")
-        expect_menu(run, menu_items("駅", SITE_ITEMS), 0, at)
+        expect_menu(run, menu_items("駅", SITE_ITEMS), 0, at, flags, exclude)
         run.expect_call(1, None)
 
     check_rows(rows, check)
+
+
+@case
+def the_query_at_the_top(sandbox):
+    # What the search will use, up to 24 characters and "…" for more, above
+    # the sites; none for a selection of nothing but white space. Each row:
+    # the selection (UTF-16 units as the host passes them), the sites, and
+    # the query shown (None: no header).
+    box = sandbox()
+    prefix = "https://c.test/?q="
+    long_site = "[cut]\r\nPrefix=%s%s\r\n" % (prefix, "x" * (box.target.url_limit - 9 - len(prefix)))
+    rows = [
+        ("short", "駅", SITES, "駅"),
+        ("tidied", " \u3000東京\r\n\t駅 ", SITES, "東京 駅"),
+        ("24 characters and more", "abcdefghijklmnopqrstuvwxyz", SITES,
+         "abcdefghijklmnopqrstuvwx…"),
+        ("24 characters", "abcdefghijklmnopqrstuvwx", SITES, "abcdefghijklmnopqrstuvwx"),
+        ("an &", "R&D", SITES, "R&&D"),
+        ("a control character", "a\bb", SITES, "a\ufffdb"),
+        # The site leaves 9 bytes of query: 東 in UTF-8, and "…" for the rest.
+        ("a selection the URL's limit cuts", "東京 駅", long_site.encode(), "東…"),
+        ("empty", "", SITES, None),
+        ("white space only", " \u3000\r\n", SITES, None),
+    ]
+
+    def check(_, text, file, query):
+        box.write_settings(file)
+        path = os.path.join(box.root, "selection.txt")
+        with open(path, "wb") as f:
+            f.write(text.encode("utf-16-le"))
+        run = box.run(*MENU, "--text-utf16", windows_path(path))
+        sites = ["&1 cut"] if file is not SITES else SITE_ITEMS
+        expect_menu(run, menu_items(query, sites), 0)
+        run.expect_call(1, None)
+
+    check_rows(rows, check)
+    # In English.
+    box.write_settings(SITES)
+    run = box.run(*MENU, "--ui-language", "0409", "--text", "東京 駅")
+    expect_menu(run, menu_items("東京 駅", SITE_ITEMS, japanese=False), 0)
 
 
 @case

@@ -21,7 +21,8 @@ namespace {
        "[--param-hex HEX | --param-null] [--param-size N] [--ui-language HEX] "
        "[--roaming-folder DIR | --no-roaming-folder] [--only EXPORT] [--short-read K] "
        "[--filter NAME] [--text-chunk N] [--menu-choose ID] [--fail-append-menu K] "
-       "[--caret L,T,R,B] [--cursor X,Y] [--real-shell] [--fail-shell CODE[,K]] "
+       "[--caret L,T,R,B] [--cursor X,Y] [--window L,T,R,B] [--work-area L,T,R,B] "
+       "[--foreground-elsewhere] [--fail-call NAME]... [--real-shell] [--fail-shell CODE[,K]] "
        "[--fail-create CODE] [--fail-write CODE] [--fail-process CODE] PLUGIN | --hold FILE | "
        "--hold-read FILE",
        2);
@@ -190,6 +191,24 @@ TOptions ParseOptions(int Argc, wchar_t** Argv)
       if (!ParseNumbers(Argv[++i], 2, Point))
         Usage();
       Options.Cursor = {Point[0], Point[1]};
+    } else if ((Arg == L"--window" || Arg == L"--work-area") && HasValue) {
+      long Edges[4];
+      if (!ParseNumbers(Argv[++i], 4, Edges))
+        Usage();
+      (Arg == L"--window" ? Options.Window : Options.WorkArea) = {Edges[0], Edges[1], Edges[2],
+                                                                  Edges[3]};
+    } else if (Arg == L"--foreground-elsewhere") {
+      Options.ForegroundElsewhere = true;
+    } else if (Arg == L"--fail-call" && HasValue) {
+      const std::string Name = ToUtf8(Argv[++i]);
+      bool Known = false;
+      for (const char* Served :
+           {"GetGUIThreadInfo", "ClientToScreen", "GetClientRect", "GetWindowRect", "GetCursorPos",
+            "MonitorFromPoint", "GetMonitorInfoW"})
+        Known = Known || Name == Served;
+      if (!Known)
+        Usage();
+      Options.FailingCalls.push_back(Name);
     } else if (Arg == L"--real-shell") {
       Options.RealShell = true;
     } else if (Arg == L"--fail-shell" && HasValue) {

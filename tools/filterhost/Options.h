@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 namespace filterhost {
 
@@ -47,6 +48,10 @@ struct TOptions {
   bool Caret = false;
   RECT CaretRect{};
   POINT Cursor{640, 480};
+  RECT Window{280, 120, 1240, 840};
+  RECT WorkArea{0, 0, 1920, 1040};
+  bool ForegroundElsewhere = false;
+  std::vector<std::string> FailingCalls; // --fail-call, by function name
   bool RealShell =
       false; // the plug-in's ShellExecuteA, ShellExecuteW and ShellExecuteExW are Wine's
   DWORD FailShellCode = 0; // 0: ShellExecuteExW never fails
