@@ -210,9 +210,17 @@ std::string PathForMessage(const TPath& Path)
   return WideToBytes(CP_UTF8, Path.data(), Path.size());
 }
 
-std::string TSystemPlatform::WideToAnsi(const char16_t* Text, std::size_t Length) const
+std::string TSystemPlatform::WideToShiftJis(const char16_t* Text, std::size_t Length) const
 {
-  return WideToBytes(CP_THREAD_ACP, reinterpret_cast<const wchar_t*>(Text), Length);
+  // Code page 932 by its number: on a system whose ANSI code page is
+  // another, the thread's would give other bytes, which no kind of
+  // Shift_JIS can carry.
+  constexpr UINT ShiftJis = 932;
+  std::string Bytes = WideToBytes(ShiftJis, reinterpret_cast<const wchar_t*>(Text), Length);
+  if (Bytes.empty() && Length > 0)
+    throw EPlatformError("cannot convert the text to code page 932: " +
+                         SystemMessage(GetLastError()));
+  return Bytes;
 }
 
 // The full path of the host process's executable.
@@ -324,10 +332,26 @@ void TSystemPlatform::UpperCase(char* Name, std::size_t Length) const
   }
 }
 
-void TSystemPlatform::OpenUrl(const std::string& Url) const
+// Has the shell open File (a URL or a path) with the program registered for
+// it, the editor's window Owner owning what it shows.
+static TShellResult ShellOpen(std::intptr_t Owner, const std::wstring& File)
 {
-  const std::wstring Wide = BytesToWide(CP_UTF8, Url.data(), Url.size());
-  ShellExecuteW(nullptr, nullptr, Wide.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+  SHELLEXECUTEINFOW Info{};
+  Info.cbSize = sizeof Info;
+  // The shell's own dialogs stay shut: what went wrong is told by the
+  // plug-in's one message, in the user's language.
+  Info.fMask = SEE_MASK_FLAG_NO_UI;
+  Info.hwnd = reinterpret_cast<HWND>(Owner);
+  Info.lpFile = File.c_str();
+  Info.nShow = SW_SHOWNORMAL;
+  if (ShellExecuteExW(&Info))
+    return {};
+  return TShellResult{false, SystemMessage(GetLastError())};
+}
+
+TShellResult TSystemPlatform::OpenUrl(std::intptr_t Owner, const std::string& Url) const
+{
+  return ShellOpen(Owner, BytesToWide(CP_UTF8, Url.data(), Url.size()));
 }
 
 bool TSystemPlatform::RunsUnderWine() const
@@ -406,15 +430,9 @@ void TSystemPlatform::OpenInHost(const TPath& File) const
 
 void TSystemPlatform::OpenWithShell(const TPath& File, std::intptr_t Owner) const
 {
-  // No dialog of the shell's own: a failure is told in the plug-in's message.
-  SHELLEXECUTEINFOW Info{};
-  Info.cbSize = sizeof Info;
-  Info.fMask = SEE_MASK_FLAG_NO_UI;
-  Info.hwnd = reinterpret_cast<HWND>(Owner);
-  Info.lpFile = File.c_str();
-  Info.nShow = SW_SHOWNORMAL;
-  if (!ShellExecuteExW(&Info))
-    ThrowFileUseError("the shell cannot open ", File, GetLastError());
+  const TShellResult Opened = ShellOpen(Owner, File);
+  if (!Opened)
+    throw EFileError("the shell cannot open " + PathForMessage(File), Opened.Reason);
 }
 
 std::optional<std::size_t>

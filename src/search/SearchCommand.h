@@ -14,9 +14,13 @@ class TPlatform;
 // engine that Engine names (bytes in the ANSI code page; empty, as from the
 // editor's menu, or "General": [General]; see ReadEngineSettings) and asks
 // the platform to open the URL of its search for Text (see SearchUrl). An
-// engine with an empty Prefix does nothing. When the settings define no
-// engine of that name, or the file cannot be read, it opens nothing and tells the
-// user in a message owned by the window Owner. Other failures (memory)
+// engine with an empty Prefix does nothing. When the settings (the file,
+// or the built-in ones without one) define no engine of that name, or the
+// file cannot be read, or the engine's Encode names
+// an encoding the plug-in does not send, or its Prefix and Suffix alone
+// pass the URL's limit, it opens nothing and tells the user in a message
+// owned by the window Owner; so it tells the shell's refusal, with the
+// system's reason. Other failures (memory, a code-page conversion)
 // propagate as exceptions with nothing opened.
 void SearchCommand(const TPlatform& Platform, const char16_t* Text, std::string_view Engine,
                    std::intptr_t Owner);

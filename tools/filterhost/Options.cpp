@@ -23,8 +23,8 @@ namespace {
        "[--filter NAME] [--text-chunk N] [--menu-choose ID] [--fail-append-menu K] "
        "[--caret L,T,R,B] [--cursor X,Y] [--window L,T,R,B] [--work-area L,T,R,B] "
        "[--foreground-elsewhere] [--fail-call NAME]... [--real-shell] [--fail-shell CODE[,K]] "
-       "[--fail-create CODE] [--fail-write CODE] [--fail-process CODE] PLUGIN | --hold FILE | "
-       "--hold-read FILE",
+       "[--system-language 0407] [--no-code-page N] [--fail-create CODE] [--fail-write CODE] "
+       "[--fail-process CODE] PLUGIN | --hold FILE | --hold-read FILE",
        2);
 }
 
@@ -211,6 +211,17 @@ TOptions ParseOptions(int Argc, wchar_t** Argv)
       Options.FailingCalls.push_back(Name);
     } else if (Arg == L"--real-shell") {
       Options.RealShell = true;
+    } else if (Arg == L"--system-language" && HasValue) {
+      // German is the one language without English or Japanese the host
+      // has the system's texts of.
+      if (std::wcscmp(Argv[++i], L"0407") != 0)
+        Usage();
+      Options.GermanTexts = true;
+    } else if (Arg == L"--no-code-page" && HasValue) {
+      long Page;
+      if (!ParseNumber(Argv[++i], 1, 65535, Page))
+        Usage();
+      Options.NoCodePage = static_cast<UINT>(Page);
     } else if (Arg == L"--fail-shell" && HasValue) {
       // CODE, or CODE,K: an error code (1 and up), and the call that fails.
       const std::wstring Value = Argv[++i];

@@ -75,7 +75,8 @@ USAGE = ("usage: filterhost [--table] [--text TEXT | --text-file FILE | --text-u
          "[--filter NAME] [--text-chunk N] [--menu-choose ID] [--fail-append-menu K] "
          "[--caret L,T,R,B] [--cursor X,Y] [--window L,T,R,B] [--work-area L,T,R,B] "
          "[--foreground-elsewhere] [--fail-call NAME]... [--fail-shell CODE[,K]] "
-         "[--fail-create CODE] [--fail-write CODE] [--fail-process CODE] "
+         "[--system-language 0407] [--no-code-page N] [--fail-create CODE] [--fail-write CODE] "
+         "[--fail-process CODE] "
          "PLUGIN | --hold FILE | --hold-read FILE")
 JAPANESE = 0x0411
 # The functions of a popup menu's placement that --fail-call can make fail.
@@ -129,6 +130,8 @@ class Options:
         self.fail_append_menu = None
         self.window = self.work_area = None
         self.failing_calls = set()
+        self.german_texts = False
+        self.no_code_page = None
         flags = {"--table": "table", "--pause": "pause", "--open": "open", "--memory": "memory",
                  "--reload": "reload", "--resources": "resources", "--count-alloc": "count_alloc",
                  "--no-roaming-folder": "no_roaming_folder",
@@ -144,7 +147,7 @@ class Options:
                             "--short-read", "--filter", "--text-chunk", "--menu-choose", "--caret",
                             "--cursor", "--fail-shell", "--fail-create", "--fail-write",
                             "--fail-process", "--fail-append-menu", "--window", "--work-area",
-                            "--fail-call")
+                            "--fail-call", "--system-language", "--no-code-page")
             if takes and value is None:
                 fail(USAGE, 2)
             if arg in flags:
@@ -205,6 +208,12 @@ class Options:
                 self.caret = parse_point(value, 4)
             elif arg == "--cursor":
                 self.cursor = parse_point(value, 2)
+            elif arg == "--system-language":
+                # German is the one language without English or Japanese
+                # the host has the system's texts of.
+                self.german_texts = value == "0407" or fail(USAGE, 2)
+            elif arg == "--no-code-page":
+                self.no_code_page = parse_int(value, 1, 65535)
             elif arg == "--fail-shell":
                 # CODE or CODE,K: an error code (1 and up), and the call that
                 # fails (None: every call).
@@ -289,7 +298,7 @@ class Host:
         base = os.environ.get("FILTERHOST32_BASE")
         host_path = files.windows_path(sys.argv[0])
         self.process = Process(host_path, options.thread_code_page,
-                               int(base, 16) if base else None)
+                               int(base, 16) if base else None, options.no_code_page)
         self.machine = self.process.machine
         self.call_index = 0
         self.text_room = None
@@ -302,6 +311,7 @@ class Host:
         self.process.fail_create = options.fail_create
         self.process.fail_write = options.fail_write
         self.process.fail_process = options.fail_process
+        self.process.german_texts_only = options.german_texts
         self.process.menu_choice = options.menu_choose
         self.process.fail_append_menu = options.fail_append_menu
         self.process.caret = options.caret
