@@ -18,7 +18,7 @@ namespace kestrova {
 struct TScreenPoint {
   std::int32_t X = 0;
   std::int32_t Y = 0;
-  bool operator==(const TScreenPoint& o) const { return X == o.X && Y == o.Y; }
+  bool operator==(const TScreenPoint& Other) const { return X == Other.X && Y == Other.Y; }
 };
 
 struct TScreenRect {
@@ -26,9 +26,9 @@ struct TScreenRect {
   std::int32_t Top = 0;
   std::int32_t Right = 0;
   std::int32_t Bottom = 0;
-  bool operator==(const TScreenRect& o) const
+  bool operator==(const TScreenRect& Other) const
   {
-    return Left == o.Left && Top == o.Top && Right == o.Right && Bottom == o.Bottom;
+    return Left == Other.Left && Top == Other.Top && Right == Other.Right && Bottom == Other.Bottom;
   }
 };
 
@@ -51,9 +51,9 @@ struct TMenuPlacement {
   // with TPM_VERTICAL): Windows then opens it above the caret when it does
   // not fit below. Nothing when the menu does not open at the caret.
   std::optional<TScreenRect> Exclude;
-  bool operator==(const TMenuPlacement& o) const
+  bool operator==(const TMenuPlacement& Other) const
   {
-    return At == o.At && BottomAlign == o.BottomAlign && Exclude == o.Exclude;
+    return At == Other.At && BottomAlign == Other.BottomAlign && Exclude == Other.Exclude;
   }
 };
 

@@ -73,7 +73,10 @@ enum TPopupKind : std::uint8_t {
 struct TPopupItem {
   TPopupKind Kind = pkString;
   std::string Text;
-  bool operator==(const TPopupItem& o) const { return Kind == o.Kind && Text == o.Text; }
+  bool operator==(const TPopupItem& Other) const
+  {
+    return Kind == Other.Kind && Text == Other.Text;
+  }
 };
 
 // What the shell made of a request to open something: opened, or not, with

@@ -354,13 +354,13 @@ void TSystemPlatform::WriteNewFile(const TPath& Path, std::string_view Bytes) co
     if (File.Get() < 0)
       ThrowFileUseError("cannot make file ", Path, errno);
     for (std::size_t Done = 0; Done < Bytes.size() && Error == 0;) {
-      const ssize_t n = write(File.Get(), Bytes.data() + Done, Bytes.size() - Done);
-      if (n < 0 && errno == EINTR)
+      const ssize_t Written = write(File.Get(), Bytes.data() + Done, Bytes.size() - Done);
+      if (Written < 0 && errno == EINTR)
         continue;
-      if (n <= 0)
-        Error = n < 0 ? errno : ENOSPC;
+      if (Written <= 0)
+        Error = Written < 0 ? errno : ENOSPC;
       else
-        Done += static_cast<std::size_t>(n);
+        Done += static_cast<std::size_t>(Written);
     }
   }
   if (Error == 0)

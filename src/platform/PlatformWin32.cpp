@@ -119,9 +119,9 @@ public:
   // The handle, which the caller then closes.
   HANDLE Release()
   {
-    const HANDLE h = Handle;
+    const HANDLE Held = Handle;
     Handle = INVALID_HANDLE_VALUE;
-    return h;
+    return Held;
   }
 
 private:
@@ -449,13 +449,13 @@ TSystemPlatform::ChooseFromMenu(std::intptr_t Owner, const std::vector<TPopupIte
   const TPopupMenu Menu(CreatePopupMenu());
   if (!Menu.Get())
     return std::nullopt;
-  for (std::size_t i = 0; i < Items.size(); ++i) {
-    const TPopupItem& Item = Items[i];
+  for (std::size_t Index = 0; Index < Items.size(); ++Index) {
+    const TPopupItem& Item = Items[Index];
     const std::wstring Text = BytesToWide(CP_UTF8, Item.Text.data(), Item.Text.size());
     // Item ids count from 1: the menu answers 0 when nothing is chosen. A
     // separator has neither id nor text.
     const bool Separator = Item.Kind == pkSeparator;
-    if (!AppendMenuW(Menu.Get(), MenuItemFlags(Item.Kind), Separator ? 0 : i + 1,
+    if (!AppendMenuW(Menu.Get(), MenuItemFlags(Item.Kind), Separator ? 0 : Index + 1,
                      Separator ? nullptr : Text.c_str()))
       return std::nullopt;
   }

@@ -43,10 +43,10 @@ std::string MenuItemText(std::size_t Index, std::string_view Title)
 std::string WithoutAccessKeys(std::string_view Text)
 {
   std::string Shown;
-  for (const char c : Text) {
-    if (c == '&')
+  for (const char Character : Text) {
+    if (Character == '&')
       Shown += '&';
-    Shown += c;
+    Shown += Character;
   }
   return Shown;
 }
@@ -65,8 +65,8 @@ std::vector<TSitesMenuItem> SitesMenu(const std::vector<TMenuEngine>& Engines,
   }
   if (Engines.empty())
     Menu.push_back({{pkGrayed, FormatMenuText(mtNoSites, Japanese)}});
-  for (std::size_t i = 0; i < Engines.size(); ++i)
-    Menu.push_back({{pkString, MenuItemText(i, Engines[i].Title)}, maSearch, i});
+  for (std::size_t Index = 0; Index < Engines.size(); ++Index)
+    Menu.push_back({{pkString, MenuItemText(Index, Engines[Index].Title)}, maSearch, Index});
   Menu.push_back(Separator);
   Menu.push_back({{pkString, FormatMenuText(mtEditSites, Japanese)}, maEditSites});
   return Menu;

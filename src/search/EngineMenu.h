@@ -48,9 +48,9 @@ struct TSitesMenuItem {
   TPopupItem Item;
   TMenuAction Action = maNothing;
   std::size_t Engine = 0; // for maSearch
-  bool operator==(const TSitesMenuItem& o) const
+  bool operator==(const TSitesMenuItem& Other) const
   {
-    return Item == o.Item && Action == o.Action && Engine == o.Engine;
+    return Item == Other.Item && Action == Other.Action && Engine == Other.Engine;
   }
 };
 
