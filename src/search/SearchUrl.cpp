@@ -9,10 +9,15 @@
 
 namespace kestrova {
 
+std::size_t FixedUrlLength(const TEngineSettings& Engine)
+{
+  return Utf16Length(Engine.Prefix) + Utf16Length(Engine.Suffix);
+}
+
 std::size_t QueryRoom(const TPlatform& Platform, const TEngineSettings& Engine)
 {
   const std::size_t Limit = UrlLimit(Platform);
-  const std::size_t Fixed = Utf16Length(Engine.Prefix) + Utf16Length(Engine.Suffix);
+  const std::size_t Fixed = FixedUrlLength(Engine);
   // The query is ASCII, one unit a byte.
   return Fixed < Limit ? Limit - Fixed : 0;
 }

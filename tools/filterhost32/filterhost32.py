@@ -26,7 +26,8 @@ ENUM_NAME = "EnumHidemaruFilter"
 VERSION_NAME = "HidemaruFilterGetVersion"
 RECORD_SIZE = 20
 SW_SHOWNORMAL = 1
-SHELL_FUNCTIONS = ("ShellExecuteW", "ShellExecuteA")
+SHELL_FUNCTIONS = ("ShellExecuteExW", "ShellExecuteW", "ShellExecuteA")
+SEE_MASK_FLAG_NO_UI = 0x400
 
 
 def emit(line):
@@ -74,6 +75,7 @@ USAGE = ("usage: filterhost [--table] [--text TEXT | --text-file FILE | --text-u
          "[--filter NAME] [--text-chunk N] [--menu-choose ID] [--fail-append-menu K] "
          "[--caret L,T,R,B] [--cursor X,Y] [--window L,T,R,B] [--work-area L,T,R,B] "
          "[--foreground-elsewhere] [--fail-call NAME]... "
+         "[--fail-shell CODE[,K]] [--system-language 0407] [--no-code-page N] "
          "PLUGIN | --hold FILE | --hold-read FILE")
 JAPANESE = 0x0411
 # The functions of a popup menu's placement that --fail-call can make fail.
@@ -125,6 +127,9 @@ class Options:
         self.fail_append_menu = None
         self.window = self.work_area = None
         self.failing_calls = set()
+        self.fail_shell = None
+        self.german_texts = False
+        self.no_code_page = None
         flags = {"--table": "table", "--pause": "pause", "--open": "open", "--memory": "memory",
                  "--reload": "reload", "--resources": "resources", "--count-alloc": "count_alloc",
                  "--no-roaming-folder": "no_roaming_folder",
@@ -139,7 +144,7 @@ class Options:
                             "--param-size", "--ui-language", "--roaming-folder", "--only",
                             "--short-read", "--filter", "--text-chunk", "--menu-choose", "--caret",
                             "--cursor", "--fail-append-menu", "--window", "--work-area",
-                            "--fail-call")
+                            "--fail-call", "--fail-shell", "--system-language", "--no-code-page")
             if takes and value is None:
                 fail(USAGE, 2)
             if arg in flags:
@@ -208,6 +213,20 @@ class Options:
                 if value not in FAILING_CALLS:
                     fail(USAGE, 2)
                 self.failing_calls.add(value)
+            elif arg == "--system-language":
+                # German is the one language without English or Japanese
+                # the host has the system's texts of.
+                self.german_texts = value == "0407" or fail(USAGE, 2)
+            elif arg == "--no-code-page":
+                self.no_code_page = parse_int(value, 1, 65535)
+            elif arg == "--fail-shell":
+                # CODE or CODE,K: an error code (1 and up), and the call that
+                # fails (None: every call).
+                parts = value.split(",")
+                if len(parts) > 2:
+                    fail(USAGE, 2)
+                self.fail_shell = (parse_int(parts[0], 1, INT_MAX),
+                                   parse_int(parts[1], 1, INT_MAX) if len(parts) == 2 else None)
             elif arg == "--short-read":
                 self.short_read = int(value) if value.isdigit() and int(value) > 0 else fail(USAGE, 2)
             elif not arg.startswith("--") and self.plugin is None:
@@ -274,7 +293,7 @@ class Host:
         base = os.environ.get("FILTERHOST32_BASE")
         host_path = files.windows_path(sys.argv[0])
         self.process = Process(host_path, options.thread_code_page,
-                               int(base, 16) if base else None)
+                               int(base, 16) if base else None, options.no_code_page)
         self.machine = self.process.machine
         self.call_index = 0
         self.text_room = None
@@ -282,6 +301,8 @@ class Host:
         self.process.message_box = self.record_message_box
         self.process.popup_menu = self.record_popup_menu
         self.process.ui_language = options.ui_language
+        self.process.fail_shell = options.fail_shell
+        self.process.german_texts_only = options.german_texts
         self.process.menu_choice = options.menu_choose
         self.process.fail_append_menu = options.fail_append_menu
         self.process.caret = options.caret
@@ -340,6 +361,8 @@ class Host:
         if not any(("shell32.dll", name) in imported for name in SHELL_FUNCTIONS):
             fail("the plug-in does not import %s; not calling it"
                  % " or ".join("shell32!" + name for name in SHELL_FUNCTIONS))
+        if self.options.fail_shell and ("shell32.dll", "ShellExecuteExW") not in imported:
+            fail("the plug-in does not import shell32!ShellExecuteExW; cannot make it fail")
 
     def still_loaded(self):
         """Whether the loader still finds the plug-in by its path."""
@@ -423,15 +446,24 @@ class Host:
 
     # --- The shell recorder --------------------------------------------------
 
-    def record_shell_execute(self, function, window, verb, url, parameters, directory, show):
+    def record_shell_execute(self, function, window, verb, url, parameters, directory, show,
+                             mask=None):
         """A request to the shell, recorded; the strings as bytes, those of
-        ShellExecuteW in UTF-8."""
-        exact = not window and verb is None and parameters is None and directory is None \
+        the wide functions in UTF-8. Exact: ShellExecuteA and ShellExecuteW
+        with no window, ShellExecuteExW with the editor's window and no
+        dialog of the shell's; either with the default verb, no parameters
+        or folder, shown normally."""
+        if mask is None:
+            exact = not window
+        else:
+            exact = mask == SEE_MASK_FLAG_NO_UI and window == self.process.editor_window
+        exact = exact and verb is None and parameters is None and directory is None \
             and show == SW_SHOWNORMAL
-        line = ("shell %d exact=%s function=%s window=%s verb=%s params=%s dir=%s show=%d"
-                % (self.call_index, yes_no(exact), function, hex_bytes(struct.pack("<I", window)),
-                   text(verb), text(parameters), text(directory),
-                   struct.unpack("<i", struct.pack("<I", show))[0]))
+        line = ("shell %d exact=%s function=%s %swindow=%s verb=%s params=%s dir=%s show=%d"
+                % (self.call_index, yes_no(exact), function,
+                   "" if mask is None else "mask=%08X " % mask,
+                   hex_bytes(struct.pack("<I", window)), text(verb), text(parameters),
+                   text(directory), struct.unpack("<i", struct.pack("<I", show))[0]))
         if self.options.url_file:
             data = url or b""
             with open(files.unix_path(self.options.url_file), "wb") as f:
