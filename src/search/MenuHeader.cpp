@@ -53,15 +53,8 @@ std::string MenuQueryText(const TPlatform& Platform, const std::vector<TEngineSe
     if (!SearchesTheText(Platform, Engine))
       continue;
     const std::size_t Room = QueryRoom(Platform, Engine);
-    std::u16string_view Part;
-    try {
-      if (Room > 0)
-        Part = FittedPart(Platform, Engine.Kind, Tidied, Room);
-    } catch (const EPlatformError&) {
-      // The system cannot convert the text for this site, whose search
-      // then opens nothing: it is left out.
-      continue;
-    }
+    const std::u16string_view Part =
+        Room > 0 ? FittedPart(Platform, Engine.Kind, Tidied, Room) : std::u16string_view();
     if (Part.size() < Used.size())
       Used = Part;
   }

@@ -211,19 +211,16 @@ def the_query_at_the_top(sandbox):
         ("a control character", "a\bb", SITES, "a\ufffdb"),
         # The site leaves 9 bytes of query: 東 in UTF-8, and "…" for the rest.
         ("a selection the URL's limit cuts", "東京 駅", long_site.encode(), "東…"),
-        # Without code page 932 the sites in SJIS, JIS and EUC-JP search
-        # nothing; the menu still shows what the others use.
-        ("a system without code page 932", "東京 駅", SITES, "東京 駅", ("--no-code-page", "932")),
         ("empty", "", SITES, None),
         ("white space only", " \u3000\r\n", SITES, None),
     ]
 
-    def check(_, text, file, query, args=()):
+    def check(_, text, file, query):
         box.write_settings(file)
         path = os.path.join(box.root, "selection.txt")
         with open(path, "wb") as f:
             f.write(text.encode("utf-16-le"))
-        run = box.run(*MENU, *args, "--text-utf16", windows_path(path))
+        run = box.run(*MENU, "--text-utf16", windows_path(path))
         sites = ["&1 cut"] if file is not SITES else SITE_ITEMS
         expect_menu(run, menu_items(query, sites), 0)
         run.expect_call(1, None)

@@ -120,10 +120,9 @@ TEST(MenuHeader, WhatTheSearchWillUseUpTo24Characters)
   EXPECT_EQ(MenuQueryText(Platform, {Plain}, nullptr), "");
 }
 
-TEST(MenuHeader, ASiteWhoseConversionFailsIsLeftOut)
+TEST(MenuHeader, AConversionThatFailsEndsTheMenuAsItEndsASearch)
 {
-  // Its search would open nothing; the others still show what they use.
   const std::vector<TEngineSettings> Engines = {Plain, Leaving(6, etSJIS)};
   EXPECT_EQ(MenuQueryText(TRecordingPlatform(), Engines, u"東京 駅"), "東…");
-  EXPECT_EQ(MenuQueryText(TWithoutShiftJis(), Engines, u"東京 駅"), "東京 駅");
+  EXPECT_THROW(MenuQueryText(TWithoutShiftJis(), Engines, u"東京 駅"), EPlatformError);
 }
