@@ -2,8 +2,8 @@
 // where, in Japanese on a Japanese system and in English otherwise, in a
 // message box owned by the editor's window; and the texts of the menu of
 // sites that are not the sites' own. Every text is in UserMessages.cpp, a
-// template whose named slots ({file}, {section}, {reason}, {site}, {value},
-// {length}, {limit}, {query}) are filled in here.
+// template whose named slots ({file}, {section}, {reason}, {query}, {site},
+// {value}, {length}, {limit}) are filled in here.
 #pragma once
 
 #include <cstdint>
@@ -20,6 +20,10 @@ enum TUserMessage : std::uint8_t {
   umShellFailed,        // the shell did not open a search: {site}, {reason}
   umAddressTooLong,     // Prefix + Suffix alone pass the URL's limit: {section}, {length}, {limit}
   umUnsentEncoding,     // Encode names an encoding the plug-in does not send: {value}, {section}
+  umMissingBuiltInEngine, // no settings file, no built-in site of that name: {file}, {section}
+  umNoRoamingFolder,      // the user's own settings file has no folder to be made in
+  umSettingsNotMade,      // the user's own settings file cannot be made: {file}, {reason}
+  umSettingsNotOpened,    // the user's own settings file cannot be opened: {file}, {reason}
 };
 
 // What fills a message's slots, in UTF-8.
