@@ -1,4 +1,5 @@
 #include "text/SjisConversions.h"
+#include "text/SjisCharWalk.h"
 
 #include <array>
 #include <cstdint>

@@ -9,6 +9,7 @@
 
 #include "HexBytes.h"
 #include "text/ScratchStore.h"
+#include "text/SjisCharWalk.h"
 #include "text/SjisConversions.h"
 
 using namespace kestrova;
