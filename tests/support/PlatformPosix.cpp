@@ -17,6 +17,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "text/Utf16ToUtf8.h"
+
 extern char** environ;
 
 namespace kestrova {
@@ -213,12 +215,13 @@ std::string TSystemPlatform::DecodeAnsiToUtf8(std::string_view Bytes) const
   return Result;
 }
 
-void TSystemPlatform::ShowMessage(std::intptr_t, const std::string& Text) const
+namespace {
+
+// As much of the Length bytes at Line as standard error takes.
+void WriteToStandardError(const char* Line, std::size_t Length) noexcept
 {
-  // No window to own a message box: the message goes to standard error.
-  const std::string Line = "Kestrova: " + Text + "\n";
-  for (std::size_t Done = 0; Done < Line.size();) {
-    const ssize_t n = write(STDERR_FILENO, Line.data() + Done, Line.size() - Done);
+  for (std::size_t Done = 0; Done < Length;) {
+    const ssize_t n = write(STDERR_FILENO, Line + Done, Length - Done);
     if (n < 0 && errno == EINTR)
       continue;
     if (n <= 0)
@@ -227,7 +230,31 @@ void TSystemPlatform::ShowMessage(std::intptr_t, const std::string& Text) const
   }
 }
 
+} // namespace
+
+void TSystemPlatform::ShowMessage(std::intptr_t, const std::string& Text) const
+{
+  // No window to own a message box: the message goes to standard error.
+  const std::string Line = "Kestrova: " + Text + "\n";
+  WriteToStandardError(Line.data(), Line.size());
+}
+
 void KeepModuleLoaded() noexcept {}
+
+void TraceToDebugger(const char16_t* Text) noexcept
+{
+  // In UTF-8, on a line of its own; a long trace is cut, as nothing here
+  // may allocate.
+  constexpr std::size_t MaxUnits = 1024;
+  std::size_t Length = 0;
+  while (Length < MaxUnits && Text[Length] != 0)
+    ++Length;
+  unsigned char Line[MaxUnits * 3 + 1];
+  unsigned char* const End = Utf16ToUtf8(Text, Length, Line);
+  *End = '\n';
+  WriteToStandardError(reinterpret_cast<const char*>(Line),
+                       static_cast<std::size_t>(End - Line) + 1);
+}
 
 void TSystemPlatform::OpenUrl(const std::string& Url) const
 {

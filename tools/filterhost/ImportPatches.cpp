@@ -67,6 +67,8 @@ void PatchImports(const TImage& Image, const TOptions& Options)
       Fail("the plug-in imports neither SHELL32!ShellExecuteA nor SHELL32!ShellExecuteW; not "
            "calling it");
   }
+  // What the plug-in leaves for a debugger is printed, where a test sees it.
+  Patch(Image, "KERNEL32.dll", "OutputDebugStringW", &RecordDebugString, nullptr);
   // A message box is never shown: it would wait for a user.
   Patch(Image, "USER32.dll", "MessageBoxW", &RecordMessageBox, "not calling it");
   // Nor is a popup menu, whose owner, the editor's window, is none of Wine's.

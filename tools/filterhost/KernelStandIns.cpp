@@ -1,6 +1,10 @@
 // The stand-ins for the system's own functions: the user's interface
-// language, and reads that come back short.
+// language, reads that come back short, and the text for a debugger.
 #include "StandIns.h"
+
+#include <string>
+
+#include "Output.h"
 
 namespace filterhost {
 
@@ -18,6 +22,11 @@ BOOL WINAPI ReadShort(HANDLE File, LPVOID Buffer, DWORD Wanted, LPDWORD Read,
   if (CurrentCall == ShortRead.Call)
     Wanted /= 2;
   return ShortRead.Real(File, Buffer, Wanted, Read, Overlapped);
+}
+
+void WINAPI RecordDebugString(LPCWSTR Text)
+{
+  Emit("debug " + std::to_string(CurrentCall) + " text=" + (Text ? ToWtf8(Text) : std::string()));
 }
 
 } // namespace filterhost

@@ -120,4 +120,8 @@ extern TShortRead ShortRead;
 BOOL WINAPI ReadShort(HANDLE File, LPVOID Buffer, DWORD Wanted, LPDWORD Read,
                       LPOVERLAPPED Overlapped);
 
+// Stands in for the plug-in's OutputDebugStringW: the text is printed as a
+// debug line (Wine's own would pass it to a debugger, which no test has).
+void WINAPI RecordDebugString(LPCWSTR Text);
+
 } // namespace filterhost
