@@ -45,21 +45,11 @@ void PercentEncode(std::string Src, std::string& Dest)
   unsigned char* Pos = Start;
   const unsigned char* In = reinterpret_cast<const unsigned char*>(Src.data());
   // Byte i's escape starts at most at 3i, so its 4 bytes stay inside 3n+1;
-  // the position moves by the escape's length. Two bytes a step: the second
-  // escape's place is known from the first one's length, and the position
-  // moves once for both.
-  std::size_t i = 0;
-  for (; i + 2 <= n; i += 2) {
-    const TEscape& First = Escapes[In[i]];
-    const TEscape& Second = Escapes[In[i + 1]];
-    std::memcpy(Pos, First.Bytes, 4);
-    std::memcpy(Pos + First.Bytes[3], Second.Bytes, 4);
-    Pos += First.Bytes[3] + Second.Bytes[3];
-  }
-  if (i < n) {
-    const TEscape& Last = Escapes[In[i]];
-    std::memcpy(Pos, Last.Bytes, 4);
-    Pos += Last.Bytes[3];
+  // the position moves by the escape's length.
+  for (std::size_t i = 0; i < n; ++i) {
+    const TEscape& Escape = Escapes[In[i]];
+    std::memcpy(Pos, Escape.Bytes, 4);
+    Pos += Escape.Bytes[3];
   }
   Out.resize(static_cast<std::size_t>(Pos - Start));
   Dest = std::move(Out);

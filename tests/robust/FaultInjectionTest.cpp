@@ -300,10 +300,9 @@ TEST(FaultInjection, EachConversionFailsCleanlyWhenItsStoreCannotBeHad)
     Conversion.Convert(Dest); // warm-up
     faults::Arm(0);
     Conversion.Convert(Dest);
-    faults::Disarm();
-    // The stores come from calloc; the seam must see them, or their failure
-    // would go untested.
-    EXPECT_GE(faults::CallocCalls(), 1u) << Conversion.Name << ": calloc not seen by the seam";
+    // The seam must see the store's allocation, or its failure would go
+    // untested.
+    EXPECT_GE(faults::Disarm(), 1u) << Conversion.Name << ": no allocation seen by the seam";
 
     for (std::size_t k = 1;; ++k) {
       Dest = "untouched";
