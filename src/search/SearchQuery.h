@@ -12,17 +12,21 @@
 namespace kestrova {
 
 // Text in the encoding of Kind, escaped: UTF-8 encodes the text itself; the
-// other kinds start from its bytes in the thread's ANSI code page (Shift_JIS
-// on a Japanese system), where what the code page cannot hold has become its
-// best fit or "?", which those encodings could not carry either.
+// other kinds start from its bytes in code page 932 (Shift_JIS), whatever
+// the thread's ANSI code page, where what the code page cannot hold has
+// become its best fit or "?", which those encodings could not carry either.
+// A conversion the system fails propagates as EPlatformError.
 std::string QueryOf(const TPlatform& Platform, TEncType Kind, std::u16string_view Text);
 
-// The query of the longest leading part of Tidied (see TidySelection) whose
-// query takes at most Room bytes: the part ends between two characters (a
-// surrogate pair is never split) and never with a space. Each kind converts
-// only that part, so a JIS query still returns to one-byte mode, and no
-// query holds half a character. Empty when not even the first character
-// fits.
+// The longest leading part of Tidied (see TidySelection) whose query takes
+// at most Room bytes: the part ends between two characters (a surrogate
+// pair is never split) and never with a space. Each kind converts only that
+// part, so a JIS query still returns to one-byte mode, and no query holds
+// half a character. Empty when not even the first character fits.
+std::u16string_view FittedPart(const TPlatform& Platform, TEncType Kind, std::u16string_view Tidied,
+                               std::size_t Room);
+
+// The query of that part.
 std::string FittedQuery(const TPlatform& Platform, TEncType Kind, std::u16string_view Tidied,
                         std::size_t Room);
 

@@ -54,18 +54,23 @@ void PatchImports(const TImage& Image, const TOptions& Options)
 {
   // The shell: the URL is recorded, and let through only under --open, which
   // can do without the recording; under --real-shell, Wine's shell opens it
-  // unseen. The plug-in opens it with ShellExecuteW, its older builds with
-  // ShellExecuteA.
+  // unseen. The plug-in opens it with ShellExecuteExW, its older builds with
+  // ShellExecuteW or ShellExecuteA.
   if (!Options.RealShell) {
     Recorder.PassThrough = Options.Open;
     Recorder.UrlFile = Options.UrlFile;
+    Recorder.FailCode = Options.FailShellCode;
+    Recorder.FailAt = Options.FailShellAt;
     const bool Ansi =
         Patch(Image, "SHELL32.dll", "ShellExecuteA", &RecordShellExecuteA, Recorder.RealA, nullptr);
     const bool Wide =
         Patch(Image, "SHELL32.dll", "ShellExecuteW", &RecordShellExecuteW, Recorder.RealW, nullptr);
-    if (!Ansi && !Wide && !Options.Open)
-      Fail("the plug-in imports neither SHELL32!ShellExecuteA nor SHELL32!ShellExecuteW; not "
-           "calling it");
+    const bool Ex =
+        Patch(Image, "SHELL32.dll", "ShellExecuteExW", &RecordShellExecuteExW, Recorder.RealExW,
+              Options.FailShellCode ? "cannot make it fail" : nullptr);
+    if (!Ansi && !Wide && !Ex && !Options.Open)
+      Fail("the plug-in imports none of SHELL32!ShellExecuteA, SHELL32!ShellExecuteW and "
+           "SHELL32!ShellExecuteExW; not calling it");
   }
   // What the plug-in leaves for a debugger is printed, where a test sees it.
   Patch(Image, "KERNEL32.dll", "OutputDebugStringW", &RecordDebugString, nullptr);
@@ -73,6 +78,7 @@ void PatchImports(const TImage& Image, const TOptions& Options)
   Patch(Image, "USER32.dll", "MessageBoxW", &RecordMessageBox, "not calling it");
   // Nor is a popup menu, whose owner, the editor's window, is none of Wine's.
   MenuChoice = Options.MenuChoice;
+  FailAppendMenu = Options.FailAppendMenu;
   Patch(Image, "USER32.dll", "CreatePopupMenu", &CreateBookedMenu, nullptr);
   Patch(Image, "USER32.dll", "AppendMenuW", &AppendBookedMenu, nullptr);
   Patch(Image, "USER32.dll", "TrackPopupMenuEx", &TrackBookedMenu, nullptr);
@@ -82,9 +88,19 @@ void PatchImports(const TImage& Image, const TOptions& Options)
   Desktop.HasCaret = Options.Caret;
   Desktop.Caret = Options.CaretRect;
   Desktop.Cursor = Options.Cursor;
+  Desktop.Window = Options.Window;
+  Desktop.WorkArea = Options.WorkArea;
+  Desktop.ForegroundElsewhere = Options.ForegroundElsewhere;
+  Desktop.Failing = Options.FailingCalls;
   Patch(Image, "USER32.dll", "GetGUIThreadInfo", &ServeGuiThreadInfo, nullptr);
   Patch(Image, "USER32.dll", "ClientToScreen", &ServeClientToScreen, nullptr);
+  Patch(Image, "USER32.dll", "GetClientRect", &ServeClientRect, nullptr);
+  Patch(Image, "USER32.dll", "GetWindowRect", &ServeWindowRect, nullptr);
   Patch(Image, "USER32.dll", "GetCursorPos", &ServeCursorPos, nullptr);
+  Patch(Image, "USER32.dll", "MonitorFromPoint", &ServeMonitorFromPoint, nullptr);
+  Patch(Image, "USER32.dll", "GetMonitorInfoW", &ServeMonitorInfo, nullptr);
+  // The menu's metrics are Windows' own, not those of Wine's desktop.
+  Patch(Image, "USER32.dll", "GetSystemMetrics", &ServeSystemMetrics, nullptr);
   if (Options.UiLanguage != 0) {
     ChosenUiLanguage = Options.UiLanguage;
     Patch(Image, "KERNEL32.dll", "GetUserDefaultUILanguage", &ReportUiLanguage,
@@ -95,6 +111,30 @@ void PatchImports(const TImage& Image, const TOptions& Options)
     RoamingFolder.Path = Options.RoamingFolderPath;
     Patch(Image, "SHELL32.dll", "SHGetFolderPathEx", &ServeRoamingFolder, RoamingFolder.Real,
           "cannot move its roaming folder");
+  }
+  // Nothing is started: the process is recorded.
+  FailProcessCode = Options.FailProcessCode;
+  Patch(Image, "KERNEL32.dll", "CreateProcessW", &RecordCreateProcess,
+        Options.FailProcessCode ? "cannot make it fail" : nullptr);
+  if (Options.FailCreateCode) {
+    FailedFiles.CreateCode = Options.FailCreateCode;
+    Patch(Image, "KERNEL32.dll", "CreateDirectoryW", &FailCreateDirectory, "cannot make it fail");
+    Patch(Image, "KERNEL32.dll", "CreateFileW", &FailCreateNewFile, FailedFiles.RealCreateFile,
+          "cannot make it fail");
+  }
+  if (Options.FailWriteCode) {
+    FailedFiles.WriteCode = Options.FailWriteCode;
+    Patch(Image, "KERNEL32.dll", "WriteFile", &FailWriteFile, "cannot make it fail");
+  }
+  if (Options.GermanTexts)
+    Patch(Image, "KERNEL32.dll", "FormatMessageW", &FormatGermanMessage, GermanTexts.Real,
+          "cannot give it German texts");
+  if (Options.NoCodePage != 0) {
+    MissingCodePage.Page = Options.NoCodePage;
+    Patch(Image, "KERNEL32.dll", "WideCharToMultiByte", &ConvertWithoutCodePage,
+          MissingCodePage.RealToBytes, nullptr);
+    Patch(Image, "KERNEL32.dll", "MultiByteToWideChar", &DecodeWithoutCodePage,
+          MissingCodePage.RealToWide, nullptr);
   }
   if (Options.ShortRead > 0) {
     ShortRead.Call = Options.ShortRead;

@@ -20,8 +20,11 @@ namespace {
        "[--resources] [--thread-code-page N] [--fail-alloc K] [--count-alloc] "
        "[--param-hex HEX | --param-null] [--param-size N] [--ui-language HEX] "
        "[--roaming-folder DIR | --no-roaming-folder] [--only EXPORT] [--short-read K] "
-       "[--filter NAME] [--text-chunk N] [--menu-choose ID] [--caret L,T,R,B] [--cursor X,Y] "
-       "[--real-shell] PLUGIN | --hold FILE | --hold-read FILE",
+       "[--filter NAME] [--text-chunk N] [--menu-choose ID] [--fail-append-menu K] "
+       "[--caret L,T,R,B] [--cursor X,Y] [--window L,T,R,B] [--work-area L,T,R,B] "
+       "[--foreground-elsewhere] [--fail-call NAME]... [--real-shell] [--fail-shell CODE[,K]] "
+       "[--system-language 0407] [--no-code-page N] [--fail-create CODE] [--fail-write CODE] "
+       "[--fail-process CODE] PLUGIN | --hold FILE | --hold-read FILE",
        2);
 }
 
@@ -172,6 +175,11 @@ TOptions ParseOptions(int Argc, wchar_t** Argv)
       if (!ParseNumber(Argv[++i], 1, INT_MAX, Id))
         Usage();
       Options.MenuChoice = static_cast<UINT>(Id);
+    } else if (Arg == L"--fail-append-menu" && HasValue) {
+      long K;
+      if (!ParseNumber(Argv[++i], 1, INT_MAX, K))
+        Usage();
+      Options.FailAppendMenu = static_cast<int>(K);
     } else if (Arg == L"--caret" && HasValue) {
       long Edges[4];
       if (!ParseNumbers(Argv[++i], 4, Edges))
@@ -183,8 +191,56 @@ TOptions ParseOptions(int Argc, wchar_t** Argv)
       if (!ParseNumbers(Argv[++i], 2, Point))
         Usage();
       Options.Cursor = {Point[0], Point[1]};
+    } else if ((Arg == L"--window" || Arg == L"--work-area") && HasValue) {
+      long Edges[4];
+      if (!ParseNumbers(Argv[++i], 4, Edges))
+        Usage();
+      (Arg == L"--window" ? Options.Window : Options.WorkArea) = {Edges[0], Edges[1], Edges[2],
+                                                                  Edges[3]};
+    } else if (Arg == L"--foreground-elsewhere") {
+      Options.ForegroundElsewhere = true;
+    } else if (Arg == L"--fail-call" && HasValue) {
+      const std::string Name = ToUtf8(Argv[++i]);
+      bool Known = false;
+      for (const char* Served :
+           {"GetGUIThreadInfo", "ClientToScreen", "GetClientRect", "GetWindowRect", "GetCursorPos",
+            "MonitorFromPoint", "GetMonitorInfoW"})
+        Known = Known || Name == Served;
+      if (!Known)
+        Usage();
+      Options.FailingCalls.push_back(Name);
     } else if (Arg == L"--real-shell") {
       Options.RealShell = true;
+    } else if (Arg == L"--system-language" && HasValue) {
+      // German is the one language without English or Japanese the host
+      // has the system's texts of.
+      if (std::wcscmp(Argv[++i], L"0407") != 0)
+        Usage();
+      Options.GermanTexts = true;
+    } else if (Arg == L"--no-code-page" && HasValue) {
+      long Page;
+      if (!ParseNumber(Argv[++i], 1, 65535, Page))
+        Usage();
+      Options.NoCodePage = static_cast<UINT>(Page);
+    } else if (Arg == L"--fail-shell" && HasValue) {
+      // CODE, or CODE,K: an error code (1 and up), and the call that fails.
+      const std::wstring Value = Argv[++i];
+      const std::size_t Comma = Value.find(L',');
+      long Code, At = 0;
+      if (!ParseNumber(Value.substr(0, Comma).c_str(), 1, LONG_MAX, Code) ||
+          (Comma != std::wstring::npos &&
+           !ParseNumber(Value.substr(Comma + 1).c_str(), 1, INT_MAX, At)))
+        Usage();
+      Options.FailShellCode = static_cast<DWORD>(Code);
+      Options.FailShellAt = static_cast<int>(At);
+    } else if ((Arg == L"--fail-create" || Arg == L"--fail-write" || Arg == L"--fail-process") &&
+               HasValue) {
+      long Code;
+      if (!ParseNumber(Argv[++i], 1, LONG_MAX, Code))
+        Usage();
+      (Arg == L"--fail-create"  ? Options.FailCreateCode
+       : Arg == L"--fail-write" ? Options.FailWriteCode
+                                : Options.FailProcessCode) = static_cast<DWORD>(Code);
     } else if ((Arg == L"--hold" || Arg == L"--hold-read") && HasValue) {
       Options.HoldForReading = Arg == L"--hold-read";
       Options.HoldFile = Argv[++i];
@@ -212,7 +268,7 @@ TOptions ParseOptions(int Argc, wchar_t** Argv)
   if (Options.TextChunk > 0 && (!Options.HasText || Options.NullText || Options.CallsGiven))
     Usage();
   // Wine's shell opens the URL, and nothing records it.
-  if (Options.RealShell && (Options.Open || !Options.UrlFile.empty()))
+  if (Options.RealShell && (Options.Open || !Options.UrlFile.empty() || Options.FailShellCode))
     Usage();
   return Options;
 }

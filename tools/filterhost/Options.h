@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 namespace filterhost {
 
@@ -37,16 +38,32 @@ struct TOptions {
   bool RoamingFolder = false; // a test says where the roaming folder is
   bool NoRoamingFolder = false;
   std::wstring RoamingFolderPath;
-  std::string Only;   // empty: the exports as the editor calls them
-  int ShortRead = 0;  // 0: no read is short
-  std::string Filter; // the filter's function name; empty: the first record's
-  int TextChunk = 0;  // 0: every call is given the whole text
+  std::string Only;         // empty: the exports as the editor calls them
+  int ShortRead = 0;        // 0: no read is short
+  bool GermanTexts = false; // the system's texts exist in German only
+  UINT NoCodePage = 0;      // 0: the system has every code page it has
+  std::string Filter;       // the filter's function name; empty: the first record's
+  int TextChunk = 0;        // 0: every call is given the whole text
   bool CallsGiven = false;
-  UINT MenuChoice = 0; // 0: every popup menu is cancelled
+  UINT MenuChoice = 0;    // 0: every popup menu is cancelled
+  int FailAppendMenu = 0; // 0: every AppendMenuW succeeds
   bool Caret = false;
   RECT CaretRect{};
   POINT Cursor{640, 480};
-  bool RealShell = false; // the plug-in's ShellExecuteA and ShellExecuteW are Wine's
+  RECT Window{280, 120, 1240, 840};
+  RECT WorkArea{0, 0, 1920, 1040};
+  bool ForegroundElsewhere = false;
+  std::vector<std::string> FailingCalls; // --fail-call, by function name
+  bool RealShell =
+      false; // the plug-in's ShellExecuteA, ShellExecuteW and ShellExecuteExW are Wine's
+  DWORD FailShellCode = 0; // 0: ShellExecuteExW never fails
+  int FailShellAt = 0;     // the call of ShellExecuteExW that fails (from 1); 0: every call
+  // The error codes that make the plug-in's making of a folder or a new
+  // file, its writing of a file and its starting of a process fail; 0: they
+  // do not fail.
+  DWORD FailCreateCode = 0;
+  DWORD FailWriteCode = 0;
+  DWORD FailProcessCode = 0;
 };
 
 // The options of the command line; a command line the host does not take

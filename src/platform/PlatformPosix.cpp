@@ -17,8 +17,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "text/Utf16ToUtf8.h"
-
 extern char** environ;
 
 namespace kestrova {
@@ -71,6 +69,12 @@ private:
   throw EFileReadError(PathForMessage(Path), std::strerror(Error));
 }
 
+// The same for a file that cannot be made, written or opened.
+[[noreturn]] void ThrowFileUseError(const char* What, const TPath& Path, int Error)
+{
+  throw EFileError(What + PathForMessage(Path), std::strerror(Error));
+}
+
 } // namespace
 
 std::string PathForMessage(const TPath& Path)
@@ -78,7 +82,7 @@ std::string PathForMessage(const TPath& Path)
   return Path;
 }
 
-std::string TSystemPlatform::WideToAnsi(const char16_t* Text, std::size_t Length) const
+std::string TSystemPlatform::WideToShiftJis(const char16_t* Text, std::size_t Length) const
 {
   if (Length == 0)
     return {};
@@ -93,7 +97,7 @@ std::string TSystemPlatform::WideToAnsi(const char16_t* Text, std::size_t Length
   std::size_t OutLeft = Result.size();
   while (InLeft > 0 && !Converter.Convert(In, InLeft, Out, OutLeft)) {
     if (errno == E2BIG)
-      return {};
+      throw EPlatformError("cannot convert the text to code page 932");
     // A character the code page cannot hold becomes its default character,
     // "?", as Windows writes it; a lone surrogate counts as one such unit.
     *Out++ = '?';
@@ -202,7 +206,7 @@ std::string TSystemPlatform::DecodeAnsiToUtf8(std::string_view Bytes) const
   std::size_t OutLeft = Result.size();
   while (InLeft > 0 && !Converter.Convert(In, InLeft, Out, OutLeft)) {
     if (errno == E2BIG)
-      return {};
+      throw EPlatformError("cannot convert the text to code page 932");
     // A byte that does not decode becomes U+30FB, the default character
     // that Windows gives for code page 932.
     std::memcpy(Out, "\xE3\x83\xBB", 3);
@@ -243,20 +247,37 @@ void KeepModuleLoaded() noexcept {}
 
 void TraceToDebugger(const char16_t* Text) noexcept
 {
-  // In UTF-8, on a line of its own; a long trace is cut, as nothing here
-  // may allocate.
+  // In UTF-8 (a lone surrogate as U+FFFD), on a line of its own; a long
+  // trace is cut, as nothing here may allocate.
   constexpr std::size_t MaxUnits = 1024;
-  std::size_t Length = 0;
-  while (Length < MaxUnits && Text[Length] != 0)
-    ++Length;
   unsigned char Line[MaxUnits * 3 + 1];
-  unsigned char* const End = Utf16ToUtf8(Text, Length, Line);
-  *End = '\n';
-  WriteToStandardError(reinterpret_cast<const char*>(Line),
-                       static_cast<std::size_t>(End - Line) + 1);
+  unsigned char* Out = Line;
+  for (std::size_t i = 0; i < MaxUnits && Text[i] != 0; ++i) {
+    char32_t Point = Text[i];
+    if (Point - 0xD800 < 0x800) {
+      const char32_t Low = Text[i + 1];
+      if (Point < 0xDC00 && Low - 0xDC00 < 0x400 && i + 1 < MaxUnits) {
+        Point = 0x10000 + ((Point - 0xD800) << 10) + (Low - 0xDC00);
+        ++i;
+      } else {
+        Point = 0xFFFD;
+      }
+    }
+    if (Point < 0x80) {
+      *Out++ = static_cast<unsigned char>(Point);
+      continue;
+    }
+    const int Continuations = Point < 0x800 ? 1 : Point < 0x10000 ? 2 : 3;
+    constexpr unsigned char Leads[] = {0, 0xC0, 0xE0, 0xF0};
+    *Out++ = static_cast<unsigned char>(Leads[Continuations] | Point >> (6 * Continuations));
+    for (int k = Continuations - 1; k >= 0; --k)
+      *Out++ = static_cast<unsigned char>(0x80 | (Point >> (6 * k) & 0x3F));
+  }
+  *Out++ = '\n';
+  WriteToStandardError(reinterpret_cast<const char*>(Line), static_cast<std::size_t>(Out - Line));
 }
 
-void TSystemPlatform::OpenUrl(const std::string& Url) const
+TShellResult TSystemPlatform::OpenUrl(std::intptr_t, const std::string& Url) const
 {
   // The URL goes to xdg-open as one argument; no shell ever parses it.
   // xdg-open hands it to the browser and ends; it is waited for, so that no
@@ -265,10 +286,54 @@ void TSystemPlatform::OpenUrl(const std::string& Url) const
   std::string Argument = Url;
   char* Arguments[] = {Program, Argument.data(), nullptr};
   pid_t Child;
-  if (posix_spawnp(&Child, Program, nullptr, nullptr, Arguments, environ) != 0)
-    return;
+  if (const int Error = posix_spawnp(&Child, Program, nullptr, nullptr, Arguments, environ))
+    return TShellResult{false, std::strerror(Error)};
   while (waitpid(Child, nullptr, 0) < 0 && errno == EINTR) {
   }
+  return {};
+}
+
+void TSystemPlatform::MakeFolder(const TPath& Path) const
+{
+  if (mkdir(Path.c_str(), 0777) != 0 && errno != EEXIST)
+    ThrowFileUseError("cannot make folder ", Path, errno);
+}
+
+void TSystemPlatform::WriteNewFile(const TPath& Path, std::string_view Bytes) const
+{
+  int Error = 0;
+  {
+    const TFileDescriptor File(open(Path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    if (File.Get() < 0)
+      ThrowFileUseError("cannot make file ", Path, errno);
+    for (std::size_t Done = 0; Done < Bytes.size() && Error == 0;) {
+      const ssize_t n = write(File.Get(), Bytes.data() + Done, Bytes.size() - Done);
+      if (n < 0 && errno == EINTR)
+        continue;
+      if (n <= 0)
+        Error = n < 0 ? errno : ENOSPC;
+      else
+        Done += static_cast<std::size_t>(n);
+    }
+  }
+  if (Error == 0)
+    return;
+  unlink(Path.c_str());
+  ThrowFileUseError("cannot write file ", Path, Error);
+}
+
+void TSystemPlatform::OpenInHost(const TPath& File) const
+{
+  // A native program is no editor that could open the file.
+  ThrowFileUseError("no editor to open ", File, ENOSYS);
+}
+
+void TSystemPlatform::OpenWithShell(const TPath& File, std::intptr_t Owner) const
+{
+  // The desktop's stand-in for the shell, as for a URL.
+  const TShellResult Opened = OpenUrl(Owner, File);
+  if (!Opened)
+    throw EFileError("the shell cannot open " + File, Opened.Reason);
 }
 
 bool TSystemPlatform::RunsUnderWine() const
@@ -277,7 +342,7 @@ bool TSystemPlatform::RunsUnderWine() const
 }
 
 std::optional<std::size_t> TSystemPlatform::ChooseFromMenu(std::intptr_t,
-                                                           const std::vector<std::string>&) const
+                                                           const std::vector<TPopupItem>&) const
 {
   // No window system to show a menu in: the choice is cancelled.
   return std::nullopt;
