@@ -12,7 +12,7 @@ export WINEDEBUG := -all
 export WINEDLLOVERRIDES := mscoree,mshtml=
 
 .PHONY: all build setup win32 win64 native demo test test-native unit dist release bench \
-  bench-build clean sanitize test-sanitize test-tsan fuzz
+  bench-build clean sanitize test-sanitize test-tsan fuzz test-realwindow screenshots
 
 all: build
 
@@ -43,6 +43,7 @@ demo: setup build
 # with the list of stages that failed: the builds, the sanitizer and
 # ThreadSanitizer runs, the benchmarks' build (they are not run), and the
 # main native tests (unit, valgrind, the end-to-end tests of both plug-ins,
+# the real-window rows,
 # the release).
 TEST_STAGES := build test-sanitize test-tsan bench-build test-native
 test: setup
@@ -50,6 +51,19 @@ test: setup
 
 test-native: build
 	cd $(BUILD)/native && ctest --output-on-failure -j $(JOBS)
+
+# The real-window rows alone (they also run in test-native): the 64-bit
+# plug-in in the stand-in editor under Wine on a virtual display.
+test-realwindow: build
+	cd $(BUILD)/native && ctest --output-on-failure -L realwindow
+
+# The pictures in README.md, taken from the real-window stage: the menu of
+# sites of the shipped Kestrova.ini over the stand-in editor, and a message
+# box, with the Japanese interface.
+screenshots: setup build
+	python3 tests/realwindow/realwindow_test.py screenshots $(CURDIR)/docs/images \
+	  $(BUILD)/native/tests/realwindow $$(command -v wine) $$(command -v wineserver) \
+	  $(BUILD)/win64/tools $(BUILD)/win64/Kestrova.hmf64 $(CURDIR)/package/Kestrova.ini
 
 # The native unit tests alone, in a build of their own: no cross build, no
 # Wine, no emulator; a few seconds.
