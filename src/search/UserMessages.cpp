@@ -23,9 +23,21 @@ constexpr TMessageText MessageTexts[] = {
     // umUnreadableSettings
     {"設定ファイル \"{file}\" を読めません: {reason}",
      "The settings file \"{file}\" cannot be read: {reason}"},
+    // umShellFailed
+    {"サイト {site} を開けません: {reason}", "The shell cannot open the site {site}: {reason}"},
+    // umAddressTooLong
+    {"[{section}] セクションの Prefix と Suffix は合わせて {length} 文字あり、シェルが開ける "
+     "{limit} 文字を超えるので、短くしてください。",
+     "The Prefix and Suffix of section [{section}] are {length} characters together, more than "
+     "the {limit} the shell can open, so shorten them."},
+    // umUnsentEncoding
+    {"[{section}] セクションの Encode \"{value}\" は送れないエンコーディングなので、"
+     "UTF-8、Shift_JIS、EUC-JP、ISO-2022-JP のどれかにしてください。",
+     "The Encode \"{value}\" of section [{section}] names an encoding that cannot be sent, so use "
+     "UTF-8, Shift_JIS, EUC-JP or ISO-2022-JP."},
 };
 
-static_assert(sizeof MessageTexts / sizeof MessageTexts[0] == umUnreadableSettings + 1,
+static_assert(sizeof MessageTexts / sizeof MessageTexts[0] == umUnsentEncoding + 1,
               "one text for every message");
 
 // Appends UTF-8 text with each control character (U+0000 to U+001F and
@@ -47,6 +59,14 @@ std::string_view SlotNamed(std::string_view Name, const TMessageSlots& Slots)
     return Slots.File;
   if (Name == "section")
     return Slots.Section;
+  if (Name == "site")
+    return Slots.Site;
+  if (Name == "value")
+    return Slots.Value;
+  if (Name == "length")
+    return Slots.Length;
+  if (Name == "limit")
+    return Slots.Limit;
   return Slots.Reason; // "reason", the only other slot the texts name
 }
 

@@ -2,7 +2,7 @@
 // where, in Japanese on a Japanese system and in English otherwise, in a
 // message box owned by the editor's window. Every text is in
 // UserMessages.cpp, a template whose named slots ({file}, {section},
-// {reason}) are filled in here.
+// {reason}, {site}, {value}, {length}, {limit}) are filled in here.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +17,9 @@ enum TUserMessage : std::uint8_t {
   umMissingEngine,      // the filter's parameter names no section with a Prefix: {file}, {section}
   umNoEngines,          // the menu of sites has no site to show: {file}
   umUnreadableSettings, // the settings file cannot be read: {file}, {reason}
+  umShellFailed,        // the shell did not open a search: {site}, {reason}
+  umAddressTooLong,     // Prefix + Suffix alone pass the URL's limit: {section}, {length}, {limit}
+  umUnsentEncoding,     // Encode names an encoding the plug-in does not send: {value}, {section}
 };
 
 // What fills a message's slots, in UTF-8.
@@ -24,6 +27,10 @@ struct TMessageSlots {
   std::string_view File = {};    // the settings file's path
   std::string_view Section = {}; // a section's name
   std::string_view Reason = {};  // the system's own text for an error
+  std::string_view Site = {};    // where a URL leads: its scheme and host
+  std::string_view Value = {};   // a setting's value as written
+  std::string_view Length = {};  // a length, in decimal digits
+  std::string_view Limit = {};   // the limit it passes, in decimal digits
 };
 
 // The sentence of Message in Japanese or in English, its slots filled in.

@@ -37,16 +37,21 @@ struct TOptions {
   bool RoamingFolder = false; // a test says where the roaming folder is
   bool NoRoamingFolder = false;
   std::wstring RoamingFolderPath;
-  std::string Only;   // empty: the exports as the editor calls them
-  int ShortRead = 0;  // 0: no read is short
-  std::string Filter; // the filter's function name; empty: the first record's
-  int TextChunk = 0;  // 0: every call is given the whole text
+  std::string Only;         // empty: the exports as the editor calls them
+  int ShortRead = 0;        // 0: no read is short
+  bool GermanTexts = false; // the system's texts exist in German only
+  UINT NoCodePage = 0;      // 0: the system has every code page it has
+  std::string Filter;       // the filter's function name; empty: the first record's
+  int TextChunk = 0;        // 0: every call is given the whole text
   bool CallsGiven = false;
   UINT MenuChoice = 0; // 0: every popup menu is cancelled
   bool Caret = false;
   RECT CaretRect{};
   POINT Cursor{640, 480};
-  bool RealShell = false; // the plug-in's ShellExecuteA and ShellExecuteW are Wine's
+  bool RealShell =
+      false; // the plug-in's ShellExecuteA, ShellExecuteW and ShellExecuteExW are Wine's
+  DWORD FailShellCode = 0; // 0: ShellExecuteExW never fails
+  int FailShellAt = 0;     // the call of ShellExecuteExW that fails (from 1); 0: every call
 };
 
 // The options of the command line; a command line the host does not take

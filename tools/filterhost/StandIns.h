@@ -7,6 +7,7 @@
 #pragma once
 
 #include <windows.h>
+#include <shellapi.h>
 #include <shlobj.h>
 
 #include <string>
@@ -19,19 +20,28 @@ extern int CurrentCall;
 
 using TShellExecuteA = HINSTANCE(WINAPI*)(HWND, LPCSTR, LPCSTR, LPCSTR, LPCSTR, INT);
 using TShellExecuteW = HINSTANCE(WINAPI*)(HWND, LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR, INT);
+using TShellExecuteExW = BOOL(WINAPI*)(SHELLEXECUTEINFOW*);
 using TSHGetFolderPathEx = HRESULT(WINAPI*)(REFKNOWNFOLDERID, DWORD, HANDLE, LPWSTR, UINT);
 using TReadFile = BOOL(WINAPI*)(HANDLE, LPVOID, DWORD, LPDWORD, LPOVERLAPPED);
+using TFormatMessageW = DWORD(WINAPI*)(DWORD, LPCVOID, DWORD, DWORD, LPWSTR, DWORD, va_list*);
+using TWideCharToMultiByte = int(WINAPI*)(UINT, DWORD, LPCWCH, int, LPSTR, int, LPCCH, LPBOOL);
+using TMultiByteToWideChar = int(WINAPI*)(UINT, DWORD, LPCCH, int, LPWSTR, int);
 
 // --- The shell (ShellStandIns.cpp) ---------------------------------------------
 
 // Records what the plug-in asks the shell to open, as a shell line, and lets
-// it through to the real ShellExecuteA or ShellExecuteW only when the test
-// says so.
+// it through to the real ShellExecuteA, ShellExecuteW or ShellExecuteExW only
+// when the test says so. ShellExecuteExW fails with FailCode, instead of
+// opening, at its FailAt-th call of the run (from 1; 0: at every call).
 struct TRecorder {
   bool PassThrough = false;
   TShellExecuteA RealA = nullptr;
   TShellExecuteW RealW = nullptr;
+  TShellExecuteExW RealExW = nullptr;
   std::wstring UrlFile; // empty: the URL goes onto the shell line
+  DWORD FailCode = 0;   // 0: the shell never fails
+  int FailAt = 0;
+  int ExCalls = 0; // the calls of ShellExecuteExW so far
 };
 extern TRecorder Recorder;
 
@@ -39,6 +49,12 @@ HINSTANCE WINAPI RecordShellExecuteA(HWND Window, LPCSTR Verb, LPCSTR File, LPCS
                                      LPCSTR Directory, INT Show);
 HINSTANCE WINAPI RecordShellExecuteW(HWND Window, LPCWSTR Verb, LPCWSTR File, LPCWSTR Params,
                                      LPCWSTR Directory, INT Show);
+// Checks the structure's size as Windows does (another size fails with
+// ERROR_ACCESS_DENIED), records the request with its mask, and sets hInstApp
+// as Windows does, whether it opens or fails. A null structure, or a mask
+// asking for what the host does not serve (a process handle, a class, an
+// item list, a hot key, an icon or monitor), stops the run with exit code 4.
+BOOL WINAPI RecordShellExecuteExW(SHELLEXECUTEINFOW* Info);
 
 // Stands in for the plug-in's import of SHGetFolderPathEx when a test says
 // where the roaming folder is, or that there is none. Other folders, which
@@ -119,5 +135,34 @@ extern TShortRead ShortRead;
 
 BOOL WINAPI ReadShort(HANDLE File, LPVOID Buffer, DWORD Wanted, LPDWORD Read,
                       LPOVERLAPPED Overlapped);
+
+// Stands in for the plug-in's FormatMessageW as a system whose texts exist
+// in German only: a system text asked for in another language than German
+// (0407) fails with ERROR_RESOURCE_LANG_NOT_FOUND, language 0 gives the
+// German one (the host's own table of them), an error without one fails
+// with ERROR_MR_MID_NOT_FOUND. Other requests go to the real function.
+struct TGermanTexts {
+  TFormatMessageW Real = nullptr;
+};
+extern TGermanTexts GermanTexts;
+
+DWORD WINAPI FormatGermanMessage(DWORD Flags, LPCVOID Source, DWORD Code, DWORD Language,
+                                 LPWSTR Buffer, DWORD Size, va_list* Arguments);
+
+// Stands in for the plug-in's code-page conversions as a system without the
+// code page Page: a conversion that names it by its number fails with
+// ERROR_INVALID_PARAMETER, as Windows' does for a code page it does not
+// have; others go to the real functions.
+struct TMissingCodePage {
+  UINT Page = 0;
+  TWideCharToMultiByte RealToBytes = nullptr;
+  TMultiByteToWideChar RealToWide = nullptr;
+};
+extern TMissingCodePage MissingCodePage;
+
+int WINAPI ConvertWithoutCodePage(UINT CodePage, DWORD Flags, LPCWCH Text, int Units, LPSTR Bytes,
+                                  int Size, LPCCH Default, LPBOOL UsedDefault);
+int WINAPI DecodeWithoutCodePage(UINT CodePage, DWORD Flags, LPCCH Bytes, int Count, LPWSTR Text,
+                                 int Size);
 
 } // namespace filterhost

@@ -15,13 +15,14 @@ from served.user32 import PopupMenu
 
 
 class Process:
-    def __init__(self, host_path, thread_code_page=None, image_base=None):
+    def __init__(self, host_path, thread_code_page=None, image_base=None, missing_code_page=None):
         self.host_path = host_path  # what GetModuleFileNameW(NULL) gives
         self.machine = Machine()
         self.heap = Heap(self.machine)
         self.handles = Handles()
         self.user_objects = UserObjects()
-        self.code_pages = CodePages(system=932, thread=thread_code_page)
+        self.code_pages = CodePages(system=932, thread=thread_code_page,
+                                    missing=missing_code_page)
         self.served = ServedImports(self)
         self.loader = Loader(self, base=image_base)
         self.tls_slots = set()
@@ -33,10 +34,16 @@ class Process:
         # say), set by the host; by default an account's usual one, on a
         # drive where no file can be.
         self.roaming_folder = "C:\\Users\\kestrova\\AppData\\Roaming"
-        # The stand-in of ShellExecuteA and ShellExecuteW (the function's
-        # name, window, verb, file, parameters, folder, show command; the
-        # strings as bytes, UTF-8 for ShellExecuteW), set by the host.
-        self.shell_execute = lambda *args: 42
+        # The stand-in of ShellExecuteA, ShellExecuteW and ShellExecuteExW
+        # (the function's name, window, verb, file, parameters, folder, show
+        # command, and ShellExecuteExW's mask; the strings as bytes, UTF-8 for
+        # the wide functions), set by the host; it returns what ShellExecute
+        # returns, above 32 when it opened.
+        self.shell_execute = lambda *args, mask=None: 42
+        # The calls of ShellExecuteExW so far, and the one that fails, set by
+        # the host: (error code, K from 1; None: every call), or None.
+        self.shell_ex_calls = 0
+        self.fail_shell = None
         # MessageBoxW's stand-in (owner, text, caption, type flags) and
         # TrackPopupMenuEx's (owner, flags, x, y, items as (id, flags, text),
         # the id chosen), set by the host.
@@ -53,6 +60,8 @@ class Process:
         self.editor_window = None
         self.edit_window = None
         self.ui_language = 0x0411  # GetUserDefaultUILanguage: Japanese
+        # Set by the host for a system whose texts exist in German only.
+        self.german_texts_only = False
         # Set by the host for the call whose reads come back short.
         self.short_reads = False
 
