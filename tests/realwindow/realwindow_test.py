@@ -258,13 +258,9 @@ def menu_row(name):
     return check
 
 
-def unreadable_message(path, language):
-    """The message for a settings file that another program holds open for
-    writing, with Wine's text for the sharing violation."""
-    path = windows_path(path)
-    if language == JAPANESE:
-        return '設定ファイル "%s" を読めません: 共有違反です。' % path
-    return 'The settings file "%s" cannot be read: Sharing violation.' % path
+# The site that no program opens: no program is registered for its scheme,
+# and Wine 8.0's shell refuses such a URL with ERROR_INVALID_NAME.
+NO_PROGRAM = "kestrova-none://search.test"
 
 
 def check_message(editor, shown, text):
@@ -278,29 +274,61 @@ def check_message(editor, shown, text):
         editor.fail("the message box shows %r,\nexpected %r" % (seen, wanted))
 
 
-def unreadable_row(language):
-    """The settings file held open for writing by another program: the
-    search opens nothing and says so; Enter closes the box and the focus is
-    back in the text. Then, the file free, the next search in the same
-    process opens the site."""
+def unreadable(editor, language):
+    """The message for a settings file that another program holds open for
+    writing, with Wine's text for the sharing violation."""
+    path = windows_path(editor.settings_path)
+    if language == JAPANESE:
+        return '設定ファイル "%s" を読めません: 共有違反です。' % path
+    return 'The settings file "%s" cannot be read: Sharing violation.' % path
+
+
+def shell_refused(editor, language):
+    if language == JAPANESE:
+        return "サイト %s を開けません: 名前は正しくありません。" % NO_PROGRAM
+    return "The shell cannot open the site %s: Invalid name." % NO_PROGRAM
+
+
+# A search that opens nothing and says why: the settings file, whether it is
+# held open for writing by another program while the first call runs, and
+# the message; then a second call in the same process, which opens the URL
+# given (None: the second call fails as the first).
+MessageRow = namedtuple("MessageRow", "settings held message second")
+MESSAGE_CAUSES = {
+    "unreadable_settings": MessageRow(SITES, True, unreadable,
+                                      "https://general.test/?q=" + QUERY + "&general"),
+    "failing_shell": MessageRow(("[General]\r\nPrefix=%s/?q=\r\nSuffix=\r\n" % NO_PROGRAM)
+                                .encode(), False, shell_refused, None),
+}
+
+
+def message_row(cause, language):
+    """The first call shows a message box; Enter closes it and the focus is
+    back in the text; the second call, in the same process, behaves as the
+    row says."""
+    row = MESSAGE_CAUSES[cause]
 
     def check(session):
         holder = None
-        editor = Editor(session, SITES, "Kestrova", MIDDLE, calls=2, language=language)
+        editor = Editor(session, row.settings, "Kestrova", MIDDLE, calls=2, language=language)
         try:
-            holder = stage.Program(session, [session.tools.filterhost, "--hold",
-                                             windows_path(editor.settings_path)], session.env())
-            holder.wait_for("held")
-            editor.apply()
-            check_message(editor, editor.shown(), unreadable_message(editor.settings_path,
-                                                                     language))
-            session.xdotool("key", "Return")
-            check_settled(editor, editor.settle(), [])
-            holder.send_line()
-            holder.wait_for("released")
-            holder.finish()
-            editor.apply()
-            check_settled(editor, editor.settle(), ["https://general.test/?q=" + QUERY + "&general"])
+            if row.held:
+                holder = stage.Program(session, [session.tools.filterhost, "--hold",
+                                                 windows_path(editor.settings_path)],
+                                       session.env())
+                holder.wait_for("held")
+            for _ in range(1 if row.second else 2):
+                editor.apply()
+                check_message(editor, editor.shown(), row.message(editor, language))
+                session.xdotool("key", "Return")
+                check_settled(editor, editor.settle(), [])
+            if holder:
+                holder.send_line()
+                holder.wait_for("released")
+                holder.finish()
+            if row.second:
+                editor.apply()
+                check_settled(editor, editor.settle(), [row.second])
             editor.close()
         finally:
             if holder:
@@ -311,10 +339,9 @@ def unreadable_row(language):
 
 # Every menu row also checks the menu's place and its sites.
 ROWS = {name: menu_row(name) for name in MENU_ROWS}
-ROWS.update({
-    "unreadable_settings_message_japanese": unreadable_row(JAPANESE),
-    "unreadable_settings_message_english": unreadable_row(ENGLISH),
-})
+for cause in MESSAGE_CAUSES:
+    for suffix, language in (("japanese", JAPANESE), ("english", ENGLISH)):
+        ROWS["%s_message_%s" % (cause, suffix)] = message_row(cause, language)
 
 
 def settle_screen(session, area, path):
