@@ -35,19 +35,43 @@ public:
   using std::runtime_error::runtime_error;
 };
 
-// A file that stands at its path but cannot be read (held open for writing
-// by another program, access denied, a read error), with the system's own
-// text for why, in UTF-8, for a message to the user.
-class EFileReadError : public EPlatformError {
+// A file the system would not let the plug-in read, make or open, with the
+// system's own text for why, in UTF-8, for a message to the user.
+class EFileError : public EPlatformError {
 public:
-  EFileReadError(const std::string& PathText, std::string Reason)
-      : EPlatformError("cannot read file " + PathText + ": " + Reason), Why(std::move(Reason))
+  EFileError(const std::string& What, std::string Reason)
+      : EPlatformError(What + ": " + Reason), Why(std::move(Reason))
   {
   }
   const std::string& Reason() const noexcept { return Why; }
 
 private:
   std::string Why;
+};
+
+// A file that stands at its path but cannot be read (held open for writing
+// by another program, access denied, a read error).
+class EFileReadError : public EFileError {
+public:
+  EFileReadError(const std::string& PathText, std::string Reason)
+      : EFileError("cannot read file " + PathText, std::move(Reason))
+  {
+  }
+};
+
+// The kinds of a popup menu's items.
+enum TPopupKind : std::uint8_t {
+  pkString,    // an item the user can choose
+  pkGrayed,    // an item shown grayed, which the user cannot choose
+  pkSeparator, // a line between items, without text
+};
+
+// One item of a popup menu: its kind and its text, UTF-8, "&" marking an
+// access key and "&&" an ampersand (empty for a separator).
+struct TPopupItem {
+  TPopupKind Kind = pkString;
+  std::string Text;
+  bool operator==(const TPopupItem& o) const { return Kind == o.Kind && Text == o.Text; }
 };
 
 // What the shell made of a request to open something: opened, or not, with
@@ -115,13 +139,35 @@ public:
   // has closed it. The outcome is not reported.
   virtual void ShowMessage(std::intptr_t Owner, const std::string& Text) const = 0;
 
-  // Shows a popup menu of Items (UTF-8, "&" marking an access key, "&&" an
-  // ampersand) owned by the window Owner, at the caret of the calling
-  // thread or else at the mouse pointer, and waits for the user's choice.
-  // Returns the index of the item chosen; nothing when the user cancels or
-  // the menu cannot be shown. The menu is gone when it returns.
-  virtual std::optional<std::size_t>
-  ChooseFromMenu(std::intptr_t Owner, const std::vector<std::string>& Items) const = 0;
+  // Makes the folder Path, whose parent stands; a folder already standing
+  // there is fine. Throws EFileError when it cannot be made.
+  virtual void MakeFolder(const TPath& Path) const = 0;
+
+  // Makes the file Path holding Bytes, never replacing anything that stands
+  // there: a file or folder of that name makes it fail. Throws EFileError
+  // when the file cannot be made or written; a file it made but could not
+  // fill is removed, so that no part of one is left to be taken for the
+  // whole.
+  virtual void WriteNewFile(const TPath& Path, std::string_view Bytes) const = 0;
+
+  // Starts the host's own executable (the editor) on File, as if the user
+  // had opened File with it, and returns without waiting for it. Throws
+  // EFileError when the system cannot start it.
+  virtual void OpenInHost(const TPath& File) const = 0;
+
+  // Has the shell open File with the program registered for its type.
+  // Throws EFileError when the shell cannot.
+  virtual void OpenWithShell(const TPath& File, std::intptr_t Owner) const = 0;
+
+  // Shows a popup menu of Items owned by the window Owner, next to the text
+  // (see PlaceMenu in platform/MenuPlacement.h: below the caret of the
+  // calling thread when it lies in its window's client area, else at the
+  // mouse pointer when it lies in the editor's window, else at the top-left
+  // corner of the client area), and waits for the user's choice. Returns the
+  // index of the item chosen; nothing when the user cancels or the menu
+  // cannot be shown. The menu is gone when it returns.
+  virtual std::optional<std::size_t> ChooseFromMenu(std::intptr_t Owner,
+                                                    const std::vector<TPopupItem>& Items) const = 0;
 };
 
 // The directory part of a full path: everything up to and including its last

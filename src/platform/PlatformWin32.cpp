@@ -11,6 +11,8 @@
 #include <climits>
 #include <vector>
 
+#include "platform/MenuPlacement.h"
+
 // shell32's lookup of a known folder into the caller's buffer (Windows Vista
 // and later); MinGW's headers leave it out.
 extern "C" __declspec(dllimport) HRESULT WINAPI
@@ -94,6 +96,12 @@ std::string SystemMessage(DWORD Code)
   throw EFileReadError(PathForMessage(Path), SystemMessage(Code));
 }
 
+// The same for a file that cannot be made, written or opened.
+[[noreturn]] void ThrowFileUseError(const char* What, const TPath& Path, DWORD Code)
+{
+  throw EFileError(What + PathForMessage(Path), SystemMessage(Code));
+}
+
 // Closes a file handle on every way out.
 class THandle {
 public:
@@ -106,6 +114,13 @@ public:
   THandle(const THandle&) = delete;
   THandle& operator=(const THandle&) = delete;
   HANDLE Get() const { return Handle; }
+  // The handle, which the caller then closes.
+  HANDLE Release()
+  {
+    const HANDLE h = Handle;
+    Handle = INVALID_HANDLE_VALUE;
+    return h;
+  }
 
 private:
   HANDLE Handle;
@@ -128,20 +143,64 @@ private:
   HMENU Handle;
 };
 
-// Where a menu for the selection opens: below the caret of the calling
-// thread, where the user's eyes are; without a caret, at the mouse pointer.
-POINT MenuPosition()
+// A rectangle of the system's, moved by Origin (a client area's place on the
+// screen).
+TScreenRect OnScreen(const RECT& Rect, POINT Origin = POINT{0, 0})
 {
+  return {Rect.left + Origin.x, Rect.top + Origin.y, Rect.right + Origin.x, Rect.bottom + Origin.y};
+}
+
+// What PlaceMenu needs to know, from the system, for a menu of Items owned
+// by Owner; each fact that the system does not give is left out. The caret
+// is the calling thread's (the editor calls the filter on its own thread),
+// not the foreground thread's, which may be another program's; the client
+// area is that of the caret's window, or, without a caret, the editor's.
+TPlacementFacts PlacementFacts(HWND Owner, const std::vector<TPopupItem>& Items)
+{
+  TPlacementFacts Facts;
   GUITHREADINFO Info{};
   Info.cbSize = sizeof Info;
-  if (GetGUIThreadInfo(GetCurrentThreadId(), &Info) && Info.hwndCaret) {
-    POINT At{Info.rcCaret.left, Info.rcCaret.bottom};
-    if (ClientToScreen(Info.hwndCaret, &At))
-      return At;
+  const bool HasCaret = GetGUIThreadInfo(GetCurrentThreadId(), &Info) && Info.hwndCaret;
+  const HWND ClientWindow = HasCaret ? Info.hwndCaret : Owner;
+  POINT Origin{0, 0};
+  RECT Rect;
+  if (ClientToScreen(ClientWindow, &Origin)) {
+    if (GetClientRect(ClientWindow, &Rect))
+      Facts.Client = OnScreen(Rect, Origin);
+    if (HasCaret)
+      Facts.Caret = OnScreen(Info.rcCaret, Origin);
   }
-  POINT At{0, 0};
-  GetCursorPos(&At);
-  return At;
+  if (GetWindowRect(Owner, &Rect))
+    Facts.Window = OnScreen(Rect);
+  POINT Pointer;
+  if (GetCursorPos(&Pointer))
+    Facts.Pointer = TScreenPoint{Pointer.x, Pointer.y};
+  if (Facts.Caret) {
+    MONITORINFO Monitor{};
+    Monitor.cbSize = sizeof Monitor;
+    const HMONITOR Nearest =
+        MonitorFromPoint(POINT{Facts.Caret->Left, Facts.Caret->Bottom}, MONITOR_DEFAULTTONEAREST);
+    if (Nearest && GetMonitorInfoW(Nearest, &Monitor))
+      Facts.WorkArea = OnScreen(Monitor.rcWork);
+  }
+  Facts.MenuHeight = MenuHeight(
+      {GetSystemMetrics(SM_CYMENU), GetSystemMetrics(SM_CYMENUSIZE), GetSystemMetrics(SM_CYEDGE)},
+      Items);
+  return Facts;
+}
+
+// The flags with which AppendMenuW adds an item of Kind.
+UINT MenuItemFlags(TPopupKind Kind)
+{
+  switch (Kind) {
+  case pkGrayed:
+    return MF_STRING | MF_GRAYED;
+  case pkSeparator:
+    return MF_SEPARATOR;
+  case pkString:
+  default:
+    return MF_STRING;
+  }
 }
 
 } // namespace
@@ -164,7 +223,8 @@ std::string TSystemPlatform::WideToShiftJis(const char16_t* Text, std::size_t Le
   return Bytes;
 }
 
-TPath TSystemPlatform::HostDirectory() const
+// The full path of the host process's executable.
+static std::wstring HostExecutable()
 {
   // Paths may be longer than MAX_PATH: grow the buffer until the path and its
   // terminator fit (a filled buffer means the path was cut).
@@ -175,11 +235,16 @@ TPath TSystemPlatform::HostDirectory() const
     if (n == 0)
       throw EPlatformError("cannot find the host executable: " + SystemMessage(GetLastError()));
     if (n < Size)
-      return DirectoryPart<wchar_t>(std::wstring_view(Buffer.data(), n), L"\\:");
+      return std::wstring(Buffer.data(), n);
     if (Size > MAXDWORD / 2)
       throw std::length_error("host executable path too long");
     Buffer.resize(static_cast<std::size_t>(Size) * 2);
   }
+}
+
+TPath TSystemPlatform::HostDirectory() const
+{
+  return DirectoryPart<wchar_t>(HostExecutable(), L"\\:");
 }
 
 TPath TSystemPlatform::RoamingDataDirectory() const
@@ -267,20 +332,26 @@ void TSystemPlatform::UpperCase(char* Name, std::size_t Length) const
   }
 }
 
-TShellResult TSystemPlatform::OpenUrl(std::intptr_t Owner, const std::string& Url) const
+// Has the shell open File (a URL or a path) with the program registered for
+// it, the editor's window Owner owning what it shows.
+static TShellResult ShellOpen(std::intptr_t Owner, const std::wstring& File)
 {
-  const std::wstring Wide = BytesToWide(CP_UTF8, Url.data(), Url.size());
   SHELLEXECUTEINFOW Info{};
   Info.cbSize = sizeof Info;
   // The shell's own dialogs stay shut: what went wrong is told by the
   // plug-in's one message, in the user's language.
   Info.fMask = SEE_MASK_FLAG_NO_UI;
   Info.hwnd = reinterpret_cast<HWND>(Owner);
-  Info.lpFile = Wide.c_str();
+  Info.lpFile = File.c_str();
   Info.nShow = SW_SHOWNORMAL;
   if (ShellExecuteExW(&Info))
     return {};
   return TShellResult{false, SystemMessage(GetLastError())};
+}
+
+TShellResult TSystemPlatform::OpenUrl(std::intptr_t Owner, const std::string& Url) const
+{
+  return ShellOpen(Owner, BytesToWide(CP_UTF8, Url.data(), Url.size()));
 }
 
 bool TSystemPlatform::RunsUnderWine() const
@@ -308,23 +379,96 @@ void TSystemPlatform::ShowMessage(std::intptr_t Owner, const std::string& Text) 
   MessageBoxW(reinterpret_cast<HWND>(Owner), Wide.c_str(), L"Kestrova", MB_OK | MB_ICONWARNING);
 }
 
-std::optional<std::size_t>
-TSystemPlatform::ChooseFromMenu(std::intptr_t Owner, const std::vector<std::string>& Items) const
+void TSystemPlatform::MakeFolder(const TPath& Path) const
 {
+  if (!CreateDirectoryW(Path.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS)
+    ThrowFileUseError("cannot make folder ", Path, GetLastError());
+}
+
+void TSystemPlatform::WriteNewFile(const TPath& Path, std::string_view Bytes) const
+{
+  // CREATE_NEW fails on anything that stands there; nobody else may open the
+  // file until it is whole.
+  THandle File(CreateFileW(Path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                           FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (File.Get() == INVALID_HANDLE_VALUE)
+    ThrowFileUseError("cannot make file ", Path, GetLastError());
+  DWORD Code = ERROR_SUCCESS;
+  while (!Bytes.empty() && Code == ERROR_SUCCESS) {
+    const DWORD Chunk = Bytes.size() > (1u << 30) ? (1u << 30) : static_cast<DWORD>(Bytes.size());
+    DWORD Written = 0;
+    if (!WriteFile(File.Get(), Bytes.data(), Chunk, &Written, nullptr))
+      Code = GetLastError();
+    else if (Written == 0)
+      Code = ERROR_DISK_FULL;
+    Bytes.remove_prefix(Written);
+  }
+  if (Code == ERROR_SUCCESS)
+    return;
+  // Closed first: a file open without delete sharing cannot be deleted.
+  CloseHandle(File.Release());
+  DeleteFileW(Path.c_str());
+  ThrowFileUseError("cannot write file ", Path, Code);
+}
+
+void TSystemPlatform::OpenInHost(const TPath& File) const
+{
+  // The editor opens the file named on its command line; its own path,
+  // quoted, is the command line's first word, as a program expects.
+  const std::wstring Executable = HostExecutable();
+  std::wstring CommandLine = L"\"" + Executable + L"\" \"" + File + L"\"";
+  STARTUPINFOW Startup{};
+  Startup.cb = sizeof Startup;
+  PROCESS_INFORMATION Started{};
+  if (!CreateProcessW(Executable.c_str(), &CommandLine[0], nullptr, nullptr, FALSE, 0, nullptr,
+                      nullptr, &Startup, &Started))
+    ThrowFileUseError("cannot start the editor on ", File, GetLastError());
+  // Nothing waits for it.
+  CloseHandle(Started.hThread);
+  CloseHandle(Started.hProcess);
+}
+
+void TSystemPlatform::OpenWithShell(const TPath& File, std::intptr_t Owner) const
+{
+  const TShellResult Opened = ShellOpen(Owner, File);
+  if (!Opened)
+    throw EFileError("the shell cannot open " + PathForMessage(File), Opened.Reason);
+}
+
+std::optional<std::size_t>
+TSystemPlatform::ChooseFromMenu(std::intptr_t Owner, const std::vector<TPopupItem>& Items) const
+{
+  const HWND Window = reinterpret_cast<HWND>(Owner);
   const TPopupMenu Menu(CreatePopupMenu());
   if (!Menu.Get())
     return std::nullopt;
   for (std::size_t i = 0; i < Items.size(); ++i) {
-    const std::wstring Text = BytesToWide(CP_UTF8, Items[i].data(), Items[i].size());
-    // Item ids count from 1: the menu answers 0 when nothing is chosen.
-    if (!AppendMenuW(Menu.Get(), MF_STRING, i + 1, Text.c_str()))
+    const TPopupItem& Item = Items[i];
+    const std::wstring Text = BytesToWide(CP_UTF8, Item.Text.data(), Item.Text.size());
+    // Item ids count from 1: the menu answers 0 when nothing is chosen. A
+    // separator has neither id nor text.
+    const bool Separator = Item.Kind == pkSeparator;
+    if (!AppendMenuW(Menu.Get(), MenuItemFlags(Item.Kind), Separator ? 0 : i + 1,
+                     Separator ? nullptr : Text.c_str()))
       return std::nullopt;
   }
-  const POINT At = MenuPosition();
+  const TMenuPlacement Place = PlaceMenu(PlacementFacts(Window, Items));
   // The chosen item's id comes back as the result, and no message is sent
-  // to the owner, whose window procedure is the editor's.
-  const BOOL Chosen = TrackPopupMenuEx(Menu.Get(), TPM_RETURNCMD | TPM_NONOTIFY, At.x, At.y,
-                                       reinterpret_cast<HWND>(Owner), nullptr);
+  // to the owner, whose window procedure is the editor's. At the caret, the
+  // caret stays clear: Windows opens the menu above it when it does not fit
+  // below.
+  UINT Flags = TPM_RETURNCMD | TPM_NONOTIFY;
+  TPMPARAMS Params{};
+  Params.cbSize = sizeof Params;
+  if (Place.Exclude) {
+    Flags |= TPM_VERTICAL;
+    Params.rcExclude =
+        RECT{Place.Exclude->Left, Place.Exclude->Top, Place.Exclude->Right, Place.Exclude->Bottom};
+  }
+  if (Place.BottomAlign)
+    Flags |= TPM_BOTTOMALIGN;
+  const BOOL Chosen = TrackPopupMenuEx(Menu.Get(), Flags, Place.At.X, Place.At.Y, Window,
+                                       Place.Exclude ? &Params : nullptr);
   if (Chosen <= 0 || static_cast<std::size_t>(Chosen) > Items.size())
     return std::nullopt;
   return static_cast<std::size_t>(Chosen) - 1;

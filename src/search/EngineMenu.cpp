@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "search/EngineSettings.h"
+#include "search/UserMessages.h"
 #include "settings/MemIniFile.h"
 
 namespace kestrova {
@@ -36,12 +37,39 @@ std::string MenuItemText(std::size_t Index, std::string_view Title)
     Text += AccessKeys[Index];
     Text += ' ';
   }
-  for (const char c : Title) {
+  return Text + WithoutAccessKeys(Title);
+}
+
+std::string WithoutAccessKeys(std::string_view Text)
+{
+  std::string Shown;
+  for (const char c : Text) {
     if (c == '&')
-      Text += '&';
-    Text += c;
+      Shown += '&';
+    Shown += c;
   }
-  return Text;
+  return Shown;
+}
+
+std::vector<TSitesMenuItem> SitesMenu(const std::vector<TMenuEngine>& Engines,
+                                      std::string_view Query, bool Japanese)
+{
+  const TSitesMenuItem Separator{{pkSeparator, {}}};
+  std::vector<TSitesMenuItem> Menu;
+  if (!Query.empty()) {
+    const std::string Shown = WithoutAccessKeys(Query);
+    TMessageSlots Slots;
+    Slots.Query = Shown;
+    Menu.push_back({{pkGrayed, FormatMenuText(mtQueryHeader, Japanese, Slots)}});
+    Menu.push_back(Separator);
+  }
+  if (Engines.empty())
+    Menu.push_back({{pkGrayed, FormatMenuText(mtNoSites, Japanese)}});
+  for (std::size_t i = 0; i < Engines.size(); ++i)
+    Menu.push_back({{pkString, MenuItemText(i, Engines[i].Title)}, maSearch, i});
+  Menu.push_back(Separator);
+  Menu.push_back({{pkString, FormatMenuText(mtEditSites, Japanese)}, maEditSites});
+  return Menu;
 }
 
 } // namespace kestrova

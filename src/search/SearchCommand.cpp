@@ -6,8 +6,10 @@
 
 #include "platform/Platform.h"
 #include "search/CallSettings.h"
+#include "search/EditSitesCommand.h"
 #include "search/EngineMenu.h"
 #include "search/EngineSettings.h"
+#include "search/MenuHeader.h"
 #include "search/SearchUrl.h"
 #include "search/UrlLimit.h"
 #include "search/UrlSite.h"
@@ -61,7 +63,10 @@ void SearchCommand(const TPlatform& Platform, const char16_t* Text, std::string_
     return;
   const std::optional<TEngineSettings> Found = ReadEngineSettings(Call->Settings, Engine);
   if (!Found) {
-    ShowUserMessage(Platform, Owner, umMissingEngine,
+    // Without a file, the message says so: the file it names is where the
+    // user's own would be.
+    ShowUserMessage(Platform, Owner,
+                    Call->Location.Found ? umMissingEngine : umMissingBuiltInEngine,
                     {PathForMessage(Call->Location.Path), Platform.DecodeAnsiToUtf8(Engine)});
     return;
   }
@@ -74,19 +79,37 @@ void MenuCommand(const TPlatform& Platform, const char16_t* Text, std::intptr_t 
   if (!Call)
     return;
   const std::vector<TMenuEngine> Engines = MenuEngines(Call->Settings);
-  if (Engines.empty()) {
-    ShowUserMessage(Platform, Owner, umNoEngines, {PathForMessage(Call->Location.Path)});
+  std::vector<TSitesMenuItem> Menu;
+  {
+    // Each engine was listed because its last section has a Prefix.
+    std::vector<TEngineSettings> Searches;
+    Searches.reserve(Engines.size());
+    for (const TMenuEngine& Engine : Engines)
+      Searches.push_back(*ReadNamedEngine(Call->Settings, Engine.Name));
+    Menu = SitesMenu(Engines, MenuQueryText(Platform, Searches, Text),
+                     Platform.UserLanguageIsJapanese());
+  }
+  std::vector<TPopupItem> Items;
+  Items.reserve(Menu.size());
+  for (const TSitesMenuItem& Entry : Menu)
+    Items.push_back(Entry.Item);
+  const std::optional<std::size_t> Chosen = Platform.ChooseFromMenu(Owner, Items);
+  // Only an item of the menu: whatever else the platform answers does
+  // nothing.
+  if (!Chosen || *Chosen >= Menu.size())
+    return;
+  const TSitesMenuItem& Entry = Menu.at(*Chosen);
+  switch (Entry.Action) {
+  case maSearch:
+    Search(Platform, *ReadNamedEngine(Call->Settings, Engines.at(Entry.Engine).Name), Text, Owner);
+    return;
+  case maEditSites:
+    EditSitesCommand(Platform, Owner);
+    return;
+  case maNothing:
+  default:
     return;
   }
-  std::vector<std::string> Items;
-  Items.reserve(Engines.size());
-  for (std::size_t i = 0; i < Engines.size(); ++i)
-    Items.push_back(MenuItemText(i, Engines[i].Title));
-  const std::optional<std::size_t> Chosen = Platform.ChooseFromMenu(Owner, Items);
-  if (!Chosen || *Chosen >= Engines.size())
-    return;
-  // The engine was listed because its last section has a Prefix.
-  Search(Platform, *ReadNamedEngine(Call->Settings, Engines[*Chosen].Name), Text, Owner);
 }
 
 } // namespace kestrova
