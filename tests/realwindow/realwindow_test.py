@@ -56,9 +56,10 @@ def fields(line):
     return result
 
 
-def inside(inner, outer):
-    return (outer.left <= inner.left and inner.right <= outer.right and
-            outer.top <= inner.top and inner.bottom <= outer.bottom)
+def in_client(editor, menu):
+    """Whether the menu's top-left corner lies in the editor's client area."""
+    client = editor.client
+    return client.left <= menu.left < client.right and client.top <= menu.top < client.bottom
 
 
 class Editor:
@@ -201,9 +202,7 @@ def check_menu_place(editor, menu):
     the caret."""
     _, at, _ = menu
     line = editor.caret.bottom - editor.caret.top
-    if not inside(at, editor.window) and not (
-            editor.client.left <= at.left < editor.client.right and
-            editor.client.top <= at.top < editor.client.bottom):
+    if not in_client(editor, at):
         editor.fail("the menu %r opened outside the editor's client area %r" % (at, editor.client))
     if not editor.caret.bottom <= at.top < editor.caret.bottom + line:
         editor.fail("the menu %r is not right below the caret line %r" % (at, editor.caret))
@@ -219,10 +218,10 @@ def check_sites(editor, menu):
         editor.fail("the menu's items %r do not list the sites %r in order" % (texts, SITE_ITEMS))
 
 
-def check_settled(editor, settled, opened, focus=True):
+def check_settled(editor, settled, opened, focus=True, editors=0):
     """The call returned 0, left the focus in the edit control, and started
     exactly the browsers of `opened` (URLs), each of which ended with 0 and
-    logged its URL."""
+    logged its URL, and `editors` editors, each of which ended with 0."""
     lines = " / ".join(settled)
     if "result %d 0" % editor.calls not in settled:
         editor.fail("the call did not return 0: %s" % lines)
@@ -230,8 +229,9 @@ def check_settled(editor, settled, opened, focus=True):
                          for line in settled):
         editor.fail("the focus is not back in the edit control: %s" % lines)
     children = [line for line in settled if line.startswith("child ")]
-    expected = ["child %d exe=browser.exe code=0" % editor.calls] * len(opened)
-    if children != expected:
+    expected = (["child %d exe=browser.exe code=0" % editor.calls] * len(opened) +
+                ["child %d exe=standin-editor.exe code=0" % editor.calls] * editors)
+    if sorted(children) != sorted(expected):
         editor.fail("the call started %r, expected %r" % (children, expected))
     logged = editor.logged(editor.browser_log)
     wanted = ['"%s" "%s"' % (stage.BROWSER, url) for url in opened]
@@ -256,6 +256,149 @@ def menu_row(name):
 
     check.__name__ = name
     return check
+
+
+# Where the menu opens when the caret is not where the menu can go below it.
+# Each row: the editor's window, its text and selection, how far it is
+# scrolled, where the pointer stands (None: where it is), and the check of
+# the menu's place.
+def line_of(text, count):
+    return "".join("line %d\n" % n for n in range(1, count + 1)) + text
+
+
+def check_inside_client(editor, menu):
+    """The caret out of view: the menu opens inside the editor's window, its
+    top-left corner in the client area."""
+    _, at, _ = menu
+    if editor.client.top <= editor.caret.top < editor.client.bottom:
+        editor.fail("the row's caret %r is in view in %r" % (editor.caret, editor.client))
+    if not in_client(editor, at):
+        editor.fail("the menu %r opened outside the editor's client area %r, the caret %r "
+                    "being out of view" % (at, editor.client, editor.caret))
+
+
+def check_at_pointer(x, y):
+    def check(editor, menu):
+        check_inside_client(editor, menu)
+        _, at, _ = menu
+        if (at.left, at.top) != (x, y):
+            editor.fail("the menu %r did not open at the pointer (%d, %d)" % (at, x, y))
+    return check
+
+
+def check_above_caret(editor, menu):
+    """Near the screen's bottom, where the menu does not fit below the caret
+    line: it opens above it, the caret line left uncovered."""
+    _, at, _ = menu
+    if editor.caret.bottom + (at.bottom - at.top) <= editor.screen.bottom:
+        editor.fail("the row's menu %r would fit below the caret %r on the screen %r" %
+                    (at, editor.caret, editor.screen))
+    if at.bottom > editor.caret.top or at.top < editor.screen.top:
+        editor.fail("the menu %r covers the caret line %r or leaves the screen %r" %
+                    (at, editor.caret, editor.screen))
+    if abs(at.left - editor.caret.left) > editor.caret.bottom - editor.caret.top:
+        editor.fail("the menu %r is not at the caret %r" % (at, editor.caret))
+
+
+PlaceRow = namedtuple("PlaceRow", "window text scroll pointer check")
+# The point of the client area where the pointer stands in the row that puts
+# it there (the client area of MIDDLE starts near (104, 123)).
+POINTER_INSIDE = (300, 250)
+PLACE_ROWS = {
+    "caret_out_of_view_pointer_elsewhere_menu_in_window":
+        PlaceRow(MIDDLE, TEXT + line_of("", 80), 40, (1000, 740), check_inside_client),
+    "caret_out_of_view_menu_at_pointer_in_window":
+        PlaceRow(MIDDLE, TEXT + line_of("", 80), 40, POINTER_INSIDE,
+                 check_at_pointer(*POINTER_INSIDE)),
+    "near_the_screens_bottom_menu_above_caret_line":
+        PlaceRow(bottom_window(), line_of(SELECTION + "\n", 40), 0, None, check_above_caret),
+}
+
+
+def place_row(name):
+    row = PLACE_ROWS[name]
+
+    def check(session):
+        editor = Editor(session, SITES, "KestrovaMenu", row.window, scroll=row.scroll,
+                        text=row.text)
+        if row.pointer:
+            session.xdotool("mousemove", *(str(n) for n in row.pointer))
+        editor.apply()
+        menu = editor.shown()
+        if menu[0] != "menu":
+            editor.fail("expected the menu of sites, saw %r" % (menu,))
+        row.check(editor, menu)
+        session.xdotool("key", "Escape")
+        check_settled(editor, editor.settle(), [])
+        editor.close()
+
+    return check
+
+
+MFS_GRAYED = 0x3
+# The menu's own items, by the user's interface language: the query it will
+# search for, grayed at its top above a separator, and the edit item, last
+# below a separator.
+MENU_TEXTS = {
+    JAPANESE: ('"東京 駅" を検索', "サイトの追加と編集..."),
+    ENGLISH: ('Search for "東京 駅"', "Add or edit sites..."),
+}
+
+
+def check_menu_texts(editor, menu, language):
+    _, _, items = menu
+    header, edit = MENU_TEXTS[language]
+    # A separator's state does not count (Wine's say grayed).
+    seen = [("separator",) if item[1] & MFT_SEPARATOR else
+            ("grayed" if item[2] & MFS_GRAYED else "enabled", item[3]) for item in items]
+    wanted_top = [("grayed", header), ("separator",)]
+    wanted_end = [("separator",), ("enabled", edit)]
+    if seen[:2] != wanted_top or seen[-2:] != wanted_end:
+        editor.fail("the menu's items are %r; expected the grayed "
+                    "query %r at the top and the item %r last, each beside a separator" %
+                    (seen, header, edit))
+
+
+def menu_texts_row(language):
+    def check(session):
+        editor = Editor(session, SITES, "KestrovaMenu", MIDDLE, language=language)
+        editor.apply()
+        menu = editor.shown()
+        if menu[0] != "menu":
+            editor.fail("expected the menu of sites, saw %r" % (menu,))
+        check_menu_texts(editor, menu, language)
+        session.xdotool("key", "Escape")
+        check_settled(editor, editor.settle(), [])
+        editor.close()
+
+    return check
+
+
+def edit_item_opens_the_users_file(session):
+    """The edit item, last in the menu (Up from no item), makes the user's
+    own settings file in the roaming folder and starts the editor that runs
+    the plug-in on it."""
+    user_folder = os.path.join(session.tools.roaming(), "Kestrova")
+    shutil.rmtree(user_folder, ignore_errors=True)
+    try:
+        editor = Editor(session, SITES, "KestrovaMenu", MIDDLE)
+        editor.apply()
+        menu = editor.shown()
+        if menu[0] != "menu":
+            editor.fail("expected the menu of sites, saw %r" % (menu,))
+        session.xdotool("key", "Up", "Return")
+        check_settled(editor, editor.settle(), [], editors=1)
+        user = os.path.basename(os.path.dirname(os.path.dirname(session.tools.roaming())))
+        path = r"C:\users\%s\AppData\Roaming\Kestrova\Kestrova.ini" % user
+        opened = editor.logged(editor.editor_log)
+        if [line.lower() for line in opened] != ["opened " + path.lower()]:
+            editor.fail("the editor started by the edit item logged %r, expected %r" %
+                        (opened, ["opened " + path]))
+        if not os.path.isfile(os.path.join(user_folder, "Kestrova.ini")):
+            editor.fail("the edit item made no file %s" % path)
+        editor.close()
+    finally:
+        shutil.rmtree(user_folder, ignore_errors=True)
 
 
 # The site that no program opens: no program is registered for its scheme,
@@ -339,6 +482,10 @@ def message_row(cause, language):
 
 # Every menu row also checks the menu's place and its sites.
 ROWS = {name: menu_row(name) for name in MENU_ROWS}
+ROWS.update({name: place_row(name) for name in PLACE_ROWS})
+ROWS["menu_texts_japanese"] = menu_texts_row(JAPANESE)
+ROWS["menu_texts_english"] = menu_texts_row(ENGLISH)
+ROWS["edit_item_opens_the_users_file"] = edit_item_opens_the_users_file
 for cause in MESSAGE_CAUSES:
     for suffix, language in (("japanese", JAPANESE), ("english", ENGLISH)):
         ROWS["%s_message_%s" % (cause, suffix)] = message_row(cause, language)
