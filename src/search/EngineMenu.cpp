@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "search/EngineSettings.h"
+#include "search/SiteGroups.h"
 #include "settings/MemIniFile.h"
 
 namespace kestrova {
@@ -18,12 +19,15 @@ std::vector<TMenuEngine> MenuEngines(const TMemIniFile& Settings)
 {
   std::vector<TMenuEngine> Engines;
   for (const std::string_view Name : Settings.SectionNames()) {
-    if (NamesGeneralEngine(Name) || !Settings.FindString(Name, "Prefix"))
+    const bool Group = IsSiteGroup(Settings, Name);
+    if (NamesGeneralEngine(Name) || (!Group && !Settings.FindString(Name, "Prefix")))
       continue;
     std::optional<std::string> Title = Settings.FindString(Name, "Title");
     if (!Title || Title->empty())
       Title = Settings.ToUtf8(Name);
     Engines.push_back({std::string(Name), std::move(*Title)});
+    if (Group)
+      Engines.back().GroupSites = GroupMembers(Settings, Name).size();
   }
   return Engines;
 }

@@ -9,6 +9,7 @@
 #include "search/EngineMenu.h"
 #include "search/EngineSettings.h"
 #include "search/SearchUrl.h"
+#include "search/SiteGroups.h"
 #include "search/UserMessages.h"
 
 namespace kestrova {
@@ -17,12 +18,46 @@ namespace {
 
 // Opens the search of Engine for Text, unless its Prefix turns it off. A
 // statement of its own, so that nothing but the URL is held while the shell
-// opens it.
-void Search(const TPlatform& Platform, const TEngineSettings& Engine, const char16_t* Text)
+// opens it. False when the search failed, so that a group stops there; the
+// shell's outcome is not reported, so that is never.
+bool Search(const TPlatform& Platform, const TEngineSettings& Engine, const char16_t* Text)
 {
   if (Engine.Prefix.empty())
-    return;
+    return true;
   Platform.OpenUrl(SearchUrl(Platform, Engine, Text));
+  return true;
+}
+
+// When Name (as the settings text writes names) is a group of sites,
+// searches each of its sites in the order listed, once the whole group has
+// been checked, and returns true; a group at fault opens nothing and says
+// why, and the first search that fails stops the rest (those opened stay
+// open). False, having done nothing, when Name is no group.
+bool SearchIfGroup(const TPlatform& Platform, const TCallSettings& Call, std::string_view Name,
+                   const char16_t* Text, std::intptr_t Owner)
+{
+  if (!IsSiteGroup(Call.Settings, Name))
+    return false;
+  const TSiteGroup Group = ReadSiteGroup(Call.Settings, Name);
+  if (Group.Fault != gfNone) {
+    ShowUserMessage(
+        Platform, Owner, GroupFaultMessage(Group.Fault),
+        {PathForMessage(Call.Location.Path), Call.Settings.ToUtf8(Name), {}, Group.BadMember});
+    return true;
+  }
+  for (const TEngineSettings& Site : Group.Sites)
+    if (!Search(Platform, Site, Text))
+      break;
+  return true;
+}
+
+// The title of an item of the menu of sites; a group's says how many sites
+// it lists.
+std::string ItemTitle(const TPlatform& Platform, const TMenuEngine& Engine)
+{
+  if (!Engine.GroupSites)
+    return Engine.Title;
+  return GroupItemTitle(Engine.Title, *Engine.GroupSites, Platform.UserLanguageIsJapanese());
 }
 
 } // namespace
@@ -32,6 +67,9 @@ void SearchCommand(const TPlatform& Platform, const char16_t* Text, std::string_
 {
   const std::optional<TCallSettings> Call = ReadCallSettings(Platform, Owner);
   if (!Call)
+    return;
+  if (!NamesGeneralEngine(Engine) &&
+      SearchIfGroup(Platform, *Call, Call->Settings.NameFromAnsi(Engine), Text, Owner))
     return;
   const std::optional<TEngineSettings> Found = ReadEngineSettings(Call->Settings, Engine);
   if (!Found) {
@@ -55,9 +93,11 @@ void MenuCommand(const TPlatform& Platform, const char16_t* Text, std::intptr_t 
   std::vector<std::string> Items;
   Items.reserve(Engines.size());
   for (std::size_t i = 0; i < Engines.size(); ++i)
-    Items.push_back(MenuItemText(i, Engines[i].Title));
+    Items.push_back(MenuItemText(i, ItemTitle(Platform, Engines[i])));
   const std::optional<std::size_t> Chosen = Platform.ChooseFromMenu(Owner, Items);
   if (!Chosen || *Chosen >= Engines.size())
+    return;
+  if (SearchIfGroup(Platform, *Call, Engines[*Chosen].Name, Text, Owner))
     return;
   // The engine was listed because its last section has a Prefix.
   Search(Platform, *ReadNamedEngine(Call->Settings, Engines[*Chosen].Name), Text);

@@ -23,9 +23,29 @@ constexpr TMessageText MessageTexts[] = {
     // umUnreadableSettings
     {"設定ファイル \"{file}\" を読めません: {reason}",
      "The settings file \"{file}\" cannot be read: {reason}"},
+    // umEmptyGroup
+    {"設定ファイル \"{file}\" のグループ [{section}] の Sites に、サイトの名前がありません。",
+     "The group [{section}] in the settings file \"{file}\" lists no site in its Sites."},
+    // umGroupMissingSite
+    {"設定ファイル \"{file}\" のグループ [{section}] にある \"{member}\" は、Prefix "
+     "のあるセクション"
+     "ではありません。",
+     "The group [{section}] in the settings file \"{file}\" lists \"{member}\", which is no "
+     "section "
+     "with a Prefix."},
+    // umGroupInGroup
+    {"設定ファイル \"{file}\" のグループ [{section}] にある \"{member}\" はグループなので、その"
+     "サイトの名前を代わりに書いてください。",
+     "The group [{section}] in the settings file \"{file}\" lists \"{member}\", which is itself a "
+     "group, so list its sites instead."},
+    // umGroupTooLarge
+    {"設定ファイル \"{file}\" のグループ [{section}] には 10 を超えるサイトがあり、11 番目が "
+     "\"{member}\" です。",
+     "The group [{section}] in the settings file \"{file}\" lists more than 10 sites, the 11th "
+     "being \"{member}\"."},
 };
 
-static_assert(sizeof MessageTexts / sizeof MessageTexts[0] == umUnreadableSettings + 1,
+static_assert(sizeof MessageTexts / sizeof MessageTexts[0] == umGroupTooLarge + 1,
               "one text for every message");
 
 // Appends UTF-8 text with each control character (U+0000 to U+001F and
@@ -47,6 +67,8 @@ std::string_view SlotNamed(std::string_view Name, const TMessageSlots& Slots)
     return Slots.File;
   if (Name == "section")
     return Slots.Section;
+  if (Name == "member")
+    return Slots.Member;
   return Slots.Reason; // "reason", the only other slot the texts name
 }
 
@@ -70,6 +92,17 @@ std::string FormatUserMessage(TUserMessage Message, bool Japanese, const TMessag
     Pos = Close + 1;
   }
   return Filled;
+}
+
+std::string GroupItemTitle(std::string_view Title, std::size_t Count, bool Japanese)
+{
+  std::string Text(Title);
+  Text += " (" + std::to_string(Count);
+  if (Japanese)
+    Text += " サイト)";
+  else
+    Text += Count == 1 ? " site)" : " sites)";
+  return Text;
 }
 
 void ShowUserMessage(const TPlatform& Platform, std::intptr_t Owner, TUserMessage Message,

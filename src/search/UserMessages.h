@@ -2,9 +2,11 @@
 // where, in Japanese on a Japanese system and in English otherwise, in a
 // message box owned by the editor's window. Every text is in
 // UserMessages.cpp, a template whose named slots ({file}, {section},
-// {reason}) are filled in here.
+// {reason}, {member}) are filled in here; so are the other texts the user
+// reads, such as a group's item in the menu of sites.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -17,6 +19,11 @@ enum TUserMessage : std::uint8_t {
   umMissingEngine,      // the filter's parameter names no section with a Prefix: {file}, {section}
   umNoEngines,          // the menu of sites has no site to show: {file}
   umUnreadableSettings, // the settings file cannot be read: {file}, {reason}
+  umEmptyGroup,         // a group lists no site: {file}, {section}
+  umGroupMissingSite,   // a group lists a name that is no section with a Prefix: {file}, {section},
+                        // {member}
+  umGroupInGroup,       // a group lists another group: {file}, {section}, {member}
+  umGroupTooLarge,      // a group lists more sites than it may open: {file}, {section}, {member}
 };
 
 // What fills a message's slots, in UTF-8.
@@ -24,12 +31,17 @@ struct TMessageSlots {
   std::string_view File = {};    // the settings file's path
   std::string_view Section = {}; // a section's name
   std::string_view Reason = {};  // the system's own text for an error
+  std::string_view Member = {};  // a name that a group of sites lists
 };
 
 // The sentence of Message in Japanese or in English, its slots filled in.
 // A control character in a slot (U+0000 to U+001F, U+007F) is shown as
 // U+FFFD, so that the sentence stays on one line and nothing in it hides.
 std::string FormatUserMessage(TUserMessage Message, bool Japanese, const TMessageSlots& Slots);
+
+// The menu's text for a group of Count sites under Title (UTF-8), e.g.
+// "辞書 (3 サイト)" or "Dictionaries (3 sites)".
+std::string GroupItemTitle(std::string_view Title, std::size_t Count, bool Japanese);
 
 // Shows Message, in the user's language, in a message box owned by Owner.
 void ShowUserMessage(const TPlatform& Platform, std::intptr_t Owner, TUserMessage Message,

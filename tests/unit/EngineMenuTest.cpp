@@ -121,6 +121,48 @@ TEST(EngineMenu, ChoosingAnItemRunsTheNamedSearch)
   }
 }
 
+TEST(EngineMenu, AGroupIsAnItemWithItsCountOfSites)
+{
+  // Groups sit in file order among the sites, under their titles (else
+  // their names), with the count of the sites they list, each once; a group
+  // at fault is listed too, so that choosing it says what is wrong.
+  const std::string File = "[General]\nPrefix=G:\n"
+                           "[a]\nPrefix=A:\nTitle=Site A\n"
+                           "[dict]\nTitle=辞書\nSites=a, b, A\n"
+                           "[b]\nPrefix=B:\nEncode=SJIS\n"
+                           "[one]\nTitle=\nPrefix=X:\nSites=b\n"
+                           "[bad]\nSites=a, wiki\n";
+  const struct {
+    bool Japanese;
+    std::optional<std::size_t> Choice;
+    Items Expected;
+    std::vector<std::string> Urls;
+  } Cases[] = {
+      {true,
+       1,
+       {"&1 Site A", "&2 辞書 (2 サイト)", "&3 b", "&4 one (1 サイト)", "&5 bad (2 サイト)"},
+       {"A:%E9%A7%85", "B:%89w"}},
+      {false,
+       3,
+       {"&1 Site A", "&2 辞書 (2 sites)", "&3 b", "&4 one (1 site)", "&5 bad (2 sites)"},
+       {"B:%89w"}},
+      {false,
+       4,
+       {"&1 Site A", "&2 辞書 (2 sites)", "&3 b", "&4 one (1 site)", "&5 bad (2 sites)"},
+       {}},
+  };
+  for (const auto& c : Cases) {
+    TRecordingPlatform Platform;
+    Platform.Japanese = c.Japanese;
+    Platform.AddSettings(File);
+    Platform.MenuChoice = c.Choice;
+    MenuCommand(Platform, u"駅", 0x77);
+    EXPECT_EQ(Platform.Menus, (std::vector<TRecordingPlatform::TMenu>{{0x77, c.Expected}}));
+    EXPECT_EQ(Platform.OpenedUrls, c.Urls);
+    EXPECT_EQ(Platform.Messages.size(), *c.Choice == 4 ? 1u : 0u);
+  }
+}
+
 TEST(EngineMenu, NoEnginesNoMenuButAMessage)
 {
   // A file with [General] only, and no file at all: the message names the

@@ -247,3 +247,82 @@ TEST(SearchCommand, UnderWineTheUrlIsKeptShorter)
     EXPECT_EQ(Platform.OpenedUrls[0].size(), Wine ? 960u : 2083u);
   }
 }
+
+TEST(SearchCommand, AGroupOpensEachSiteAsNamingItAloneDoes)
+{
+  // Each site's own encoding, Suffix and limit: a selection long enough to
+  // be cut is cut for each site as its own search cuts it.
+  const std::string File = "[General]\nPrefix=G:\n"
+                           "[sjis]\nPrefix=S:\nSuffix=:s\nEncode=SJIS\n"
+                           "[jis]\nPrefix=J:\nEncode=JIS\n"
+                           "[long]\nPrefix=" +
+                           std::string(1000, 'L') +
+                           ":\n"
+                           "[off]\nPrefix=\n"
+                           "[dict]\nSites=sjis, off, jis, long, general\n";
+  const std::u16string Text = u"東京 " + std::u16string(3000, u'駅');
+  for (const bool Wine : {false, true}) {
+    std::vector<std::string> Alone;
+    for (const char* Engine : {"sjis", "jis", "long", "General"}) {
+      TRecordingPlatform Platform;
+      Platform.Wine = Wine;
+      Platform.AddSettings(File);
+      SearchCommand(Platform, Text.c_str(), Engine, 0);
+      ASSERT_EQ(Platform.OpenedUrls.size(), 1u) << Engine;
+      Alone.push_back(Platform.OpenedUrls[0]);
+    }
+    TRecordingPlatform Platform;
+    Platform.Wine = Wine;
+    Platform.AddSettings(File);
+    SearchCommand(Platform, Text.c_str(), "DICT", 0);
+    EXPECT_EQ(Platform.OpenedUrls, Alone) << Wine;
+    EXPECT_TRUE(Platform.Messages.empty()) << Wine;
+  }
+}
+
+TEST(SearchCommand, AGroupAtFaultOpensNothingAndSaysWhereAndWhy)
+{
+  const std::string Sites = "[a]\nPrefix=A:\n[b]\nPrefix=B:\n[draft]\nSuffix=:d\n"
+                            "[inner]\nSites=a\n";
+  std::string Eleven = "Sites=a";
+  for (int i = 0; i < 10; ++i) {
+    Eleven += ",s" + std::to_string(i);
+  }
+  std::string Many;
+  for (int i = 0; i < 10; ++i)
+    Many += "[s" + std::to_string(i) + "]\nPrefix=p\n";
+  const struct {
+    const char* Group;
+    bool Japanese;
+    std::string Message;
+  } Cases[] = {
+      {"Sites=", true,
+       "設定ファイル \"/host/Kestrova.ini\" のグループ [Dict] の Sites "
+       "に、サイトの名前がありません。"},
+      {"Sites= , ", false,
+       "The group [Dict] in the settings file \"/host/Kestrova.ini\" lists no site in its Sites."},
+      {"Sites=a, b, wiki", true,
+       "設定ファイル \"/host/Kestrova.ini\" のグループ [Dict] にある \"wiki\" は、Prefix のある"
+       "セクションではありません。"},
+      {"Sites=a, draft", false,
+       "The group [Dict] in the settings file \"/host/Kestrova.ini\" lists \"draft\", which is no "
+       "section with a Prefix."},
+      {"Sites=a, inner", false,
+       "The group [Dict] in the settings file \"/host/Kestrova.ini\" lists \"inner\", which is "
+       "itself a group, so list its sites instead."},
+      {Eleven.c_str(), true,
+       "設定ファイル \"/host/Kestrova.ini\" のグループ [Dict] には 10 を超えるサイトがあり、11 "
+       "番目が \"s9\" です。"},
+  };
+  for (const auto& c : Cases) {
+    TRecordingPlatform Platform;
+    Platform.Japanese = c.Japanese;
+    Platform.AddSettings(Sites + Many + "[dict]\n" + c.Group + "\n");
+    SearchCommand(Platform, u"駅", "Dict", 0x42);
+    EXPECT_TRUE(Platform.OpenedUrls.empty()) << c.Group;
+    EXPECT_EQ(Platform.Messages, (std::vector<TRecordingPlatform::TMessage>{{0x42, c.Message}}))
+        << c.Group;
+    // The group is checked before the text is read.
+    EXPECT_EQ(std::count(Platform.Calls.begin(), Platform.Calls.end(), "WideToAnsi"), 0) << c.Group;
+  }
+}

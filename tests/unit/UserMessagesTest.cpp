@@ -78,6 +78,26 @@ TEST(UserMessages, OneSentenceEachWithItsSlotsFilledIn)
        true,
        {"D:\\a\x1F", "", "x\r\ny"},
        "設定ファイル \"D:\\a\uFFFD\" を読めません: x\uFFFD\uFFFDy"},
+      // A group's messages name the group and the name at fault.
+      {umGroupMissingSite,
+       false,
+       {"D:\\a", "辞書", "", "wi\nki"},
+       "The group [辞書] in the settings file \"D:\\a\" lists \"wi\uFFFDki\", which is no section "
+       "with a Prefix."},
+      {umGroupInGroup,
+       true,
+       {"D:\\a", "g", "", "inner"},
+       "設定ファイル \"D:\\a\" のグループ [g] にある \"inner\" はグループなので、そのサイトの名前を"
+       "代わりに書いてください。"},
+      {umGroupTooLarge,
+       false,
+       {"D:\\a", "g", "", "k"},
+       "The group [g] in the settings file \"D:\\a\" lists more than 10 sites, the 11th being "
+       "\"k\"."},
+      {umEmptyGroup,
+       true,
+       {"D:\\a", "g"},
+       "設定ファイル \"D:\\a\" のグループ [g] の Sites に、サイトの名前がありません。"},
       // A slot's text is never read as a slot.
       {umMissingEngine,
        false,
