@@ -68,6 +68,15 @@ def group_message(box, fault, group, member=None, japanese=True):
     }[fault].replace("%s", member or "")
 
 
+def expect_group(box, run, expected):
+    """The call opened the searches `expected` in order, or, for a tuple,
+    opened nothing and showed that group_message."""
+    if isinstance(expected, tuple):
+        run.expect_call(1, None, group_message(box, *expected))
+    else:
+        run.expect_call(1, expected)
+
+
 def menu_item_id(box, text, *args):
     """The id of the item `text` in the menu of sites, as a run that chooses
     nothing shows it."""
@@ -104,11 +113,7 @@ def group_searches(sandbox):
     ]
 
     def check(_, group, expected):
-        run = box.run(*param(group), "--text", " 駅\r\n")
-        if isinstance(expected, tuple):
-            run.expect_call(1, None, group_message(box, *expected))
-        else:
-            run.expect_call(1, expected)
+        expect_group(box, box.run(*param(group), "--text", " 駅\r\n"), expected)
 
     check_rows(rows, check)
 
@@ -152,10 +157,7 @@ def groups_in_the_menu(sandbox):
     def check(_, item, args, expected):
         chosen = menu_item_id(box, item, *args)
         run = box.run(*MENU, *args, "--menu-choose", str(chosen), "--text", " 駅\r\n")
-        if isinstance(expected, tuple):
-            run.expect_call(1, None, group_message(box, *expected))
-        else:
-            run.expect_call(1, expected)
+        expect_group(box, run, expected)
 
     check_rows(rows, check)
 
