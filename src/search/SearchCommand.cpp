@@ -40,9 +40,13 @@ bool SearchIfGroup(const TPlatform& Platform, const TCallSettings& Call, std::st
     return false;
   const TSiteGroup Group = ReadSiteGroup(Call.Settings, Name);
   if (Group.Fault != gfNone) {
-    ShowUserMessage(
-        Platform, Owner, GroupFaultMessage(Group.Fault),
-        {PathForMessage(Call.Location.Path), Call.Settings.ToUtf8(Name), {}, Group.BadMember});
+    const std::string File = PathForMessage(Call.Location.Path);
+    const std::string Section = Call.Settings.ToUtf8(Name);
+    TMessageSlots Slots;
+    Slots.File = File;
+    Slots.Section = Section;
+    Slots.Member = Group.BadMember;
+    ShowUserMessage(Platform, Owner, GroupFaultMessage(Group.Fault), Slots);
     return true;
   }
   for (const TEngineSettings& Site : Group.Sites)
