@@ -54,18 +54,23 @@ void PatchImports(const TImage& Image, const TOptions& Options)
 {
   // The shell: the URL is recorded, and let through only under --open, which
   // can do without the recording; under --real-shell, Wine's shell opens it
-  // unseen. The plug-in opens it with ShellExecuteW, its older builds with
-  // ShellExecuteA.
+  // unseen. The plug-in opens it with ShellExecuteExW, its older builds with
+  // ShellExecuteW or ShellExecuteA.
   if (!Options.RealShell) {
     Recorder.PassThrough = Options.Open;
     Recorder.UrlFile = Options.UrlFile;
+    Recorder.FailCode = Options.FailShellCode;
+    Recorder.FailAt = Options.FailShellAt;
     const bool Ansi =
         Patch(Image, "SHELL32.dll", "ShellExecuteA", &RecordShellExecuteA, Recorder.RealA, nullptr);
     const bool Wide =
         Patch(Image, "SHELL32.dll", "ShellExecuteW", &RecordShellExecuteW, Recorder.RealW, nullptr);
-    if (!Ansi && !Wide && !Options.Open)
-      Fail("the plug-in imports neither SHELL32!ShellExecuteA nor SHELL32!ShellExecuteW; not "
-           "calling it");
+    const bool Ex =
+        Patch(Image, "SHELL32.dll", "ShellExecuteExW", &RecordShellExecuteExW, Recorder.RealExW,
+              Options.FailShellCode ? "cannot make it fail" : nullptr);
+    if (!Ansi && !Wide && !Ex && !Options.Open)
+      Fail("the plug-in imports none of SHELL32!ShellExecuteA, SHELL32!ShellExecuteW and "
+           "SHELL32!ShellExecuteExW; not calling it");
   }
   // A message box is never shown: it would wait for a user.
   Patch(Image, "USER32.dll", "MessageBoxW", &RecordMessageBox, "not calling it");

@@ -21,7 +21,7 @@ namespace {
        "[--param-hex HEX | --param-null] [--param-size N] [--ui-language HEX] "
        "[--roaming-folder DIR | --no-roaming-folder] [--only EXPORT] [--short-read K] "
        "[--filter NAME] [--text-chunk N] [--menu-choose ID] [--caret L,T,R,B] [--cursor X,Y] "
-       "[--real-shell] PLUGIN | --hold FILE | --hold-read FILE",
+       "[--real-shell] [--fail-shell CODE[,K]] PLUGIN | --hold FILE | --hold-read FILE",
        2);
 }
 
@@ -185,6 +185,17 @@ TOptions ParseOptions(int Argc, wchar_t** Argv)
       Options.Cursor = {Point[0], Point[1]};
     } else if (Arg == L"--real-shell") {
       Options.RealShell = true;
+    } else if (Arg == L"--fail-shell" && HasValue) {
+      // CODE, or CODE,K: an error code (1 and up), and the call that fails.
+      const std::wstring Value = Argv[++i];
+      const std::size_t Comma = Value.find(L',');
+      long Code, At = 0;
+      if (!ParseNumber(Value.substr(0, Comma).c_str(), 1, LONG_MAX, Code) ||
+          (Comma != std::wstring::npos &&
+           !ParseNumber(Value.substr(Comma + 1).c_str(), 1, INT_MAX, At)))
+        Usage();
+      Options.FailShellCode = static_cast<DWORD>(Code);
+      Options.FailShellAt = static_cast<int>(At);
     } else if ((Arg == L"--hold" || Arg == L"--hold-read") && HasValue) {
       Options.HoldForReading = Arg == L"--hold-read";
       Options.HoldFile = Argv[++i];
@@ -212,7 +223,7 @@ TOptions ParseOptions(int Argc, wchar_t** Argv)
   if (Options.TextChunk > 0 && (!Options.HasText || Options.NullText || Options.CallsGiven))
     Usage();
   // Wine's shell opens the URL, and nothing records it.
-  if (Options.RealShell && (Options.Open || !Options.UrlFile.empty()))
+  if (Options.RealShell && (Options.Open || !Options.UrlFile.empty() || Options.FailShellCode))
     Usage();
   return Options;
 }

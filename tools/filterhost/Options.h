@@ -46,7 +46,10 @@ struct TOptions {
   bool Caret = false;
   RECT CaretRect{};
   POINT Cursor{640, 480};
-  bool RealShell = false; // the plug-in's ShellExecuteA and ShellExecuteW are Wine's
+  bool RealShell =
+      false; // the plug-in's ShellExecuteA, ShellExecuteW and ShellExecuteExW are Wine's
+  DWORD FailShellCode = 0; // 0: ShellExecuteExW never fails
+  int FailShellAt = 0;     // the call of ShellExecuteExW that fails (from 1); 0: every call
 };
 
 // The options of the command line; a command line the host does not take

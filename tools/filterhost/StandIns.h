@@ -7,6 +7,7 @@
 #pragma once
 
 #include <windows.h>
+#include <shellapi.h>
 #include <shlobj.h>
 
 #include <string>
@@ -19,19 +20,25 @@ extern int CurrentCall;
 
 using TShellExecuteA = HINSTANCE(WINAPI*)(HWND, LPCSTR, LPCSTR, LPCSTR, LPCSTR, INT);
 using TShellExecuteW = HINSTANCE(WINAPI*)(HWND, LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR, INT);
+using TShellExecuteExW = BOOL(WINAPI*)(SHELLEXECUTEINFOW*);
 using TSHGetFolderPathEx = HRESULT(WINAPI*)(REFKNOWNFOLDERID, DWORD, HANDLE, LPWSTR, UINT);
 using TReadFile = BOOL(WINAPI*)(HANDLE, LPVOID, DWORD, LPDWORD, LPOVERLAPPED);
 
 // --- The shell (ShellStandIns.cpp) ---------------------------------------------
 
 // Records what the plug-in asks the shell to open, as a shell line, and lets
-// it through to the real ShellExecuteA or ShellExecuteW only when the test
-// says so.
+// it through to the real ShellExecuteA, ShellExecuteW or ShellExecuteExW only
+// when the test says so. ShellExecuteExW fails with FailCode, instead of
+// opening, at its FailAt-th call of the run (from 1; 0: at every call).
 struct TRecorder {
   bool PassThrough = false;
   TShellExecuteA RealA = nullptr;
   TShellExecuteW RealW = nullptr;
+  TShellExecuteExW RealExW = nullptr;
   std::wstring UrlFile; // empty: the URL goes onto the shell line
+  DWORD FailCode = 0;   // 0: the shell never fails
+  int FailAt = 0;
+  int ExCalls = 0; // the calls of ShellExecuteExW so far
 };
 extern TRecorder Recorder;
 
@@ -39,6 +46,12 @@ HINSTANCE WINAPI RecordShellExecuteA(HWND Window, LPCSTR Verb, LPCSTR File, LPCS
                                      LPCSTR Directory, INT Show);
 HINSTANCE WINAPI RecordShellExecuteW(HWND Window, LPCWSTR Verb, LPCWSTR File, LPCWSTR Params,
                                      LPCWSTR Directory, INT Show);
+// Checks the structure's size as Windows does (another size fails with
+// ERROR_ACCESS_DENIED), records the request with its mask, and sets hInstApp
+// as Windows does, whether it opens or fails. A null structure, or a mask
+// asking for what the host does not serve (a process handle, a class, an
+// item list, a hot key, an icon or monitor), stops the run with exit code 4.
+BOOL WINAPI RecordShellExecuteExW(SHELLEXECUTEINFOW* Info);
 
 // Stands in for the plug-in's import of SHGetFolderPathEx when a test says
 // where the roaming folder is, or that there is none. Other folders, which

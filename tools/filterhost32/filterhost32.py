@@ -26,7 +26,8 @@ ENUM_NAME = "EnumHidemaruFilter"
 VERSION_NAME = "HidemaruFilterGetVersion"
 RECORD_SIZE = 20
 SW_SHOWNORMAL = 1
-SHELL_FUNCTIONS = ("ShellExecuteW", "ShellExecuteA")
+SHELL_FUNCTIONS = ("ShellExecuteExW", "ShellExecuteW", "ShellExecuteA")
+SEE_MASK_FLAG_NO_UI = 0x400
 
 
 def emit(line):
@@ -72,7 +73,7 @@ USAGE = ("usage: filterhost [--table] [--text TEXT | --text-file FILE | --text-u
          "[--param-hex HEX | --param-null] [--param-size N] [--ui-language HEX] "
          "[--roaming-folder DIR | --no-roaming-folder] [--only EXPORT] [--short-read K] "
          "[--filter NAME] [--text-chunk N] [--menu-choose ID] [--caret L,T,R,B] [--cursor X,Y] "
-         "PLUGIN | --hold FILE | --hold-read FILE")
+         "[--fail-shell CODE[,K]] PLUGIN | --hold FILE | --hold-read FILE")
 JAPANESE = 0x0411
 INT_MIN, INT_MAX = -(1 << 31), (1 << 31) - 1
 
@@ -117,6 +118,7 @@ class Options:
         self.only = self.filter = None
         self.short_read = None
         self.menu_choose = self.caret = self.cursor = None
+        self.fail_shell = None
         flags = {"--table": "table", "--pause": "pause", "--open": "open", "--memory": "memory",
                  "--reload": "reload", "--resources": "resources", "--count-alloc": "count_alloc",
                  "--no-roaming-folder": "no_roaming_folder"}
@@ -128,7 +130,7 @@ class Options:
                             "--hold-read", "--thread-code-page", "--fail-alloc", "--param-hex",
                             "--param-size", "--ui-language", "--roaming-folder", "--only",
                             "--short-read", "--filter", "--text-chunk", "--menu-choose", "--caret",
-                            "--cursor")
+                            "--cursor", "--fail-shell")
             if takes and value is None:
                 fail(USAGE, 2)
             if arg in flags:
@@ -187,6 +189,14 @@ class Options:
                 self.caret = parse_point(value, 4)
             elif arg == "--cursor":
                 self.cursor = parse_point(value, 2)
+            elif arg == "--fail-shell":
+                # CODE or CODE,K: an error code (1 and up), and the call that
+                # fails (None: every call).
+                parts = value.split(",")
+                if len(parts) > 2:
+                    fail(USAGE, 2)
+                self.fail_shell = (parse_int(parts[0], 1, INT_MAX),
+                                   parse_int(parts[1], 1, INT_MAX) if len(parts) == 2 else None)
             elif arg == "--short-read":
                 self.short_read = int(value) if value.isdigit() and int(value) > 0 else fail(USAGE, 2)
             elif not arg.startswith("--") and self.plugin is None:
@@ -261,6 +271,7 @@ class Host:
         self.process.message_box = self.record_message_box
         self.process.popup_menu = self.record_popup_menu
         self.process.ui_language = options.ui_language
+        self.process.fail_shell = options.fail_shell
         self.process.menu_choice = options.menu_choose
         self.process.caret = options.caret
         if options.cursor is not None:
@@ -312,6 +323,8 @@ class Host:
         if not any(("shell32.dll", name) in imported for name in SHELL_FUNCTIONS):
             fail("the plug-in does not import %s; not calling it"
                  % " or ".join("shell32!" + name for name in SHELL_FUNCTIONS))
+        if self.options.fail_shell and ("shell32.dll", "ShellExecuteExW") not in imported:
+            fail("the plug-in does not import shell32!ShellExecuteExW; cannot make it fail")
 
     def still_loaded(self):
         """Whether the loader still finds the plug-in by its path."""
@@ -395,15 +408,24 @@ class Host:
 
     # --- The shell recorder --------------------------------------------------
 
-    def record_shell_execute(self, function, window, verb, url, parameters, directory, show):
+    def record_shell_execute(self, function, window, verb, url, parameters, directory, show,
+                             mask=None):
         """A request to the shell, recorded; the strings as bytes, those of
-        ShellExecuteW in UTF-8."""
-        exact = not window and verb is None and parameters is None and directory is None \
+        the wide functions in UTF-8. Exact: ShellExecuteA and ShellExecuteW
+        with no window, ShellExecuteExW with the editor's window and no
+        dialog of the shell's; either with the default verb, no parameters
+        or folder, shown normally."""
+        if mask is None:
+            exact = not window
+        else:
+            exact = mask == SEE_MASK_FLAG_NO_UI and window == self.process.editor_window
+        exact = exact and verb is None and parameters is None and directory is None \
             and show == SW_SHOWNORMAL
-        line = ("shell %d exact=%s function=%s window=%s verb=%s params=%s dir=%s show=%d"
-                % (self.call_index, yes_no(exact), function, hex_bytes(struct.pack("<I", window)),
-                   text(verb), text(parameters), text(directory),
-                   struct.unpack("<i", struct.pack("<I", show))[0]))
+        line = ("shell %d exact=%s function=%s %swindow=%s verb=%s params=%s dir=%s show=%d"
+                % (self.call_index, yes_no(exact), function,
+                   "" if mask is None else "mask=%08X " % mask,
+                   hex_bytes(struct.pack("<I", window)), text(verb), text(parameters),
+                   text(directory), struct.unpack("<i", struct.pack("<I", show))[0]))
         if self.options.url_file:
             data = url or b""
             with open(files.unix_path(self.options.url_file), "wb") as f:

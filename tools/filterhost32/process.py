@@ -33,10 +33,16 @@ class Process:
         # say), set by the host; by default an account's usual one, on a
         # drive where no file can be.
         self.roaming_folder = "C:\\Users\\kestrova\\AppData\\Roaming"
-        # The stand-in of ShellExecuteA and ShellExecuteW (the function's
-        # name, window, verb, file, parameters, folder, show command; the
-        # strings as bytes, UTF-8 for ShellExecuteW), set by the host.
-        self.shell_execute = lambda *args: 42
+        # The stand-in of ShellExecuteA, ShellExecuteW and ShellExecuteExW
+        # (the function's name, window, verb, file, parameters, folder, show
+        # command, and ShellExecuteExW's mask; the strings as bytes, UTF-8 for
+        # the wide functions), set by the host; it returns what ShellExecute
+        # returns, above 32 when it opened.
+        self.shell_execute = lambda *args, mask=None: 42
+        # The calls of ShellExecuteExW so far, and the one that fails, set by
+        # the host: (error code, K from 1; None: every call), or None.
+        self.shell_ex_calls = 0
+        self.fail_shell = None
         # MessageBoxW's stand-in (owner, text, caption, type flags) and
         # TrackPopupMenuEx's (owner, flags, x, y, items as (id, flags, text),
         # the id chosen), set by the host.
