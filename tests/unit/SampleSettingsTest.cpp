@@ -103,3 +103,26 @@ TEST(SampleSettings, TheMenuOfSitesShowsEveryEngineUnderItsJapaneseTitle)
                                       "&3 Wikipedia 日本語版", "&4 Weblio 辞書", "&5 Amazon.co.jp",
                                       "&6 価格.com", "&7 GitHub (コード検索)"}));
 }
+
+TEST(SampleSettings, TheCommentedGroupWorksOnceItsSemicolonsAreRemoved)
+{
+  // The example group is commented out: the shipped sample has no group
+  // (the menu test above lists its seven sites alone). Its lines, from
+  // ";[dict]" on, without their ";", make a group of three of the sites.
+  const std::string Sample = ReadSample();
+  const std::size_t Start = Sample.find(";[dict]\r\n");
+  ASSERT_NE(Start, Sample.npos);
+  std::string Group;
+  for (const std::string& Line : SplitCrlfLines(Sample.substr(Start)))
+    Group += Line.substr(1) + "\r\n";
+  TRecordingPlatform Platform;
+  Platform.AddSettings(Sample + Group);
+  Platform.MenuChoice = 7;
+  MenuCommand(Platform, u"東京 駅", 0);
+  ASSERT_EQ(Platform.Menus.size(), 1u);
+  EXPECT_EQ(Platform.Menus[0].Items.back(), "&8 辞書 (3 サイト)");
+  EXPECT_EQ(Platform.OpenedUrls,
+            (std::vector<std::string>{Search(Sample, "weblio"), Search(Sample, "wikipedia"),
+                                      Search(Sample, "google-en")}));
+  EXPECT_TRUE(Platform.Messages.empty());
+}
