@@ -11,6 +11,21 @@
 using namespace kestrova;
 using kestrova::test::TRecordingPlatform;
 
+namespace {
+
+// The slots of a message about the group Section of the file D:\a and its
+// name Member.
+TMessageSlots GroupSlots(std::string_view Section, std::string_view Member)
+{
+  TMessageSlots Slots;
+  Slots.File = "D:\\a";
+  Slots.Section = Section;
+  Slots.Member = Member;
+  return Slots;
+}
+
+} // namespace
+
 TEST(UserMessages, OneSentenceEachWithItsSlotsFilledIn)
 {
   const struct {
@@ -79,19 +94,13 @@ TEST(UserMessages, OneSentenceEachWithItsSlotsFilledIn)
        {"D:\\a\x1F", "", "x\r\ny"},
        "設定ファイル \"D:\\a\uFFFD\" を読めません: x\uFFFD\uFFFDy"},
       // A group's messages name the group and the name at fault.
-      {umGroupMissingSite,
-       false,
-       {"D:\\a", "辞書", "", "wi\nki"},
+      {umGroupMissingSite, false, GroupSlots("辞書", "wi\nki"),
        "The group [辞書] in the settings file \"D:\\a\" lists \"wi\uFFFDki\", which is no section "
        "with a Prefix."},
-      {umGroupInGroup,
-       true,
-       {"D:\\a", "g", "", "inner"},
+      {umGroupInGroup, true, GroupSlots("g", "inner"),
        "設定ファイル \"D:\\a\" のグループ [g] にある \"inner\" はグループなので、そのサイトの名前を"
        "代わりに書いてください。"},
-      {umGroupTooLarge,
-       false,
-       {"D:\\a", "g", "", "k"},
+      {umGroupTooLarge, false, GroupSlots("g", "k"),
        "The group [g] in the settings file \"D:\\a\" lists more than 10 sites, the 11th being "
        "\"k\"."},
       {umEmptyGroup,
