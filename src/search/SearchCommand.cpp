@@ -18,8 +18,8 @@ namespace {
 
 // Opens the search of Engine for Text, unless its Prefix turns it off. A
 // statement of its own, so that nothing but the URL is held while the shell
-// opens it. False when the search failed, so that a group stops there; the
-// shell's outcome is not reported, so that is never.
+// opens it. False when the search failed, so that a group stops there (the
+// shell does not report its outcome, so none fails yet).
 bool Search(const TPlatform& Platform, const TEngineSettings& Engine, const char16_t* Text)
 {
   if (Engine.Prefix.empty())
