@@ -20,12 +20,13 @@ public:
 
   bool IsRegularFile(const TPath& Path) const override { return Path == "/host/Kestrova.ini"; }
   std::string ReadWholeFile(const TPath&) const override { return Settings; }
-  void OpenUrl(const std::string& Url) const override
+  TShellResult OpenUrl(std::intptr_t, const std::string& Url) const override
   {
     ++Opened;
     UrlBytes = Url.size();
     if (KeepUrl)
       LastUrl = Url;
+    return {};
   }
   void ShowMessage(std::intptr_t, const std::string&) const override { ++Messages; }
 

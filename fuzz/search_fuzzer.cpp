@@ -14,14 +14,14 @@
 // as the settings reader reads them from the same bytes, once, or nothing
 // when Prefix is empty; a settings file that cannot be read, or an engine
 // the file lacks, opens nothing and shows one message on one line, owned by
-// the window passed, and never reads the text. The URL is never longer than
-// the limit (2,083 UTF-16 units, 960 under Wine) unless Prefix and Suffix
-// alone are, and then it is just those. The query is letters, digits and %XX
-// only, and it is the search of the longest leading part of the tidied text
-// that fits (white space trimmed and collapsed, by a model of its own;
-// whole characters; no space at its end): the text's UTF-8 as iconv writes
-// it for the UTF-8 kind, which never asks for the code page, and otherwise
-// its code-page bytes converted by the kind.
+// the window passed, and never reads the text; so does an Encode that is a
+// label of an encoding the plug-in does not send, and a Prefix and Suffix
+// that alone pass the limit (2,083 UTF-16 units, 960 under Wine). The URL
+// is never longer than the limit; Prefix and Suffix at it are opened alone. The query is letters,
+// digits and %XX only, and it is the search of the longest leading part of the tidied text that
+// fits (white space trimmed and collapsed, by a model of its own; whole characters; no space at its
+// end): the text's UTF-8 as iconv writes it for the UTF-8 kind, which never asks for the code page,
+// and otherwise its code-page bytes converted by the kind.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -44,6 +44,7 @@
 #include "settings/SettingsText.h"
 #include "text/EncodingKind.h"
 #include "text/SjisConversions.h"
+#include "text/UnsentEncodings.h"
 
 using namespace kestrova;
 using namespace kestrova::fuzz;
@@ -116,7 +117,7 @@ std::string ModelConvert(const TPlatform& Posix, TEncType Kind, const std::u16st
 {
   if (Kind == etUTF8)
     return ReferenceUtf8(Text);
-  std::string Converted = Posix.WideToAnsi(Text.data(), Text.size());
+  std::string Converted = Posix.WideToShiftJis(Text.data(), Text.size());
   if (Kind == etJIS)
     SjisToJis(std::string(Converted), Converted);
   else if (Kind == etEUC)
@@ -144,7 +145,7 @@ std::size_t Utf16Units(std::string_view Utf8)
 
 bool ReadsTheText(const TRecordingPlatform& Platform)
 {
-  return std::find(Platform.Calls.begin(), Platform.Calls.end(), "WideToAnsi") !=
+  return std::find(Platform.Calls.begin(), Platform.Calls.end(), "WideToShiftJis") !=
          Platform.Calls.end();
 }
 
@@ -206,7 +207,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
 
   const TSystemPlatform Posix;
   const TMemIniFile Settings(Posix, DecodeSettingsFile(FileKind <= 4 ? File : std::string()));
-  std::string Prefix, Suffix, Encode;
+  std::string Prefix, Suffix, Encode, Section = "General";
   if (NamesGeneral(std::string(Engine))) {
     Prefix = Settings.ReadString("General", "Prefix", DefaultPrefix);
     Suffix = Settings.ReadString("General", "Suffix", DefaultSuffix);
@@ -220,17 +221,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
       return 0;
     }
     Prefix = *Found;
+    Section = Settings.ToUtf8(Name);
     Suffix = Settings.ReadString(Name, "Suffix", "");
     Encode = Settings.ReadString(Name, "Encode", "UTF8");
   }
-  FUZZ_CHECK(Platform.Messages.empty());
   const TEncType Kind = StrToEncType(Encode);
 
   if (Prefix.empty()) {
+    FUZZ_CHECK(Platform.Messages.empty());
     FUZZ_CHECK(Platform.OpenedUrls.empty());
     FUZZ_CHECK(!ReadsTheText(Platform));
     return 0;
   }
+  if (NamesUnsentEncoding(Encode)) {
+    ExpectOnlyMessage(umUnsentEncoding, {{}, Section, {}, {}, Encode});
+    return 0;
+  }
+  const std::size_t Limit = Platform.Wine ? 960 : 2083;
+  const std::size_t Fixed = Utf16Units(Prefix) + Utf16Units(Suffix);
+  if (Fixed > Limit) {
+    ExpectOnlyMessage(umAddressTooLong,
+                      {{}, Section, {}, {}, {}, std::to_string(Fixed), std::to_string(Limit)});
+    return 0;
+  }
+  FUZZ_CHECK(Platform.Messages.empty());
   FUZZ_CHECK(Platform.OpenedUrls.size() == 1);
   const std::string& Url = Platform.OpenedUrls[0];
   FUZZ_CHECK(Url.size() >= Prefix.size() + Suffix.size());
@@ -240,9 +254,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   std::string QueryBytes;
   FUZZ_CHECK(PercentDecode(Query, QueryBytes));
 
-  const std::size_t Limit = Platform.Wine ? 960 : 2083;
-  const std::size_t Fixed = Utf16Units(Prefix) + Utf16Units(Suffix);
-  if (Fixed >= Limit) {
+  if (Fixed == Limit) {
     FUZZ_CHECK(Query.empty());
     FUZZ_CHECK(!ReadsTheText(Platform));
     return 0;

@@ -50,15 +50,25 @@ private:
   std::string Why;
 };
 
+// What the shell made of a request to open something: opened, or not, with
+// the system's own text for why (UTF-8, in the language of the plug-in's
+// messages). True when it opened.
+struct TShellResult {
+  bool Opened = true;
+  std::string Reason;
+  explicit operator bool() const noexcept { return Opened; }
+};
+
 class TPlatform {
 public:
   virtual ~TPlatform() = default;
 
-  // UTF-16 text (Length code units, no terminator needed) to bytes in the
-  // calling thread's ANSI code page, flags 0: unrepresentable characters
-  // become the code page's best fit or default character. Returns an empty
-  // string when the system conversion fails.
-  virtual std::string WideToAnsi(const char16_t* Text, std::size_t Length) const = 0;
+  // UTF-16 text (Length code units, no terminator needed) to Shift_JIS, the
+  // bytes of code page 932 whatever the thread's ANSI code page, flags 0:
+  // unrepresentable characters become the code page's best fit or default
+  // character. Throws EPlatformError when the system conversion fails, so
+  // that no search opens without the text the user selected.
+  virtual std::string WideToShiftJis(const char16_t* Text, std::size_t Length) const = 0;
 
   // Directory of the host process's executable, with its trailing separator,
   // ready for a file name to be appended. Empty when the path has none.
@@ -81,9 +91,11 @@ public:
   virtual void UpperCase(char* Name, std::size_t Length) const = 0;
 
   // Asks the system shell to open Url, UTF-8 text that the shell gets as
-  // UTF-16 (no window, default verb, no parameters, no directory, shown
-  // normally). The outcome is not reported.
-  virtual void OpenUrl(const std::string& Url) const = 0;
+  // UTF-16, for the window Owner (the editor's): the default verb, no
+  // parameters, no directory, shown normally, without the shell's own
+  // dialogs. Says whether the shell opened it, and if not, the system's
+  // reason.
+  virtual TShellResult OpenUrl(std::intptr_t Owner, const std::string& Url) const = 0;
 
   // Whether the plug-in runs under Wine rather than Windows, whose shell
   // opens shorter URLs than Windows' does.

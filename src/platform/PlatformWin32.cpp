@@ -151,9 +151,17 @@ std::string PathForMessage(const TPath& Path)
   return WideToBytes(CP_UTF8, Path.data(), Path.size());
 }
 
-std::string TSystemPlatform::WideToAnsi(const char16_t* Text, std::size_t Length) const
+std::string TSystemPlatform::WideToShiftJis(const char16_t* Text, std::size_t Length) const
 {
-  return WideToBytes(CP_THREAD_ACP, reinterpret_cast<const wchar_t*>(Text), Length);
+  // Code page 932 by its number: on a system whose ANSI code page is
+  // another, the thread's would give other bytes, which no kind of
+  // Shift_JIS can carry.
+  constexpr UINT ShiftJis = 932;
+  std::string Bytes = WideToBytes(ShiftJis, reinterpret_cast<const wchar_t*>(Text), Length);
+  if (Bytes.empty() && Length > 0)
+    throw EPlatformError("cannot convert the text to code page 932: " +
+                         SystemMessage(GetLastError()));
+  return Bytes;
 }
 
 TPath TSystemPlatform::HostDirectory() const
@@ -259,10 +267,20 @@ void TSystemPlatform::UpperCase(char* Name, std::size_t Length) const
   }
 }
 
-void TSystemPlatform::OpenUrl(const std::string& Url) const
+TShellResult TSystemPlatform::OpenUrl(std::intptr_t Owner, const std::string& Url) const
 {
   const std::wstring Wide = BytesToWide(CP_UTF8, Url.data(), Url.size());
-  ShellExecuteW(nullptr, nullptr, Wide.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+  SHELLEXECUTEINFOW Info{};
+  Info.cbSize = sizeof Info;
+  // The shell's own dialogs stay shut: what went wrong is told by the
+  // plug-in's one message, in the user's language.
+  Info.fMask = SEE_MASK_FLAG_NO_UI;
+  Info.hwnd = reinterpret_cast<HWND>(Owner);
+  Info.lpFile = Wide.c_str();
+  Info.nShow = SW_SHOWNORMAL;
+  if (ShellExecuteExW(&Info))
+    return {};
+  return TShellResult{false, SystemMessage(GetLastError())};
 }
 
 bool TSystemPlatform::RunsUnderWine() const

@@ -16,13 +16,13 @@ namespace kestrova {
 
 class TSystemPlatform final : public TPlatform {
 public:
-  std::string WideToAnsi(const char16_t* Text, std::size_t Length) const override;
+  std::string WideToShiftJis(const char16_t* Text, std::size_t Length) const override;
   TPath HostDirectory() const override;
   TPath RoamingDataDirectory() const override;
   bool IsRegularFile(const TPath& Path) const override;
   std::string ReadWholeFile(const TPath& Path) const override;
   void UpperCase(char* Name, std::size_t Length) const override;
-  void OpenUrl(const std::string& Url) const override;
+  TShellResult OpenUrl(std::intptr_t Owner, const std::string& Url) const override;
   bool RunsUnderWine() const override;
   bool UserLanguageIsJapanese() const override;
   std::string DecodeAnsiToUtf8(std::string_view Bytes) const override;

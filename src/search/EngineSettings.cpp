@@ -26,7 +26,9 @@ TEngineSettings ReadGeneralEngine(const TMemIniFile& Settings)
   TEngineSettings Found;
   Found.Prefix = Settings.ReadString(GeneralSection, "Prefix", DefaultPrefix);
   Found.Suffix = Settings.ReadString(GeneralSection, "Suffix", DefaultSuffix);
-  Found.Kind = StrToEncType(Settings.ReadString(GeneralSection, "Encode", DefaultEncode));
+  Found.Encode = Settings.ReadString(GeneralSection, "Encode", DefaultEncode);
+  Found.Kind = StrToEncType(Found.Encode);
+  Found.Section = GeneralSection;
   return Found;
 }
 
@@ -38,7 +40,9 @@ std::optional<TEngineSettings> ReadNamedEngine(const TMemIniFile& Settings, std:
   TEngineSettings Found;
   Found.Prefix = std::move(*Prefix);
   Found.Suffix = Settings.ReadString(Name, "Suffix", "");
-  Found.Kind = StrToEncType(Settings.ReadString(Name, "Encode", NamedEngineEncode));
+  Found.Encode = Settings.ReadString(Name, "Encode", NamedEngineEncode);
+  Found.Kind = StrToEncType(Found.Encode);
+  Found.Section = Settings.ToUtf8(Name);
   return Found;
 }
 

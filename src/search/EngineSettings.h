@@ -22,6 +22,8 @@ struct TEngineSettings {
   std::string Prefix; // UTF-8
   std::string Suffix; // UTF-8
   TEncType Kind;
+  std::string Encode = {};  // the Encode value Kind comes from, UTF-8
+  std::string Section = {}; // the section's name, UTF-8, for messages
 };
 
 // True for the names that mean [General]: the empty one, and "General"

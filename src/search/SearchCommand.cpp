@@ -10,29 +10,70 @@
 #include "search/EngineSettings.h"
 #include "search/SearchUrl.h"
 #include "search/SiteGroups.h"
+#include "search/UrlLimit.h"
+#include "search/UrlSite.h"
 #include "search/UserMessages.h"
+#include "text/UnsentEncodings.h"
 
 namespace kestrova {
 
 namespace {
 
-// Opens the search of Engine for Text, unless its Prefix turns it off. A
-// statement of its own, so that nothing but the URL is held while the shell
-// opens it. False when the search failed, so that a group stops there (the
-// shell does not report its outcome, so none fails yet).
-bool Search(const TPlatform& Platform, const TEngineSettings& Engine, const char16_t* Text)
+// Whether the search of Engine can be opened as the user meant it; when not,
+// tells the user why, in a message owned by the window Owner: an Encode
+// that names an encoding the plug-in does not send (which Shift_JIS would
+// garble), or a Prefix and Suffix that alone pass the longest URL the shell
+// opens (which Wine's shell would not survive).
+bool CanSearch(const TPlatform& Platform, const TEngineSettings& Engine, std::intptr_t Owner)
+{
+  if (NamesUnsentEncoding(Engine.Encode)) {
+    ShowUserMessage(Platform, Owner, umUnsentEncoding, {{}, Engine.Section, {}, {}, Engine.Encode});
+    return false;
+  }
+  const std::size_t Fixed = FixedUrlLength(Engine);
+  const std::size_t Limit = UrlLimit(Platform);
+  if (Fixed > Limit) {
+    ShowUserMessage(Platform, Owner, umAddressTooLong,
+                    {{}, Engine.Section, {}, {}, {}, std::to_string(Fixed), std::to_string(Limit)});
+    return false;
+  }
+  return true;
+}
+
+// Opens the search of Engine for Text, which CanSearch allows; false when
+// the shell refuses it, having told the user the system's reason. A
+// function of its own, so that nothing but the URL is held while the shell
+// opens it.
+bool OpenSearch(const TPlatform& Platform, const TEngineSettings& Engine, const char16_t* Text,
+                std::intptr_t Owner)
+{
+  const std::string Url = SearchUrl(Platform, Engine, Text);
+  const TShellResult Opened = Platform.OpenUrl(Owner, Url);
+  if (!Opened) {
+    ShowUserMessage(Platform, Owner, umShellFailed, {{}, {}, Opened.Reason, UrlSite(Url)});
+    return false;
+  }
+  return true;
+}
+
+// Opens the search of Engine for Text, unless its Prefix turns it off; true
+// when it opened it or had nothing to open. A search that cannot be opened
+// as the user meant it (see CanSearch), or that the shell refuses, opens
+// nothing and tells the user why.
+bool Search(const TPlatform& Platform, const TEngineSettings& Engine, const char16_t* Text,
+            std::intptr_t Owner)
 {
   if (Engine.Prefix.empty())
     return true;
-  Platform.OpenUrl(SearchUrl(Platform, Engine, Text));
-  return true;
+  return CanSearch(Platform, Engine, Owner) && OpenSearch(Platform, Engine, Text, Owner);
 }
 
 // When Name (as the settings text writes names) is a group of sites,
 // searches each of its sites in the order listed, once the whole group has
-// been checked, and returns true; a group at fault opens nothing and says
-// why, and the first search that fails stops the rest (those opened stay
-// open). False, having done nothing, when Name is no group.
+// been checked, and returns true: a group at fault, or one whose site cannot
+// be searched as the user meant it, opens nothing and says why; the first
+// site the shell refuses stops the rest, and those opened stay open. False,
+// having done nothing, when Name is no group.
 bool SearchIfGroup(const TPlatform& Platform, const TCallSettings& Call, std::string_view Name,
                    const char16_t* Text, std::intptr_t Owner)
 {
@@ -50,7 +91,10 @@ bool SearchIfGroup(const TPlatform& Platform, const TCallSettings& Call, std::st
     return true;
   }
   for (const TEngineSettings& Site : Group.Sites)
-    if (!Search(Platform, Site, Text))
+    if (!Site.Prefix.empty() && !CanSearch(Platform, Site, Owner))
+      return true;
+  for (const TEngineSettings& Site : Group.Sites)
+    if (!Site.Prefix.empty() && !OpenSearch(Platform, Site, Text, Owner))
       break;
   return true;
 }
@@ -81,7 +125,7 @@ void SearchCommand(const TPlatform& Platform, const char16_t* Text, std::string_
                     {PathForMessage(Call->Location.Path), Platform.DecodeAnsiToUtf8(Engine)});
     return;
   }
-  Search(Platform, *Found, Text);
+  Search(Platform, *Found, Text, Owner);
 }
 
 void MenuCommand(const TPlatform& Platform, const char16_t* Text, std::intptr_t Owner)
@@ -104,7 +148,7 @@ void MenuCommand(const TPlatform& Platform, const char16_t* Text, std::intptr_t 
   if (SearchIfGroup(Platform, *Call, Engines[*Chosen].Name, Text, Owner))
     return;
   // The engine was listed because its last section has a Prefix.
-  Search(Platform, *ReadNamedEngine(Call->Settings, Engines[*Chosen].Name), Text);
+  Search(Platform, *ReadNamedEngine(Call->Settings, Engines[*Chosen].Name), Text, Owner);
 }
 
 } // namespace kestrova

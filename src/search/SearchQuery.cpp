@@ -19,7 +19,7 @@ std::string Convert(const TPlatform& Platform, TEncType Kind, std::u16string_vie
     Utf16ToUtf8(Text, Converted);
     return Converted;
   }
-  std::string Bytes = Platform.WideToAnsi(Text.data(), Text.size());
+  std::string Bytes = Platform.WideToShiftJis(Text.data(), Text.size());
   switch (Kind) {
   case etJIS:
     SjisToJis(std::move(Bytes), Converted);

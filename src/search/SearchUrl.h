@@ -2,12 +2,17 @@
 // joined with nothing between them.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "platform/Platform.h"
 #include "search/EngineSettings.h"
 
 namespace kestrova {
+
+// The length of Prefix and Suffix together, in the UTF-16 code units the
+// shell counts: what the URL takes before any query.
+std::size_t FixedUrlLength(const TEngineSettings& Engine);
 
 // The URL of a search on Engine (whose Prefix is not empty) for Text
 // (UTF-16 ended by a zero unit, or null), in UTF-8. The selection is tidied

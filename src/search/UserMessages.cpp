@@ -23,16 +23,26 @@ constexpr TMessageText MessageTexts[] = {
     // umUnreadableSettings
     {"設定ファイル \"{file}\" を読めません: {reason}",
      "The settings file \"{file}\" cannot be read: {reason}"},
+    // umShellFailed
+    {"サイト {site} を開けません: {reason}", "The shell cannot open the site {site}: {reason}"},
+    // umAddressTooLong
+    {"[{section}] セクションの Prefix と Suffix は合わせて {length} 文字あり、シェルが開ける "
+     "{limit} 文字を超えるので、短くしてください。",
+     "The Prefix and Suffix of section [{section}] are {length} characters together, more than "
+     "the {limit} the shell can open, so shorten them."},
+    // umUnsentEncoding
+    {"[{section}] セクションの Encode \"{value}\" は送れないエンコーディングなので、"
+     "UTF-8、Shift_JIS、EUC-JP、ISO-2022-JP のどれかにしてください。",
+     "The Encode \"{value}\" of section [{section}] names an encoding that cannot be sent, so use "
+     "UTF-8, Shift_JIS, EUC-JP or ISO-2022-JP."},
     // umEmptyGroup
     {"設定ファイル \"{file}\" のグループ [{section}] の Sites に、サイトの名前がありません。",
      "The group [{section}] in the settings file \"{file}\" lists no site in its Sites."},
     // umGroupMissingSite
-    {"設定ファイル \"{file}\" のグループ [{section}] にある \"{member}\" は、Prefix "
-     "のあるセクション"
-     "ではありません。",
+    {"設定ファイル \"{file}\" のグループ [{section}] にある \"{member}\" は、Prefix のある"
+     "セクションではありません。",
      "The group [{section}] in the settings file \"{file}\" lists \"{member}\", which is no "
-     "section "
-     "with a Prefix."},
+     "section with a Prefix."},
     // umGroupInGroup
     {"設定ファイル \"{file}\" のグループ [{section}] にある \"{member}\" はグループなので、その"
      "サイトの名前を代わりに書いてください。",
@@ -67,6 +77,14 @@ std::string_view SlotNamed(std::string_view Name, const TMessageSlots& Slots)
     return Slots.File;
   if (Name == "section")
     return Slots.Section;
+  if (Name == "site")
+    return Slots.Site;
+  if (Name == "value")
+    return Slots.Value;
+  if (Name == "length")
+    return Slots.Length;
+  if (Name == "limit")
+    return Slots.Limit;
   if (Name == "member")
     return Slots.Member;
   return Slots.Reason; // "reason", the only other slot the texts name

@@ -2,8 +2,9 @@
 // where, in Japanese on a Japanese system and in English otherwise, in a
 // message box owned by the editor's window. Every text is in
 // UserMessages.cpp, a template whose named slots ({file}, {section},
-// {reason}, {member}) are filled in here; so are the other texts the user
-// reads, such as a group's item in the menu of sites.
+// {reason}, {site}, {value}, {length}, {limit}, {member}) are filled in
+// here; so are the other texts the user reads, such as a group's item in the
+// menu of sites.
 #pragma once
 
 #include <cstddef>
@@ -19,6 +20,9 @@ enum TUserMessage : std::uint8_t {
   umMissingEngine,      // the filter's parameter names no section with a Prefix: {file}, {section}
   umNoEngines,          // the menu of sites has no site to show: {file}
   umUnreadableSettings, // the settings file cannot be read: {file}, {reason}
+  umShellFailed,        // the shell did not open a search: {site}, {reason}
+  umAddressTooLong,     // Prefix + Suffix alone pass the URL's limit: {section}, {length}, {limit}
+  umUnsentEncoding,     // Encode names an encoding the plug-in does not send: {value}, {section}
   umEmptyGroup,         // a group lists no site: {file}, {section}
   umGroupMissingSite,   // a group lists a name that is no section with a Prefix: {file}, {section},
                         // {member}
@@ -31,6 +35,10 @@ struct TMessageSlots {
   std::string_view File = {};    // the settings file's path
   std::string_view Section = {}; // a section's name
   std::string_view Reason = {};  // the system's own text for an error
+  std::string_view Site = {};    // where a URL leads: its scheme and host
+  std::string_view Value = {};   // a setting's value as written
+  std::string_view Length = {};  // a length, in decimal digits
+  std::string_view Limit = {};   // the limit it passes, in decimal digits
   std::string_view Member = {};  // a name that a group of sites lists
 };
 

@@ -53,9 +53,19 @@ class Target:
         self.diagnostics = diagnostics
 
 
-# Error codes of the file errors the cases make.
+# Error codes of the file errors the cases make, and of the shell's.
+ERROR_FILE_NOT_FOUND = 2
+ERROR_ACCESS_DENIED = 5
 ERROR_SHARING_VIOLATION = 32
 ERROR_HANDLE_EOF = 38
+ERROR_NO_ASSOCIATION = 1155
+# The system's texts of a system that has them in German only (the hosts'
+# --system-language 0407), as the system words them, trailing space and
+# line end included.
+GERMAN_REASONS = {
+    ERROR_ACCESS_DENIED: "Zugriff verweigert\r\n",
+    ERROR_NO_ASSOCIATION: "Für diesen Vorgang ist dieser Datei keine Anwendung zugeordnet. \r\n",
+}
 
 
 TARGETS = {
@@ -78,7 +88,11 @@ TARGETS = {
     # system's texts are Wine's.
     "win64": Target("win64", record_size=40, install_host=shutil.copy, url_limit=960,
                     reasons={ERROR_SHARING_VIOLATION: ("共有違反です。", "Sharing violation."),
-                             ERROR_HANDLE_EOF: ("ファイルの終端です。", "End of file.")},
+                             ERROR_HANDLE_EOF: ("ファイルの終端です。", "End of file."),
+                             ERROR_FILE_NOT_FOUND: ("ファイルが見つかりません。", "File not found."),
+                             ERROR_ACCESS_DENIED: ("アクセスが拒否されました。", "Access denied."),
+                             ERROR_NO_ASSOCIATION: ("関連づけられたアプリケーションがありません。",
+                                                    "No associated application.")},
                     wrapper=("setarch", "-R"), diagnostics={"WINEDEBUG": "err+all"}),
     # The emulated host reports its own path as invoked, so a link to it
     # puts it into the case's folder under the case's name. The link holds
@@ -93,7 +107,15 @@ TARGETS = {
                                  "The process cannot access the file because it is being used by "
                                  "another process."),
                              ERROR_HANDLE_EOF: ("ファイルの終わりに到達しました。",
-                                                "Reached the end of the file.")}),
+                                                "Reached the end of the file."),
+                             ERROR_FILE_NOT_FOUND: ("指定されたファイルが見つかりません。",
+                                                    "The system cannot find the file specified."),
+                             ERROR_ACCESS_DENIED: ("アクセスが拒否されました。", "Access is denied."),
+                             ERROR_NO_ASSOCIATION: (
+                                 "この操作を実行するために指定されたファイルに関連付けられた"
+                                 "アプリケーションがありません。",
+                                 "No application is associated with the specified file for this "
+                                 "operation.")}),
 }
 
 
@@ -146,7 +168,7 @@ class Run:
         self.output = output
         self.log = log
         # By call: each URL the plug-in asked the shell to open, with whether
-        # it called ShellExecuteW with exactly the arguments it must pass.
+        # it called ShellExecuteExW with exactly the arguments it must pass.
         self.shell = {}
         # By call: the popup menus the plug-in tracked.
         self.menus = {}
@@ -167,7 +189,7 @@ class Run:
             if words[0] == b"shell":
                 head, url = line.split(b" url=", 1)
                 fields = dict(w.split(b"=", 1) for w in head.split(b" ")[2:])
-                exact = fields[b"exact"] == b"yes" and fields.get(b"function") == b"ShellExecuteW"
+                exact = fields[b"exact"] == b"yes" and fields.get(b"function") == b"ShellExecuteExW"
                 self.shell.setdefault(int(words[1]), []).append((exact, url))
             elif words[0] == b"menu":
                 fields = dict(w.split(b"=", 1) for w in words[2:])
@@ -434,6 +456,33 @@ def unreadable(box, error, japanese=True, path=None):
     if japanese:
         return '設定ファイル "%s" を読めません: %s' % (path, reason)
     return 'The settings file "%s" cannot be read: %s' % (path, reason)
+
+
+def shell_refused(site, reason, japanese=True):
+    """The message for a search the shell did not open: the site (text) and
+    the system's reason as the message shows it."""
+    if japanese:
+        return "サイト %s を開けません: %s" % (site, reason)
+    return "The shell cannot open the site %s: %s" % (site, reason)
+
+
+def address_too_long(section, length, limit, japanese=True):
+    """The message for a Prefix and Suffix that alone pass the URL's limit."""
+    if japanese:
+        return ("[%s] セクションの Prefix と Suffix は合わせて %d 文字あり、シェルが開ける %d 文字を"
+                "超えるので、短くしてください。" % (section, length, limit))
+    return ("The Prefix and Suffix of section [%s] are %d characters together, more than the %d "
+            "the shell can open, so shorten them." % (section, length, limit))
+
+
+def unsent_encoding(section, value, japanese=True):
+    """The message for an Encode that names an encoding the plug-in does not
+    send."""
+    if japanese:
+        return ('[%s] セクションの Encode "%s" は送れないエンコーディングなので、UTF-8、Shift_JIS、'
+                'EUC-JP、ISO-2022-JP のどれかにしてください。' % (section, value))
+    return ('The Encode "%s" of section [%s] names an encoding that cannot be sent, so use UTF-8, '
+            'Shift_JIS, EUC-JP or ISO-2022-JP.' % (value, section))
 
 
 def no_sites(box, japanese=True, path=None):

@@ -4,9 +4,10 @@ stand-in browser (tools/standin-browser), registered for https in the test
 prefix, logs the command line the shell started it with. Wine 8.0's shell
 ends the process for a URL of 997 UTF-16 units or more, so this case shows
 that the plug-in's limit under Wine keeps the editor alive, and that a URL at
-that limit still reaches the browser whole; and that a group of sites starts
-one browser per site, in the order listed. The 64-bit build only: the shell
-is Wine's.
+that limit still reaches the browser whole; that a group of sites starts
+one browser per site, in the order listed; and what the user is told when
+no program is registered for the URL's scheme. The 64-bit build only: the
+shell is Wine's.
 
 usage: real_shell_test.py --list
        real_shell_test.py win64 WINE HOST PLUGIN CASE
@@ -19,7 +20,8 @@ import sys
 import time
 
 import harness
-from harness import HANG_GUARD, TEST_PREFIX, Failure, describe_exit, settings, windows_path
+from harness import (HANG_GUARD, TEST_PREFIX, Failure, describe_exit, settings, shell_refused,
+                     windows_path)
 
 
 CASES, case = harness.case_table()
@@ -161,6 +163,26 @@ def real_shell_opens_a_group(sandbox):
                         len(expected), abridged(expected)))
     finally:
         restore()
+
+
+@case
+def real_shell_without_a_program_for_the_scheme(sandbox):
+    # No program is registered for the scheme: Wine 8.0's shell refuses the
+    # URL with ERROR_INVALID_NAME (123), and the user reads its text.
+    box = sandbox()
+    if box.target.name != "win64":
+        raise Failure("the shell is Wine's: this case runs the 64-bit plug-in only")
+    box.write_settings(settings(prefix=b"kestrova-none://search.test/?q=", suffix=b""))
+    rows = [(True, "名前は正しくありません。"), (False, "Invalid name.")]
+
+    def check(japanese, reason):
+        language = () if japanese else ("--ui-language", "0409")
+        run = box.run(*language, "--real-shell", "--text", "東京")
+        if run.shell:
+            run.fail("expected no shell line under --real-shell")
+        run.expect_call(1, None, shell_refused("kestrova-none://search.test", reason, japanese))
+
+    harness.check_rows(rows, check)
 
 
 if __name__ == "__main__":

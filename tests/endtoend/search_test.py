@@ -1,7 +1,8 @@
 """End-to-end tests of the filter as the editor applies it, through a filter
 host (see harness.py for the two targets): the filter table and the version,
-the default settings, every encoding, every character in UTF-8, empty texts,
-and every allocation of a call failing in turn.
+the default settings, every encoding (Shift_JIS whatever the thread's code
+page), the encodings that are not sent, every character in UTF-8, empty
+texts, a shell that refuses, a failing conversion, and every allocation of a call failing in turn.
 
 usage: search_test.py --list
        search_test.py TARGET LAUNCHER HOST PLUGIN CASE
@@ -10,8 +11,10 @@ import os
 import sys
 
 import harness
-from harness import (DEFAULT_PREFIX, DEFAULT_SUFFIX, TEST_PREFIX, check_rows, engine_missing, param,
-                     settings, windows_path)
+from harness import (DEFAULT_PREFIX, DEFAULT_SUFFIX, ERROR_ACCESS_DENIED, ERROR_FILE_NOT_FOUND,
+                     ERROR_NO_ASSOCIATION, GERMAN_REASONS, TEST_PREFIX,
+                     check_rows, engine_missing, param, settings, shell_refused, unsent_encoding,
+                     windows_path)
 
 
 CASES, case = harness.case_table()
@@ -68,10 +71,10 @@ def encodings(sandbox):
         (b"JIS", "한", b"%3F"),
         (b"EUC", "한", b"%3F"),
         (b"UTF8", "한", b"%ED%95%9C"),
-        # The other kinds take the calling thread's code page, not the
-        # system's (932): under 1252, é is the byte E9. UTF-8 takes none, so
-        # 東, which 1252 cannot hold, arrives all the same.
-        (b"SJIS", "é", b"%E9", "1252"),
+        # The other kinds take code page 932, not the calling thread's:
+        # under 1252, é is still 932's best fit e, not 1252's byte E9. UTF-8
+        # takes none, so 東, which 1252 cannot hold, arrives all the same.
+        (b"SJIS", "é", b"e", "1252"),
         (b"UTF8", "é東", b"%C3%A9%E6%9D%B1", "1252"),
         # The names that sites and browsers use, in any case; anything else
         # is Shift_JIS.
@@ -137,6 +140,108 @@ def empty_texts(sandbox):
 
     def check(_, *args):
         box.run(*args).expect_call(1, DEFAULT_PREFIX + DEFAULT_SUFFIX)
+
+    check_rows(rows, check)
+
+
+@case
+def shift_jis_whatever_the_thread_code_page(sandbox):
+    # An English (1252) or Korean (949) Windows running the Japanese editor:
+    # the three kinds of Shift_JIS send what they send on a Japanese system.
+    # The settings file in the ANSI code page is read in the thread's: the
+    # byte E9 of the Suffix is é under 1252, and under 949, where it leads a
+    # pair that the line's end cuts, the code page's default character.
+    box = sandbox()
+    tokyo = {b"SJIS": b"%93%8C%8B%9E", b"JIS": b"%1B%24BEl5%7E%1B%28J", b"EUC": b"%C5%EC%B5%FE"}
+    rows = [(encode, page) for page in ("1252", "949") for encode in tokyo]
+
+    def check(encode, page):
+        box.write_settings(settings(suffix=b"&\xE9", encode=encode))
+        suffix = b"&\xC3\xA9" if page == "1252" else b"&?"
+        box.run("--thread-code-page", page, "--text", "東京").expect_call(
+            1, TEST_PREFIX + tokyo[encode] + suffix)
+
+    check_rows(rows, check)
+
+
+@case
+def encodings_that_are_not_sent(sandbox):
+    # One label of each encoding of the WHATWG Encoding Standard that the
+    # plug-in does not send, in odd case and with spaces around it: nothing
+    # opens, and the message names the value (as the file holds it, less the
+    # spaces that every value loses), the section and the four that work. A
+    # value that is no label, and an empty one, mean Shift_JIS.
+    box = sandbox()
+    labels = ["IBM866", "Iso-8859-2", "ISO_8859-3", "Latin4", "Cyrillic", "Arabic", "Greek",
+              "Hebrew", "Logical", "Latin6", "ISO8859-13", "Iso885914", "L9", "ISO-8859-16",
+              "KOI8-R", "Koi8-U", "Mac", "TIS-620", "Windows-1250", "CP1251", "Windows-1252",
+              "US-ASCII", "CP1253", "Latin5", "Windows-1255", "CP1256", "X-CP1257", "Windows-1258",
+              "X-Mac-Ukrainian", "GBK", "GB18030", "Big5", "EUC-KR", "Windows-949",
+              "ISO-2022-KR", "Replacement", "UTF-16BE", "UTF-16LE", "Unicode", "X-User-Defined"]
+    rows = [(label, True) for label in labels] + [("Big5", False), ("cp932", None), ("", None)]
+
+    def check(label, japanese):
+        box.write_settings(settings(suffix=b"", encode=b" \t" + label.encode() + b"  "))
+        language = () if japanese is not False else ("--ui-language", "0409")
+        run = box.run(*language, "--text", "東京")
+        if japanese is None:
+            run.expect_call(1, TEST_PREFIX + b"%93%8C%8B%9E")
+        else:
+            run.expect_call(1, None, unsent_encoding("General", label, japanese))
+
+    check_rows(rows, check)
+
+
+@case
+def shell_refuses(sandbox):
+    # The shell cannot open the search: the message names the site (the
+    # URL's scheme and host) and the system's reason, in the user's language.
+    box = sandbox()
+    box.write_settings(settings(prefix=b"https://www.weblio.jp/content/", suffix=b"", encode=b"UTF8"))
+    url = b"https://www.weblio.jp/content/%E6%9D%B1%E4%BA%AC"
+    rows = [(error, japanese) for error in (ERROR_FILE_NOT_FOUND, ERROR_ACCESS_DENIED,
+                                            ERROR_NO_ASSOCIATION) for japanese in (True, False)]
+
+    def check(error, japanese):
+        language = () if japanese else ("--ui-language", "0409")
+        reason = box.target.reasons[error][0 if japanese else 1]
+        box.run(*language, "--fail-shell", str(error), "--text", "東京").expect_call(
+            1, url, shell_refused("https://www.weblio.jp", reason, japanese))
+
+    check_rows(rows, check)
+
+
+@case
+def shell_refuses_on_a_system_with_texts_in_another_language(sandbox):
+    # A system whose texts exist in German only has no reason in the
+    # message's language: the message gives the system's own, stripped of
+    # its line end and of the spaces before it, not a bare error number.
+    box = sandbox()
+    box.write_settings(settings(suffix=b"", encode=b"UTF8"))
+    rows = [(error, japanese) for error in GERMAN_REASONS for japanese in (True, False)]
+
+    def check(error, japanese):
+        language = () if japanese else ("--ui-language", "0409")
+        reason = GERMAN_REASONS[error].rstrip("\r\n ")
+        box.run(*language, "--system-language", "0407", "--fail-shell", str(error),
+                "--text", "x").expect_call(1, TEST_PREFIX + b"x",
+                                           shell_refused("https://search.test", reason, japanese))
+
+    check_rows(rows, check)
+
+
+@case
+def failing_conversion(sandbox):
+    # A system without code page 932: the three kinds of Shift_JIS cannot
+    # convert the text, and open nothing rather than a search without it
+    # (no message: what fails is the system). UTF-8 needs no code page.
+    box = sandbox()
+    rows = [(b"SJIS", None), (b"JIS", None), (b"EUC", None), (b"UTF8", b"%E6%9D%B1%E4%BA%AC")]
+
+    def check(encode, query):
+        box.write_settings(settings(suffix=b"", encode=encode))
+        box.run("--no-code-page", "932", "--text", "東京").expect_call(
+            1, None if query is None else TEST_PREFIX + query)
 
     check_rows(rows, check)
 

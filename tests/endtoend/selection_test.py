@@ -12,7 +12,7 @@ import os
 import sys
 
 import harness
-from harness import check_rows, param, settings, windows_path
+from harness import address_too_long, check_rows, param, settings, windows_path
 
 CASES, case = harness.case_table()
 
@@ -99,17 +99,31 @@ def cut_to_the_limit(sandbox):
 
 @case
 def prefix_and_suffix_too_long(sandbox):
-    # Prefix and Suffix that leave no room, or none to spare: the query is
-    # empty and they are opened as written, whatever the selection.
+    # Prefix and Suffix alone at the limit (the plug-in's: 960 under Wine,
+    # 2,083 on Windows) leave no room for the query and are opened as
+    # written, whatever the selection. One unit past it, or far past it,
+    # nothing opens (under Wine, nothing that could end the editor) and the
+    # message names the section, their length and the limit.
     box = sandbox()
     limit = box.target.url_limit
+    english = ("--ui-language", "0409")
     rows = [
-        ("exactly the limit", b"https://x.test/" + b"p" * (limit - 17), b"&s"),
-        ("over the limit", b"https://x.test/" + b"p" * limit, b"&s"),
+        ("exactly the limit", limit, "General", ()),
+        ("over the limit", limit + 1, "General", ()),
+        ("far over the limit", 5000, "General", ()),
+        ("over the limit, in English", limit + 1, "General", english),
+        ("far over the limit, a named section", 5000, "long", param("long")),
     ]
 
-    def check(_, prefix, suffix):
-        search(box, "東京", prefix=prefix, suffix=suffix).expect_call(1, prefix + suffix)
+    def check(_, length, section, args):
+        prefix = b"https://x.test/" + b"p" * (length - 17)
+        file = settings(prefix=prefix, suffix=b"&s") + b"[long]\r\nPrefix=" + prefix + \
+            b"\r\nSuffix=&s\r\n"
+        run = search(box, "東京", args=args, file=file)
+        if length <= limit:
+            run.expect_call(1, prefix + b"&s")
+        else:
+            run.expect_call(1, None, address_too_long(section, length, limit, args != english))
 
     check_rows(rows, check)
 

@@ -115,18 +115,18 @@ public:
 
   std::size_t FailAt = 0;
   // Answers at the edge of the platform's contract, without an exception.
-  enum { Normal, WideToAnsiFails, NoHostDirectory, NoRoamingFolder } Answer = Normal;
+  enum { Normal, WideToShiftJisFails, NoHostDirectory, NoRoamingFolder } Answer = Normal;
   mutable std::size_t CallCount = 0;
   mutable int Opened = 0;
   mutable std::string LastUrl;
   mutable int Shown = 0;
 
-  std::string WideToAnsi(const char16_t* Text, std::size_t Length) const override
+  std::string WideToShiftJis(const char16_t* Text, std::size_t Length) const override
   {
     Enter();
-    if (Answer == WideToAnsiFails)
-      return {};
-    return TStandInPlatform::WideToAnsi(Text, Length);
+    if (Answer == WideToShiftJisFails)
+      throw EPlatformError("cannot convert the text to code page 932");
+    return TStandInPlatform::WideToShiftJis(Text, Length);
   }
   TPath HostDirectory() const override
   {
@@ -157,11 +157,12 @@ public:
     Enter();
     TStandInPlatform::UpperCase(Name, Length);
   }
-  void OpenUrl(const std::string& Url) const override
+  TShellResult OpenUrl(std::intptr_t, const std::string& Url) const override
   {
     Enter();
     ++Opened;
     LastUrl.assign(Url);
+    return {};
   }
   bool RunsUnderWine() const override
   {
@@ -394,12 +395,13 @@ TEST(FaultInjection, TheExportedFilterReturnsZeroWhateverFails)
   }
 }
 
-TEST(FaultInjection, PlatformAnswersAtTheEdgeOfTheirContractStillGiveOneSearch)
+TEST(FaultInjection, PlatformAnswersAtTheEdgeOfTheirContractGiveOneSearchOrNone)
 {
-  // A failed code-page conversion gives an empty text (and the UTF-8 kind,
-  // which does not use one, its whole text), a host path without a
-  // directory finds no settings file, and no roaming folder means no file of
-  // the user's own.
+  // A failed code-page conversion opens nothing (the UTF-8 kind, which does
+  // not use one, searches its whole text), rather than a search without the
+  // text the user selected; a host path without a directory finds no
+  // settings file, and no roaming folder means no file of the user's own.
+  // An empty URL below: nothing opens, and the failure propagates.
   const TScenario& Jis = Scenarios[2];
   const TScenario& Utf8 = Scenarios[4];
   ASSERT_STREQ(Jis.Name, "JIS");
@@ -413,8 +415,8 @@ TEST(FaultInjection, PlatformAnswersAtTheEdgeOfTheirContractStillGiveOneSearch)
     decltype(TFaultPlatform::Answer) Answer;
     std::string Url;
   } Cases[] = {
-      {Jis, TFaultPlatform::WideToAnsiFails, Prefix + Suffix},
-      {Utf8, TFaultPlatform::WideToAnsiFails,
+      {Jis, TFaultPlatform::WideToShiftJisFails, ""},
+      {Utf8, TFaultPlatform::WideToShiftJisFails,
        Prefix +
            "%E6%9D%B1%E4%BA%AC%20%E9%A7%85%EF%BD%B1%EF%BD%B2%EF%BD%B3%20abc%E2%91%A0%F0%9F%98%80" +
            Suffix},
@@ -426,9 +428,16 @@ TEST(FaultInjection, PlatformAnswersAtTheEdgeOfTheirContractStillGiveOneSearch)
     TFaultPlatform Platform(Case.Scenario);
     Platform.Answer = Case.Answer;
     const long long Before = faults::LiveBlocks();
-    SearchCommand(Platform, Case.Scenario.Text, "", 0);
+    bool Failed = false;
+    try {
+      SearchCommand(Platform, Case.Scenario.Text, "", 0);
+    } catch (const EPlatformError&) {
+      Failed = true;
+    }
     EXPECT_EQ(faults::LiveBlocks(), Before) << Case.Answer;
-    ASSERT_EQ(Platform.Opened, 1) << Case.Scenario.Name << ", " << Case.Answer;
+    EXPECT_EQ(Failed, Case.Url.empty()) << Case.Scenario.Name << ", " << Case.Answer;
+    ASSERT_EQ(Platform.Opened, Case.Url.empty() ? 0 : 1)
+        << Case.Scenario.Name << ", " << Case.Answer;
     EXPECT_EQ(Platform.LastUrl, Case.Url) << Case.Scenario.Name << ", " << Case.Answer;
   }
 }

@@ -76,7 +76,7 @@ std::string PathForMessage(const TPath& Path)
   return Path;
 }
 
-std::string TSystemPlatform::WideToAnsi(const char16_t* Text, std::size_t Length) const
+std::string TSystemPlatform::WideToShiftJis(const char16_t* Text, std::size_t Length) const
 {
   if (Length == 0)
     return {};
@@ -91,7 +91,7 @@ std::string TSystemPlatform::WideToAnsi(const char16_t* Text, std::size_t Length
   std::size_t OutLeft = Result.size();
   while (InLeft > 0 && !Converter.Convert(In, InLeft, Out, OutLeft)) {
     if (errno == E2BIG)
-      return {};
+      throw EPlatformError("cannot convert the text to code page 932");
     // A character the code page cannot hold becomes its default character,
     // "?", as Windows writes it; a lone surrogate counts as one such unit.
     *Out++ = '?';
@@ -200,7 +200,7 @@ std::string TSystemPlatform::DecodeAnsiToUtf8(std::string_view Bytes) const
   std::size_t OutLeft = Result.size();
   while (InLeft > 0 && !Converter.Convert(In, InLeft, Out, OutLeft)) {
     if (errno == E2BIG)
-      return {};
+      throw EPlatformError("cannot convert the text to code page 932");
     // A byte that does not decode becomes U+30FB, the default character
     // that Windows gives for code page 932.
     std::memcpy(Out, "\xE3\x83\xBB", 3);
@@ -229,7 +229,7 @@ void TSystemPlatform::ShowMessage(std::intptr_t, const std::string& Text) const
 
 void KeepModuleLoaded() noexcept {}
 
-void TSystemPlatform::OpenUrl(const std::string& Url) const
+TShellResult TSystemPlatform::OpenUrl(std::intptr_t, const std::string& Url) const
 {
   // The URL goes to xdg-open as one argument; no shell ever parses it.
   // xdg-open hands it to the browser and ends; it is waited for, so that no
@@ -238,10 +238,11 @@ void TSystemPlatform::OpenUrl(const std::string& Url) const
   std::string Argument = Url;
   char* Arguments[] = {Program, Argument.data(), nullptr};
   pid_t Child;
-  if (posix_spawnp(&Child, Program, nullptr, nullptr, Arguments, environ) != 0)
-    return;
+  if (const int Error = posix_spawnp(&Child, Program, nullptr, nullptr, Arguments, environ))
+    return TShellResult{false, std::strerror(Error)};
   while (waitpid(Child, nullptr, 0) < 0 && errno == EINTR) {
   }
+  return {};
 }
 
 bool TSystemPlatform::RunsUnderWine() const

@@ -28,6 +28,9 @@ public:
   std::map<TPath, TFile> Files;
   mutable std::vector<std::string> Calls; // in order, e.g. "ReadWholeFile /host/Kestrova.ini"
   mutable std::vector<std::string> OpenedUrls;
+  mutable std::vector<std::intptr_t> OpenOwners; // the window each URL was opened for
+  TShellResult ShellAnswer;                      // what the shell answers every request
+  std::size_t ShellAnswerFrom = 1; // the first request (from 1) it answers so; before, it opens
   // The messages shown, each with the window that owns it.
   struct TMessage {
     std::intptr_t Owner;
@@ -51,10 +54,10 @@ public:
     Files[Directory + "Kestrova.ini"] = {TFile::Regular, std::move(Bytes)};
   }
 
-  std::string WideToAnsi(const char16_t* Text, std::size_t Length) const override
+  std::string WideToShiftJis(const char16_t* Text, std::size_t Length) const override
   {
-    Calls.push_back("WideToAnsi");
-    return TStandInPlatform::WideToAnsi(Text, Length);
+    Calls.push_back("WideToShiftJis");
+    return TStandInPlatform::WideToShiftJis(Text, Length);
   }
   TPath HostDirectory() const override
   {
@@ -80,10 +83,12 @@ public:
       throw EFileReadError(Path, "Access denied");
     return Found->second.Bytes;
   }
-  void OpenUrl(const std::string& Url) const override
+  TShellResult OpenUrl(std::intptr_t Owner, const std::string& Url) const override
   {
     Calls.push_back("OpenUrl");
     OpenedUrls.push_back(Url);
+    OpenOwners.push_back(Owner);
+    return OpenedUrls.size() < ShellAnswerFrom ? TShellResult{} : ShellAnswer;
   }
   bool RunsUnderWine() const override
   {

@@ -12,9 +12,9 @@ namespace kestrova::test {
 
 class TStandInPlatform : public TPlatform {
 public:
-  std::string WideToAnsi(const char16_t* Text, std::size_t Length) const override
+  std::string WideToShiftJis(const char16_t* Text, std::size_t Length) const override
   {
-    return Real.WideToAnsi(Text, Length);
+    return Real.WideToShiftJis(Text, Length);
   }
   TPath HostDirectory() const override { return "/host/"; }
   TPath RoamingDataDirectory() const override { return {}; }

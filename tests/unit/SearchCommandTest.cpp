@@ -8,6 +8,7 @@
 using namespace kestrova;
 using kestrova::test::TRecordingPlatform;
 using Calls = std::vector<std::string>;
+using Shown = std::vector<TRecordingPlatform::TMessage>;
 
 namespace {
 
@@ -38,11 +39,12 @@ TEST(SearchCommand, WithoutSettingsSearchesTheDefaultSiteInUtf8)
   EXPECT_EQ(
       Platform.OpenedUrls,
       Calls{"https://www.google.co.jp/search?hl=ja&q=%E6%9D%B1%E4%BA%AC%20%E9%A7%85&lr=lang_ja"});
-  // Settings first, then the limit of the URL, then the text goes straight
-  // to UTF-8: the code page plays no part.
+  // Settings first, then the limit of the URL (checked against Prefix and
+  // Suffix, then taken for the query), then the text goes straight to UTF-8:
+  // the code page plays no part.
   EXPECT_EQ(Platform.Calls,
             (Calls{"RoamingDataDirectory", "HostDirectory", "IsRegularFile /host/Kestrova.ini",
-                   "RunsUnderWine", "OpenUrl"}));
+                   "RunsUnderWine", "RunsUnderWine", "OpenUrl"}));
 }
 
 TEST(SearchCommand, Utf8EncodesTheTextAndTheOtherKindsItsCodePageBytes)
@@ -248,6 +250,112 @@ TEST(SearchCommand, UnderWineTheUrlIsKeptShorter)
   }
 }
 
+TEST(SearchCommand, AShellThatRefusesIsReportedWithTheSiteAndTheSystemsReason)
+{
+  // The site is the URL's scheme and host, not the search in it.
+  const struct {
+    bool Japanese;
+    const char* Prefix;
+    const char* Expected;
+  } Cases[] = {
+      {true, "https://www.weblio.jp/content/",
+       "サイト https://www.weblio.jp を開けません: No association"},
+      {false, "https://www.weblio.jp/content/",
+       "The shell cannot open the site https://www.weblio.jp: No association"},
+      {false, "search-ms:query=", "The shell cannot open the site search-ms:: No association"},
+  };
+  for (const auto& c : Cases) {
+    TRecordingPlatform Platform;
+    Platform.Japanese = c.Japanese;
+    Platform.ShellAnswer = {false, "No association"};
+    Platform.AddSettings(std::string("[General]\nPrefix=") + c.Prefix + "\n");
+    SearchCommand(Platform, Tokyo, "", 0x42);
+    EXPECT_EQ(Platform.OpenOwners, std::vector<std::intptr_t>{0x42}) << c.Prefix;
+    EXPECT_EQ(Platform.Messages, (std::vector<TRecordingPlatform::TMessage>{{0x42, c.Expected}}))
+        << c.Prefix;
+  }
+}
+
+TEST(SearchCommand, APrefixAndSuffixPastTheLimitOpenNothingAndSaySo)
+{
+  // Prefix and Suffix alone at the limit still make a URL the shell opens
+  // (with no room for the query); one unit past it, nothing is opened. A
+  // character outside the BMP counts two units, as the shell counts.
+  const struct {
+    bool Wine;
+    std::size_t PrefixUnits;
+    const char* Suffix;
+    bool Opens;
+  } Cases[] = {
+      {false, 2083 - 2, ":S", true},
+      {false, 2084 - 2, ":S", false},
+      {false, 9000, ":S", false},
+      {true, 960 - 2, ":S", true},
+      {true, 961 - 2, ":S", false},
+      {true, 5000, ":S", false},
+      {true, 960 - 2, "\xF0\x9F\x98\x80", true},
+      {true, 961 - 2, "\xF0\x9F\x98\x80", false},
+  };
+  for (const auto& c : Cases) {
+    for (const bool Japanese : {true, false}) {
+      TRecordingPlatform Platform;
+      Platform.Wine = c.Wine;
+      Platform.Japanese = Japanese;
+      const std::string Prefix = "p:" + std::string(c.PrefixUnits - 2, 'a');
+      Platform.AddSettings("[General]\nPrefix=" + Prefix + "\nSuffix=" + c.Suffix + "\n");
+      SearchCommand(Platform, Tokyo, "", 0x42);
+      const std::string Length = std::to_string(c.PrefixUnits + 2);
+      const std::string Limit = c.Wine ? "960" : "2083";
+      const std::string Message = Japanese ? "[General] セクションの Prefix と Suffix は合わせて " +
+                                                 Length + " 文字あり、シェルが開ける " + Limit +
+                                                 " 文字を超えるので、短くしてください。"
+                                           : "The Prefix and Suffix of section [General] are " +
+                                                 Length + " characters together, more than the " +
+                                                 Limit + " the shell can open, so shorten them.";
+      EXPECT_EQ(Platform.OpenedUrls, (c.Opens ? Calls{Prefix + c.Suffix} : Calls{}))
+          << c.PrefixUnits << c.Suffix;
+      EXPECT_EQ(Platform.Messages, (c.Opens ? Shown{} : Shown{{0x42, Message}}))
+          << c.PrefixUnits << c.Suffix;
+    }
+  }
+}
+
+TEST(SearchCommand, AnEncodingThatIsNotSentOpensNothingAndNamesTheFourThatAre)
+{
+  // A label of another encoding, as written, in the section the search
+  // names (as the macro names it); a value that is no label, and an empty
+  // one, keep meaning Shift_JIS.
+  const struct {
+    const char* Settings;
+    const char* Engine;
+    const char* Expected; // null: Shift_JIS, no message
+  } Cases[] = {
+      {"[General]\nPrefix=P:\nSuffix=\nEncode=EUC-KR\n", "",
+       "[General] セクションの Encode \"EUC-KR\" は送れないエンコーディングなので、UTF-8、"
+       "Shift_JIS、EUC-JP、ISO-2022-JP のどれかにしてください。"},
+      {"[Naver]\nPrefix=P:\nEncode=Windows-949\n", "naver",
+       "[naver] セクションの Encode \"Windows-949\" は送れないエンコーディングなので、UTF-8、"
+       "Shift_JIS、EUC-JP、ISO-2022-JP のどれかにしてください。"},
+      {"[General]\nPrefix=P:\nSuffix=\nEncode=cp932\n", "", nullptr},
+      {"[General]\nPrefix=P:\nSuffix=\nEncode=\n", "", nullptr},
+  };
+  for (const auto& c : Cases) {
+    TRecordingPlatform Platform;
+    Platform.AddSettings(c.Settings);
+    SearchCommand(Platform, Tokyo, c.Engine, 0x42);
+    EXPECT_EQ(Platform.OpenedUrls, (c.Expected ? Calls{} : Calls{"P:%93%8C%8B%9E"})) << c.Settings;
+    EXPECT_EQ(Platform.Messages, (c.Expected ? Shown{{0x42, c.Expected}} : Shown{})) << c.Settings;
+  }
+  TRecordingPlatform English;
+  English.Japanese = false;
+  English.AddSettings("[General]\nPrefix=P:\nEncode=GBK\n");
+  SearchCommand(English, Tokyo, "", 0x42);
+  EXPECT_EQ(English.Messages,
+            (std::vector<TRecordingPlatform::TMessage>{
+                {0x42, "The Encode \"GBK\" of section [General] names an encoding that cannot be "
+                       "sent, so use UTF-8, Shift_JIS, EUC-JP or ISO-2022-JP."}}));
+}
+
 TEST(SearchCommand, AGroupOpensEachSiteAsNamingItAloneDoes)
 {
   // Each site's own encoding, Suffix and limit: a selection long enough to
@@ -256,7 +364,7 @@ TEST(SearchCommand, AGroupOpensEachSiteAsNamingItAloneDoes)
                            "[sjis]\nPrefix=S:\nSuffix=:s\nEncode=SJIS\n"
                            "[jis]\nPrefix=J:\nEncode=JIS\n"
                            "[long]\nPrefix=" +
-                           std::string(1000, 'L') +
+                           std::string(900, 'L') +
                            ":\n"
                            "[off]\nPrefix=\n"
                            "[dict]\nSites=sjis, off, jis, long, general\n";
@@ -324,5 +432,65 @@ TEST(SearchCommand, AGroupAtFaultOpensNothingAndSaysWhereAndWhy)
         << c.Group;
     // The group is checked before the text is read.
     EXPECT_EQ(std::count(Platform.Calls.begin(), Platform.Calls.end(), "WideToAnsi"), 0) << c.Group;
+  }
+}
+
+TEST(SearchCommand, AGroupIsCheckedWholeAndStopsAtTheFirstSiteTheShellRefuses)
+{
+  const std::string File = "[a]\nPrefix=https://a.test/?q=\n"
+                           "[b]\nPrefix=https://b.test/?q=\nEncode=SJIS\n"
+                           "[c]\nPrefix=https://c.test/?q=\n"
+                           "[korean]\nPrefix=https://k.test/?q=\nEncode=EUC-KR\n"
+                           "[long]\nPrefix=https://l.test/?q=" +
+                           std::string(2100, 'L') +
+                           "\n"
+                           "[dict]\nSites=a, b, c\n"
+                           "[badcode]\nSites=a, b, korean\n"
+                           "[toolong]\nSites=a, long\n";
+  const struct {
+    const char* Group;
+    std::size_t RefusedFrom; // the shell's first refusal, from 1; 0: none
+    std::vector<std::string> Urls;
+    const char* Message; // null: none
+  } Cases[] = {
+      {"dict",
+       0,
+       {"https://a.test/?q=%E9%A7%85", "https://b.test/?q=%89w", "https://c.test/?q=%E9%A7%85"},
+       nullptr},
+      // Searches already opened stay open; the rest are not asked for.
+      {"dict",
+       2,
+       {"https://a.test/?q=%E9%A7%85", "https://b.test/?q=%89w"},
+       "サイト https://b.test を開けません: No association"},
+      {"dict",
+       1,
+       {"https://a.test/?q=%E9%A7%85"},
+       "サイト https://a.test を開けません: No association"},
+      // A site that cannot be searched as meant stops the group before
+      // anything is opened.
+      {"badcode",
+       0,
+       {},
+       "[korean] セクションの Encode \"EUC-KR\" は送れないエンコーディングなので、UTF-8、"
+       "Shift_JIS、EUC-JP、ISO-2022-JP のどれかにしてください。"},
+      {"toolong",
+       0,
+       {},
+       "[long] セクションの Prefix と Suffix は合わせて 2118 文字あり、シェルが開ける 2083 "
+       "文字を超えるので、短くしてください。"},
+  };
+  for (const auto& c : Cases) {
+    TRecordingPlatform Platform;
+    Platform.AddSettings(File);
+    if (c.RefusedFrom) {
+      Platform.ShellAnswer = {false, "No association"};
+      Platform.ShellAnswerFrom = c.RefusedFrom;
+    }
+    SearchCommand(Platform, u"駅", c.Group, 0x42);
+    EXPECT_EQ(Platform.OpenedUrls, c.Urls) << c.Group << c.RefusedFrom;
+    std::vector<TRecordingPlatform::TMessage> Messages;
+    if (c.Message)
+      Messages.push_back({0x42, c.Message});
+    EXPECT_EQ(Platform.Messages, Messages) << c.Group << c.RefusedFrom;
   }
 }

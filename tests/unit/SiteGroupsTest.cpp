@@ -126,7 +126,7 @@ TEST(SiteGroups, JapaneseNamesMatchInEveryEncodingOfTheFile)
   for (const bool Ansi : {false, true}) {
     std::string Bytes;
     if (Ansi)
-      Bytes = Platform.WideToAnsi(File.data(), File.size());
+      Bytes = Platform.WideToShiftJis(File.data(), File.size());
     else
       Utf16ToUtf8(File, Bytes);
     const TMemIniFile Settings(Platform, DecodeSettingsFile(Bytes));

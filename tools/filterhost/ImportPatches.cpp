@@ -99,6 +99,16 @@ void PatchImports(const TImage& Image, const TOptions& Options)
     Patch(Image, "SHELL32.dll", "SHGetFolderPathEx", &ServeRoamingFolder, RoamingFolder.Real,
           "cannot move its roaming folder");
   }
+  if (Options.GermanTexts)
+    Patch(Image, "KERNEL32.dll", "FormatMessageW", &FormatGermanMessage, GermanTexts.Real,
+          "cannot give it German texts");
+  if (Options.NoCodePage != 0) {
+    MissingCodePage.Page = Options.NoCodePage;
+    Patch(Image, "KERNEL32.dll", "WideCharToMultiByte", &ConvertWithoutCodePage,
+          MissingCodePage.RealToBytes, nullptr);
+    Patch(Image, "KERNEL32.dll", "MultiByteToWideChar", &DecodeWithoutCodePage,
+          MissingCodePage.RealToWide, nullptr);
+  }
   if (Options.ShortRead > 0) {
     ShortRead.Call = Options.ShortRead;
     Patch(Image, "KERNEL32.dll", "ReadFile", &ReadShort, ShortRead.Real,

@@ -21,7 +21,8 @@ namespace {
        "[--param-hex HEX | --param-null] [--param-size N] [--ui-language HEX] "
        "[--roaming-folder DIR | --no-roaming-folder] [--only EXPORT] [--short-read K] "
        "[--filter NAME] [--text-chunk N] [--menu-choose ID] [--caret L,T,R,B] [--cursor X,Y] "
-       "[--real-shell] [--fail-shell CODE[,K]] PLUGIN | --hold FILE | --hold-read FILE",
+       "[--real-shell] [--fail-shell CODE[,K]] [--system-language 0407] [--no-code-page N] PLUGIN "
+       "| --hold FILE | --hold-read FILE",
        2);
 }
 
@@ -185,6 +186,17 @@ TOptions ParseOptions(int Argc, wchar_t** Argv)
       Options.Cursor = {Point[0], Point[1]};
     } else if (Arg == L"--real-shell") {
       Options.RealShell = true;
+    } else if (Arg == L"--system-language" && HasValue) {
+      // German is the one language without English or Japanese the host
+      // has the system's texts of.
+      if (std::wcscmp(Argv[++i], L"0407") != 0)
+        Usage();
+      Options.GermanTexts = true;
+    } else if (Arg == L"--no-code-page" && HasValue) {
+      long Page;
+      if (!ParseNumber(Argv[++i], 1, 65535, Page))
+        Usage();
+      Options.NoCodePage = static_cast<UINT>(Page);
     } else if (Arg == L"--fail-shell" && HasValue) {
       // CODE, or CODE,K: an error code (1 and up), and the call that fails.
       const std::wstring Value = Argv[++i];

@@ -37,10 +37,12 @@ struct TOptions {
   bool RoamingFolder = false; // a test says where the roaming folder is
   bool NoRoamingFolder = false;
   std::wstring RoamingFolderPath;
-  std::string Only;   // empty: the exports as the editor calls them
-  int ShortRead = 0;  // 0: no read is short
-  std::string Filter; // the filter's function name; empty: the first record's
-  int TextChunk = 0;  // 0: every call is given the whole text
+  std::string Only;         // empty: the exports as the editor calls them
+  int ShortRead = 0;        // 0: no read is short
+  bool GermanTexts = false; // the system's texts exist in German only
+  UINT NoCodePage = 0;      // 0: the system has every code page it has
+  std::string Filter;       // the filter's function name; empty: the first record's
+  int TextChunk = 0;        // 0: every call is given the whole text
   bool CallsGiven = false;
   UINT MenuChoice = 0; // 0: every popup menu is cancelled
   bool Caret = false;

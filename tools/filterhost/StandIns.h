@@ -23,6 +23,9 @@ using TShellExecuteW = HINSTANCE(WINAPI*)(HWND, LPCWSTR, LPCWSTR, LPCWSTR, LPCWS
 using TShellExecuteExW = BOOL(WINAPI*)(SHELLEXECUTEINFOW*);
 using TSHGetFolderPathEx = HRESULT(WINAPI*)(REFKNOWNFOLDERID, DWORD, HANDLE, LPWSTR, UINT);
 using TReadFile = BOOL(WINAPI*)(HANDLE, LPVOID, DWORD, LPDWORD, LPOVERLAPPED);
+using TFormatMessageW = DWORD(WINAPI*)(DWORD, LPCVOID, DWORD, DWORD, LPWSTR, DWORD, va_list*);
+using TWideCharToMultiByte = int(WINAPI*)(UINT, DWORD, LPCWCH, int, LPSTR, int, LPCCH, LPBOOL);
+using TMultiByteToWideChar = int(WINAPI*)(UINT, DWORD, LPCCH, int, LPWSTR, int);
 
 // --- The shell (ShellStandIns.cpp) ---------------------------------------------
 
@@ -132,5 +135,34 @@ extern TShortRead ShortRead;
 
 BOOL WINAPI ReadShort(HANDLE File, LPVOID Buffer, DWORD Wanted, LPDWORD Read,
                       LPOVERLAPPED Overlapped);
+
+// Stands in for the plug-in's FormatMessageW as a system whose texts exist
+// in German only: a system text asked for in another language than German
+// (0407) fails with ERROR_RESOURCE_LANG_NOT_FOUND, language 0 gives the
+// German one (the host's own table of them), an error without one fails
+// with ERROR_MR_MID_NOT_FOUND. Other requests go to the real function.
+struct TGermanTexts {
+  TFormatMessageW Real = nullptr;
+};
+extern TGermanTexts GermanTexts;
+
+DWORD WINAPI FormatGermanMessage(DWORD Flags, LPCVOID Source, DWORD Code, DWORD Language,
+                                 LPWSTR Buffer, DWORD Size, va_list* Arguments);
+
+// Stands in for the plug-in's code-page conversions as a system without the
+// code page Page: a conversion that names it by its number fails with
+// ERROR_INVALID_PARAMETER, as Windows' does for a code page it does not
+// have; others go to the real functions.
+struct TMissingCodePage {
+  UINT Page = 0;
+  TWideCharToMultiByte RealToBytes = nullptr;
+  TMultiByteToWideChar RealToWide = nullptr;
+};
+extern TMissingCodePage MissingCodePage;
+
+int WINAPI ConvertWithoutCodePage(UINT CodePage, DWORD Flags, LPCWCH Text, int Units, LPSTR Bytes,
+                                  int Size, LPCCH Default, LPBOOL UsedDefault);
+int WINAPI DecodeWithoutCodePage(UINT CodePage, DWORD Flags, LPCCH Bytes, int Count, LPWSTR Text,
+                                 int Size);
 
 } // namespace filterhost

@@ -131,8 +131,11 @@ class CodePages:
     """The code pages a process sees: the system's ANSI code page (CP_ACP,
     also the OEM one here) and the calling thread's (CP_THREAD_ACP)."""
 
-    def __init__(self, system=932, thread=None):
+    def __init__(self, system=932, thread=None, missing=None):
         self.pages = {}
+        # A code page the system lacks (None: none): named by its number, it
+        # is not known, so that a conversion into or out of it fails.
+        self.missing = missing
         self.system = self.page(system)
         self.thread = self.page(thread or system)
         self.upper = _upper_table()
@@ -150,7 +153,7 @@ class CodePages:
             return self.system
         if number == CP_THREAD_ACP:
             return self.thread
-        if number in (CP_UTF7, CP_UTF8):
+        if number in (CP_UTF7, CP_UTF8) or number == self.missing:
             return None
         try:
             return self.page(number)
@@ -158,7 +161,8 @@ class CodePages:
             return None
 
     def known(self, number):
-        return number in (CP_UTF7, CP_UTF8) or self.resolve(number) is not None
+        return (number in (CP_UTF7, CP_UTF8) and number != self.missing) \
+            or self.resolve(number) is not None
 
     def wide_to_bytes(self, number, units):
         """UTF-16 units (uint16 array) to bytes, flags 0."""

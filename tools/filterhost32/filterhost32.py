@@ -73,7 +73,8 @@ USAGE = ("usage: filterhost [--table] [--text TEXT | --text-file FILE | --text-u
          "[--param-hex HEX | --param-null] [--param-size N] [--ui-language HEX] "
          "[--roaming-folder DIR | --no-roaming-folder] [--only EXPORT] [--short-read K] "
          "[--filter NAME] [--text-chunk N] [--menu-choose ID] [--caret L,T,R,B] [--cursor X,Y] "
-         "[--fail-shell CODE[,K]] PLUGIN | --hold FILE | --hold-read FILE")
+         "[--fail-shell CODE[,K]] [--system-language 0407] [--no-code-page N] "
+         "PLUGIN | --hold FILE | --hold-read FILE")
 JAPANESE = 0x0411
 INT_MIN, INT_MAX = -(1 << 31), (1 << 31) - 1
 
@@ -119,6 +120,8 @@ class Options:
         self.short_read = None
         self.menu_choose = self.caret = self.cursor = None
         self.fail_shell = None
+        self.german_texts = False
+        self.no_code_page = None
         flags = {"--table": "table", "--pause": "pause", "--open": "open", "--memory": "memory",
                  "--reload": "reload", "--resources": "resources", "--count-alloc": "count_alloc",
                  "--no-roaming-folder": "no_roaming_folder"}
@@ -130,7 +133,7 @@ class Options:
                             "--hold-read", "--thread-code-page", "--fail-alloc", "--param-hex",
                             "--param-size", "--ui-language", "--roaming-folder", "--only",
                             "--short-read", "--filter", "--text-chunk", "--menu-choose", "--caret",
-                            "--cursor", "--fail-shell")
+                            "--cursor", "--fail-shell", "--system-language", "--no-code-page")
             if takes and value is None:
                 fail(USAGE, 2)
             if arg in flags:
@@ -189,6 +192,12 @@ class Options:
                 self.caret = parse_point(value, 4)
             elif arg == "--cursor":
                 self.cursor = parse_point(value, 2)
+            elif arg == "--system-language":
+                # German is the one language without English or Japanese
+                # the host has the system's texts of.
+                self.german_texts = value == "0407" or fail(USAGE, 2)
+            elif arg == "--no-code-page":
+                self.no_code_page = parse_int(value, 1, 65535)
             elif arg == "--fail-shell":
                 # CODE or CODE,K: an error code (1 and up), and the call that
                 # fails (None: every call).
@@ -263,7 +272,7 @@ class Host:
         base = os.environ.get("FILTERHOST32_BASE")
         host_path = files.windows_path(sys.argv[0])
         self.process = Process(host_path, options.thread_code_page,
-                               int(base, 16) if base else None)
+                               int(base, 16) if base else None, options.no_code_page)
         self.machine = self.process.machine
         self.call_index = 0
         self.text_room = None
@@ -272,6 +281,7 @@ class Host:
         self.process.popup_menu = self.record_popup_menu
         self.process.ui_language = options.ui_language
         self.process.fail_shell = options.fail_shell
+        self.process.german_texts_only = options.german_texts
         self.process.menu_choice = options.menu_choose
         self.process.caret = options.caret
         if options.cursor is not None:

@@ -15,13 +15,14 @@ from served.user32 import PopupMenu
 
 
 class Process:
-    def __init__(self, host_path, thread_code_page=None, image_base=None):
+    def __init__(self, host_path, thread_code_page=None, image_base=None, missing_code_page=None):
         self.host_path = host_path  # what GetModuleFileNameW(NULL) gives
         self.machine = Machine()
         self.heap = Heap(self.machine)
         self.handles = Handles()
         self.user_objects = UserObjects()
-        self.code_pages = CodePages(system=932, thread=thread_code_page)
+        self.code_pages = CodePages(system=932, thread=thread_code_page,
+                                    missing=missing_code_page)
         self.served = ServedImports(self)
         self.loader = Loader(self, base=image_base)
         self.tls_slots = set()
@@ -59,6 +60,8 @@ class Process:
         self.editor_window = None
         self.edit_window = None
         self.ui_language = 0x0411  # GetUserDefaultUILanguage: Japanese
+        # Set by the host for a system whose texts exist in German only.
+        self.german_texts_only = False
         # Set by the host for the call whose reads come back short.
         self.short_reads = False
 

@@ -34,6 +34,7 @@ SYSTEM_MESSAGES = {
         87: "The parameter is incorrect.",
         122: "The data area passed to a system call is too small.",
         223: "The file size exceeds the limit allowed and cannot be saved.",
+        1155: "No application is associated with the specified file for this operation.",
     },
     JAPANESE: {
         2: "指定されたファイルが見つかりません。",
@@ -46,7 +47,28 @@ SYSTEM_MESSAGES = {
         87: "パラメーターが間違っています。",
         122: "システム コールに渡されるデータ領域が小さすぎます。",
         223: "ファイル サイズが制限を超えているため、保存できません。",
+        1155: "この操作を実行するために指定されたファイルに関連付けられたアプリケーションがありません。",
     },
+}
+GERMAN = 0x0407  # MAKELANGID(LANG_GERMAN, SUBLANG_GERMAN)
+# The system's texts of a German Windows for the same errors, for a system
+# whose texts exist in German only (the host's --system-language 0407), as
+# tools/filterhost/KernelStandIns.cpp has them too. The one for
+# ERROR_NO_ASSOCIATION ends in a space before its line end, as a system
+# text may.
+GERMAN_MESSAGES = {
+    2: "Das System kann die angegebene Datei nicht finden.",
+    3: "Das System kann den angegebenen Pfad nicht finden.",
+    5: "Zugriff verweigert",
+    6: "Das Handle ist ungültig.",
+    8: "Nicht genügend Speicher verfügbar, um diesen Befehl zu verarbeiten.",
+    32: "Der Prozess kann nicht auf die Datei zugreifen, da sie von einem anderen Prozess "
+        "verwendet wird.",
+    38: "Das Ende der Datei wurde erreicht.",
+    87: "Falscher Parameter.",
+    122: "Der an einen Systemaufruf übergebene Datenbereich ist zu klein.",
+    223: "Die Dateigröße überschreitet den zulässigen Grenzwert und kann nicht gespeichert werden.",
+    1155: "Für diesen Vorgang ist dieser Datei keine Anwendung zugeordnet. ",
 }
 # The system's default language (GetSystemDefaultLangID): the system
 # locale's, Japanese, whose code page is 932.
@@ -82,7 +104,11 @@ def _system_messages(p, language):
     Windows has none in it. Language 0 asks for the first of these that has
     them, as FormatMessage looks: the thread's language (the user's
     interface language, as no thread here sets its own), the user's, the
-    system's, US English."""
+    system's, US English. A system whose texts exist in German only (the
+    process's german_texts_only) has them in German, and in no other
+    language."""
+    if p.german_texts_only:
+        return GERMAN_MESSAGES if language in (0, GERMAN) else None
     if language:
         return SYSTEM_MESSAGES.get(language)
     for candidate in (p.ui_language, SYSTEM_LANGUAGE, ENGLISH_US):

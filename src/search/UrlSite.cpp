@@ -1,0 +1,53 @@
+#include "search/UrlSite.h"
+
+namespace kestrova {
+
+namespace {
+
+bool IsAsciiLetter(unsigned char c)
+{
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+bool IsSchemeChar(unsigned char c)
+{
+  return IsAsciiLetter(c) || (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.';
+}
+
+// The length of the scheme that starts Url, up to its ":"; 0 for none.
+std::size_t SchemeLength(std::string_view Url)
+{
+  if (Url.empty() || !IsAsciiLetter(static_cast<unsigned char>(Url[0])))
+    return 0;
+  std::size_t i = 1;
+  while (i < Url.size() && IsSchemeChar(static_cast<unsigned char>(Url[i])))
+    ++i;
+  return i < Url.size() && Url[i] == ':' ? i : 0;
+}
+
+// Url up to the first mark that ends an authority.
+std::string_view UpToPath(std::string_view Url)
+{
+  return Url.substr(0, Url.find_first_of("/?#\\"));
+}
+
+} // namespace
+
+std::string UrlSite(std::string_view Url)
+{
+  const std::size_t Scheme = SchemeLength(Url);
+  if (Scheme == 0)
+    return std::string(UpToPath(Url));
+  const std::string_view AfterScheme = Url.substr(Scheme + 1);
+  if (AfterScheme.substr(0, 2) != "//")
+    return std::string(Url.substr(0, Scheme + 1));
+  std::string_view Authority = UpToPath(AfterScheme.substr(2));
+  const std::size_t At = Authority.rfind('@');
+  if (At != Authority.npos)
+    Authority.remove_prefix(At + 1);
+  std::string Site(Url.substr(0, Scheme + 3));
+  Site += Authority;
+  return Site;
+}
+
+} // namespace kestrova
