@@ -10,14 +10,15 @@ usage: groups_test.py --list
 import sys
 
 import harness
-from harness import TEST_PREFIX, check_rows, param, windows_path
+from harness import (ERROR_ACCESS_DENIED, ERROR_NO_ASSOCIATION, TEST_PREFIX, address_too_long,
+                     check_rows, param, shell_refused, unsent_encoding, windows_path)
 
 CASES, case = harness.case_table()
 
 MENU = ("--filter", "KestrovaMenu")
 
-# Sites in each encoding, the groups of the cases, and ten more sites for
-# the limit; saved in code page 932, as the sample ships.
+# Sites in each encoding, the groups of the cases, ten more sites for the
+# limit, and two sites that cannot be searched as written; saved in code page 932, as the sample ships.
 SITES = "\r\n".join([
     "[General]", "Prefix=" + TEST_PREFIX.decode(), "Encode=SJIS",
     "[weblio]", "Title=Weblio 辞書", "Prefix=https://weblio.test/content/", "Encode=UTF8",
@@ -36,7 +37,11 @@ SITES = "\r\n".join([
     "[eleven]", "Sites=" + ", ".join("s%d" % i for i in range(10)) + ", weblio",
     "[ten]", "Sites=" + ", ".join("s%d" % i for i in range(10)) + ", S0, s9",
     "[empty]", "Sites=",
+    "[badcode]", "Sites=weblio, eijiro, korean",
+    "[toolong]", "Sites=weblio, long",
     *("[s%d]\r\nPrefix=https://s%d.test/?q=" % (i, i) for i in range(10)),
+    "[korean]", "Prefix=https://korean.test/?q=", "Encode=EUC-KR",
+    "[long]", "Prefix=https://long.test/?q=" + "L" * 2100,
     ""]).encode("cp932")
 
 # The search of 駅 on each site, as naming it alone opens it.
@@ -114,6 +119,54 @@ def group_searches(sandbox):
 
     def check(_, group, expected):
         expect_group(box, box.run(*param(group), "--text", " 駅\r\n"), expected)
+
+    check_rows(rows, check)
+
+
+@case
+def sites_checked_before_any_opens(sandbox):
+    # A site of the group that cannot be searched as the user meant it (an
+    # encoding the plug-in does not send, a Prefix too long to open) stops
+    # the group before anything is opened, with that site's own message.
+    box = sandbox()
+    box.write_settings(SITES)
+    limit = box.target.url_limit
+    rows = [
+        ("an encoding not sent", "badcode", True, lambda j: unsent_encoding("korean", "EUC-KR", j)),
+        ("in English", "badcode", False, lambda j: unsent_encoding("korean", "EUC-KR", j)),
+        ("a Prefix too long", "toolong", True, lambda j: address_too_long("long", 2121, limit, j)),
+    ]
+
+    def check(_, group, japanese, message):
+        language = () if japanese else ("--ui-language", "0409")
+        run = box.run(*param(group), *language, "--text", "駅")
+        run.expect_call(1, None, message(japanese))
+
+    check_rows(rows, check)
+
+
+@case
+def shell_refuses_a_site_of_a_group(sandbox):
+    # The shell refusing the K-th site stops the group there, with the
+    # message naming that site; the searches before it stay open, and the
+    # sites after it are not asked for.
+    box = sandbox()
+    box.write_settings(SITES)
+    rows = [
+        ("the second site", 2, ERROR_ACCESS_DENIED, True, [WEBLIO, EIJIRO], "https://eijiro.test"),
+        ("the second site, in English", 2, ERROR_NO_ASSOCIATION, False, [WEBLIO, EIJIRO],
+         "https://eijiro.test"),
+        ("the first site", 1, ERROR_ACCESS_DENIED, True, [WEBLIO], "https://weblio.test"),
+        ("the last site", 3, ERROR_ACCESS_DENIED, True, [WEBLIO, EIJIRO, WIKI],
+         "https://wiki.test"),
+    ]
+
+    def check(_, k, error, japanese, urls, site):
+        language = () if japanese else ("--ui-language", "0409")
+        reason = box.target.reasons[error][0 if japanese else 1]
+        run = box.run(*param("dict"), *language, "--fail-shell", "%d,%d" % (error, k),
+                      "--text", "駅")
+        run.expect_call(1, urls, shell_refused(site, reason, japanese))
 
     check_rows(rows, check)
 
