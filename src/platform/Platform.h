@@ -59,6 +59,21 @@ struct TShellResult {
   explicit operator bool() const noexcept { return Opened; }
 };
 
+// The kinds of a popup menu's items.
+enum TPopupKind : std::uint8_t {
+  pkString,    // an item the user can choose
+  pkGrayed,    // an item shown grayed, which the user cannot choose
+  pkSeparator, // a line between items, without text
+};
+
+// One item of a popup menu: its kind and its text, UTF-8, "&" marking an
+// access key and "&&" an ampersand (empty for a separator).
+struct TPopupItem {
+  TPopupKind Kind = pkString;
+  std::string Text;
+  bool operator==(const TPopupItem& o) const { return Kind == o.Kind && Text == o.Text; }
+};
+
 class TPlatform {
 public:
   virtual ~TPlatform() = default;
@@ -115,13 +130,15 @@ public:
   // has closed it. The outcome is not reported.
   virtual void ShowMessage(std::intptr_t Owner, const std::string& Text) const = 0;
 
-  // Shows a popup menu of Items (UTF-8, "&" marking an access key, "&&" an
-  // ampersand) owned by the window Owner, at the caret of the calling
-  // thread or else at the mouse pointer, and waits for the user's choice.
-  // Returns the index of the item chosen; nothing when the user cancels or
-  // the menu cannot be shown. The menu is gone when it returns.
-  virtual std::optional<std::size_t>
-  ChooseFromMenu(std::intptr_t Owner, const std::vector<std::string>& Items) const = 0;
+  // Shows a popup menu of Items owned by the window Owner, next to the text
+  // (see PlaceMenu in platform/MenuPlacement.h: below the caret of the
+  // calling thread when it lies in its window's client area, else at the
+  // mouse pointer when it lies in the editor's window, else at the top-left
+  // corner of the client area), and waits for the user's choice. Returns the
+  // index of the item chosen; nothing when the user cancels or the menu
+  // cannot be shown. The menu is gone when it returns.
+  virtual std::optional<std::size_t> ChooseFromMenu(std::intptr_t Owner,
+                                                    const std::vector<TPopupItem>& Items) const = 0;
 };
 
 // The directory part of a full path: everything up to and including its last

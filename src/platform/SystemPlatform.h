@@ -28,7 +28,7 @@ public:
   std::string DecodeAnsiToUtf8(std::string_view Bytes) const override;
   void ShowMessage(std::intptr_t Owner, const std::string& Text) const override;
   std::optional<std::size_t> ChooseFromMenu(std::intptr_t Owner,
-                                            const std::vector<std::string>& Items) const override;
+                                            const std::vector<TPopupItem>& Items) const override;
 };
 
 // Keeps the module that holds this code loaded until the process ends, so

@@ -5,6 +5,7 @@
 
 #include "search/EngineSettings.h"
 #include "search/SiteGroups.h"
+#include "search/UserMessages.h"
 #include "settings/MemIniFile.h"
 
 namespace kestrova {
@@ -40,12 +41,51 @@ std::string MenuItemText(std::size_t Index, std::string_view Title)
     Text += AccessKeys[Index];
     Text += ' ';
   }
-  for (const char c : Title) {
+  return Text + WithoutAccessKeys(Title);
+}
+
+std::string WithoutAccessKeys(std::string_view Text)
+{
+  std::string Shown;
+  for (const char c : Text) {
     if (c == '&')
-      Text += '&';
-    Text += c;
+      Shown += '&';
+    Shown += c;
   }
-  return Text;
+  return Shown;
+}
+
+namespace {
+
+// The title of an engine's item; a group's says how many sites it lists.
+std::string ItemTitle(const TMenuEngine& Engine, bool Japanese)
+{
+  if (!Engine.GroupSites)
+    return Engine.Title;
+  return GroupItemTitle(Engine.Title, *Engine.GroupSites, Japanese);
+}
+
+} // namespace
+
+std::vector<TSitesMenuItem> SitesMenu(const std::vector<TMenuEngine>& Engines,
+                                      std::string_view Query, bool Japanese)
+{
+  const TSitesMenuItem Separator{{pkSeparator, {}}};
+  std::vector<TSitesMenuItem> Menu;
+  if (!Query.empty()) {
+    const std::string Shown = WithoutAccessKeys(Query);
+    TMessageSlots Slots;
+    Slots.Query = Shown;
+    Menu.push_back({{pkGrayed, FormatMenuText(mtQueryHeader, Japanese, Slots)}});
+    Menu.push_back(Separator);
+  }
+  if (Engines.empty())
+    Menu.push_back({{pkGrayed, FormatMenuText(mtNoSites, Japanese)}});
+  for (std::size_t i = 0; i < Engines.size(); ++i)
+    Menu.push_back({{pkString, MenuItemText(i, ItemTitle(Engines[i], Japanese))}, maSearch, i});
+  Menu.push_back(Separator);
+  Menu.push_back({{pkString, FormatMenuText(mtEditSites, Japanese)}, maEditSites});
+  return Menu;
 }
 
 } // namespace kestrova

@@ -5,9 +5,12 @@
 
 #include <cstddef>
 #include <optional>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/Platform.h"
 
 namespace kestrova {
 
@@ -34,5 +37,37 @@ std::vector<TMenuEngine> MenuEngines(const TMemIniFile& Settings);
 // the title alone for the rest. An "&" in the title is doubled, so that the
 // menu shows it as written.
 std::string MenuItemText(std::size_t Index, std::string_view Title);
+
+// Text with each "&" doubled, so that a menu shows it as written.
+std::string WithoutAccessKeys(std::string_view Text);
+
+// What choosing an item of the menu of sites does.
+enum TMenuAction : std::uint8_t {
+  maNothing,   // an item that says something and does nothing
+  maSearch,    // the search of the engine Engines[Engine]
+  maEditSites, // the user's own sites opened to edit (see EditSitesCommand)
+};
+
+struct TSitesMenuItem {
+  TPopupItem Item;
+  TMenuAction Action = maNothing;
+  std::size_t Engine = 0; // for maSearch
+  bool operator==(const TSitesMenuItem& o) const
+  {
+    return Item == o.Item && Action == o.Action && Engine == o.Engine;
+  }
+};
+
+// The menu of sites, item by item, from top to bottom:
+// - when Query (UTF-8, see MenuQueryText) is not empty, a grayed item that
+//   says that the search is for it, and a separator;
+// - the Engines, each under its title (see MenuItemText), a group's with
+//   the count of its sites (see GroupItemTitle), or, when there are none,
+//   one grayed item that says so;
+// - a separator and the item that opens the user's own sites to edit,
+//   without an access key, so that Up from the menu's start reaches it.
+// Every item of the menu is made here, in the user's language.
+std::vector<TSitesMenuItem> SitesMenu(const std::vector<TMenuEngine>& Engines,
+                                      std::string_view Query, bool Japanese);
 
 } // namespace kestrova

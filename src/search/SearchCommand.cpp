@@ -2,12 +2,15 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/Platform.h"
 #include "search/CallSettings.h"
+#include "search/EditSitesCommand.h"
 #include "search/EngineMenu.h"
 #include "search/EngineSettings.h"
+#include "search/MenuHeader.h"
 #include "search/SearchUrl.h"
 #include "search/SiteGroups.h"
 #include "search/UrlLimit.h"
@@ -99,15 +102,6 @@ bool SearchIfGroup(const TPlatform& Platform, const TCallSettings& Call, std::st
   return true;
 }
 
-// The title of an item of the menu of sites; a group's says how many sites
-// it lists.
-std::string ItemTitle(const TPlatform& Platform, const TMenuEngine& Engine)
-{
-  if (!Engine.GroupSites)
-    return Engine.Title;
-  return GroupItemTitle(Engine.Title, *Engine.GroupSites, Platform.UserLanguageIsJapanese());
-}
-
 } // namespace
 
 void SearchCommand(const TPlatform& Platform, const char16_t* Text, std::string_view Engine,
@@ -134,21 +128,47 @@ void MenuCommand(const TPlatform& Platform, const char16_t* Text, std::intptr_t 
   if (!Call)
     return;
   const std::vector<TMenuEngine> Engines = MenuEngines(Call->Settings);
-  if (Engines.empty()) {
-    ShowUserMessage(Platform, Owner, umNoEngines, {PathForMessage(Call->Location.Path)});
+  std::vector<TSitesMenuItem> Menu;
+  {
+    // Each engine was listed because its last section has a Prefix or is a
+    // group; a group searches its sites, when none is at fault.
+    std::vector<TEngineSettings> Searches;
+    Searches.reserve(Engines.size());
+    for (const TMenuEngine& Engine : Engines) {
+      if (!Engine.GroupSites) {
+        Searches.push_back(*ReadNamedEngine(Call->Settings, Engine.Name));
+        continue;
+      }
+      TSiteGroup Group = ReadSiteGroup(Call->Settings, Engine.Name);
+      for (TEngineSettings& Site : Group.Sites)
+        Searches.push_back(std::move(Site));
+    }
+    Menu = SitesMenu(Engines, MenuQueryText(Platform, Searches, Text),
+                     Platform.UserLanguageIsJapanese());
+  }
+  std::vector<TPopupItem> Items;
+  Items.reserve(Menu.size());
+  for (const TSitesMenuItem& Entry : Menu)
+    Items.push_back(Entry.Item);
+  const std::optional<std::size_t> Chosen = Platform.ChooseFromMenu(Owner, Items);
+  // Only an item of the menu: whatever else the platform answers does
+  // nothing.
+  if (!Chosen || *Chosen >= Menu.size())
+    return;
+  const TSitesMenuItem& Entry = Menu.at(*Chosen);
+  switch (Entry.Action) {
+  case maSearch:
+    if (SearchIfGroup(Platform, *Call, Engines.at(Entry.Engine).Name, Text, Owner))
+      return;
+    Search(Platform, *ReadNamedEngine(Call->Settings, Engines.at(Entry.Engine).Name), Text, Owner);
+    return;
+  case maEditSites:
+    EditSitesCommand(Platform, Owner);
+    return;
+  case maNothing:
+  default:
     return;
   }
-  std::vector<std::string> Items;
-  Items.reserve(Engines.size());
-  for (std::size_t i = 0; i < Engines.size(); ++i)
-    Items.push_back(MenuItemText(i, ItemTitle(Platform, Engines[i])));
-  const std::optional<std::size_t> Chosen = Platform.ChooseFromMenu(Owner, Items);
-  if (!Chosen || *Chosen >= Engines.size())
-    return;
-  if (SearchIfGroup(Platform, *Call, Engines[*Chosen].Name, Text, Owner))
-    return;
-  // The engine was listed because its last section has a Prefix.
-  Search(Platform, *ReadNamedEngine(Call->Settings, Engines[*Chosen].Name), Text, Owner);
 }
 
 } // namespace kestrova

@@ -21,10 +21,13 @@ void SearchCommand(const TPlatform& Platform, const char16_t* Text, std::string_
                    std::intptr_t Owner);
 
 // The menu of sites: reads the settings file as the search does and shows a
-// menu of its named engines (see MenuEngines), owned by the window Owner;
-// the engine chosen runs exactly the search that naming it in the filter's
-// parameter runs. Cancelling opens and shows nothing. A settings file with
-// no named engine, or none at all, shows the user a message instead.
+// menu (see SitesMenu) of what the search of Text will use and of the named
+// engines (see MenuEngines), owned by the window Owner; the engine chosen
+// runs exactly the search that naming it in the filter's parameter runs,
+// and the last item opens the user's own sites to edit (see
+// EditSitesCommand). Cancelling opens and shows nothing. A settings file
+// with no named engine, or none at all, shows the menu with an item that
+// says so.
 void MenuCommand(const TPlatform& Platform, const char16_t* Text, std::intptr_t Owner);
 
 } // namespace kestrova

@@ -54,8 +54,8 @@ std::string QueryOf(const TPlatform& Platform, TEncType Kind, std::u16string_vie
   return Query;
 }
 
-std::string FittedQuery(const TPlatform& Platform, TEncType Kind, std::u16string_view Tidied,
-                        std::size_t Room)
+std::u16string_view FittedPart(const TPlatform& Platform, TEncType Kind, std::u16string_view Tidied,
+                               std::size_t Room)
 {
   const auto Fits = [&](std::size_t Cut) {
     return PercentEncodedLength(Convert(Platform, Kind, PartBefore(Tidied, Cut))) <= Room;
@@ -74,7 +74,13 @@ std::string FittedQuery(const TPlatform& Platform, TEncType Kind, std::u16string
     }
     Cut = Low;
   }
-  return QueryOf(Platform, Kind, PartBefore(Tidied, Cut));
+  return PartBefore(Tidied, Cut);
+}
+
+std::string FittedQuery(const TPlatform& Platform, TEncType Kind, std::u16string_view Tidied,
+                        std::size_t Room)
+{
+  return QueryOf(Platform, Kind, FittedPart(Platform, Kind, Tidied, Room));
 }
 
 } // namespace kestrova

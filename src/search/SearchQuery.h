@@ -17,12 +17,15 @@ namespace kestrova {
 // best fit or "?", which those encodings could not carry either.
 std::string QueryOf(const TPlatform& Platform, TEncType Kind, std::u16string_view Text);
 
-// The query of the longest leading part of Tidied (see TidySelection) whose
-// query takes at most Room bytes: the part ends between two characters (a
-// surrogate pair is never split) and never with a space. Each kind converts
-// only that part, so a JIS query still returns to one-byte mode, and no
-// query holds half a character. Empty when not even the first character
-// fits.
+// The longest leading part of Tidied (see TidySelection) whose query takes
+// at most Room bytes: the part ends between two characters (a surrogate
+// pair is never split) and never with a space. Each kind converts only that
+// part, so a JIS query still returns to one-byte mode, and no query holds
+// half a character. Empty when not even the first character fits.
+std::u16string_view FittedPart(const TPlatform& Platform, TEncType Kind, std::u16string_view Tidied,
+                               std::size_t Room);
+
+// The query of that part.
 std::string FittedQuery(const TPlatform& Platform, TEncType Kind, std::u16string_view Tidied,
                         std::size_t Room);
 

@@ -14,14 +14,18 @@ std::size_t FixedUrlLength(const TEngineSettings& Engine)
   return Utf16Length(Engine.Prefix) + Utf16Length(Engine.Suffix);
 }
 
-std::string SearchUrl(const TPlatform& Platform, const TEngineSettings& Engine,
-                      const char16_t* Text)
+std::size_t QueryRoom(const TPlatform& Platform, const TEngineSettings& Engine)
 {
   const std::size_t Limit = UrlLimit(Platform);
   const std::size_t Fixed = FixedUrlLength(Engine);
-  // The query is ASCII, one unit a byte; every character of the text makes
-  // at least one byte of it, so no more characters than that are read.
-  const std::size_t Room = Fixed < Limit ? Limit - Fixed : 0;
+  // The query is ASCII, one unit a byte.
+  return Fixed < Limit ? Limit - Fixed : 0;
+}
+
+std::string SearchUrl(const TPlatform& Platform, const TEngineSettings& Engine,
+                      const char16_t* Text)
+{
+  const std::size_t Room = QueryRoom(Platform, Engine);
   std::string Query;
   if (Room > 0)
     Query = FittedQuery(Platform, Engine.Kind, TidySelection(Text, Room), Room);

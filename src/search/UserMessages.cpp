@@ -15,11 +15,6 @@ constexpr TMessageText MessageTexts[] = {
     // umMissingEngine
     {"設定ファイル \"{file}\" に、Prefix のある [{section}] セクションがありません。",
      "The settings file \"{file}\" has no section [{section}] with a Prefix."},
-    // umNoEngines
-    {"設定ファイル \"{file}\" には選べるサイトがないので、Prefix のあるセクションをサイトごとに"
-     "加えてください。",
-     "The settings file \"{file}\" has no sites to choose from, so add a section with a Prefix "
-     "for each site."},
     // umUnreadableSettings
     {"設定ファイル \"{file}\" を読めません: {reason}",
      "The settings file \"{file}\" cannot be read: {reason}"},
@@ -58,6 +53,19 @@ constexpr TMessageText MessageTexts[] = {
 static_assert(sizeof MessageTexts / sizeof MessageTexts[0] == umGroupTooLarge + 1,
               "one text for every message");
 
+// The menu's texts, by TMenuText. An item without an access key: the sites
+// have the keys 1 to 9, 0 and A to Z.
+constexpr TMessageText MenuTexts[] = {
+    // mtQueryHeader
+    {"\"{query}\" を検索", "Search for \"{query}\""},
+    // mtNoSites
+    {"(サイトがありません)", "(no sites)"},
+    // mtEditSites
+    {"サイトの追加と編集...", "Add or edit sites..."},
+};
+
+static_assert(sizeof MenuTexts / sizeof MenuTexts[0] == mtEditSites + 1, "one text for every item");
+
 // Appends UTF-8 text with each control character (U+0000 to U+001F and
 // U+007F, single bytes in UTF-8) replaced by U+FFFD.
 void AppendShown(std::string& Message, std::string_view Text)
@@ -87,15 +95,14 @@ std::string_view SlotNamed(std::string_view Name, const TMessageSlots& Slots)
     return Slots.Limit;
   if (Name == "member")
     return Slots.Member;
+  if (Name == "query")
+    return Slots.Query;
   return Slots.Reason; // "reason", the only other slot the texts name
 }
 
-} // namespace
-
-std::string FormatUserMessage(TUserMessage Message, bool Japanese, const TMessageSlots& Slots)
+// Template with each named slot filled in from Slots.
+std::string FillSlots(std::string_view Template, const TMessageSlots& Slots)
 {
-  const TMessageText& Text = MessageTexts[Message];
-  const std::string_view Template = Japanese ? Text.Japanese : Text.English;
   std::string Filled;
   std::size_t Pos = 0;
   while (Pos < Template.size()) {
@@ -110,6 +117,20 @@ std::string FormatUserMessage(TUserMessage Message, bool Japanese, const TMessag
     Pos = Close + 1;
   }
   return Filled;
+}
+
+} // namespace
+
+std::string FormatUserMessage(TUserMessage Message, bool Japanese, const TMessageSlots& Slots)
+{
+  const TMessageText& Text = MessageTexts[Message];
+  return FillSlots(Japanese ? Text.Japanese : Text.English, Slots);
+}
+
+std::string FormatMenuText(TMenuText Menu, bool Japanese, const TMessageSlots& Slots)
+{
+  const TMessageText& Text = MenuTexts[Menu];
+  return FillSlots(Japanese ? Text.Japanese : Text.English, Slots);
 }
 
 std::string GroupItemTitle(std::string_view Title, std::size_t Count, bool Japanese)

@@ -1,10 +1,10 @@
 // What the plug-in tells the user: one sentence that says what is wrong and
 // where, in Japanese on a Japanese system and in English otherwise, in a
-// message box owned by the editor's window. Every text is in
-// UserMessages.cpp, a template whose named slots ({file}, {section},
-// {reason}, {site}, {value}, {length}, {limit}, {member}) are filled in
-// here; so are the other texts the user reads, such as a group's item in the
-// menu of sites.
+// message box owned by the editor's window; and the texts of the menu of
+// sites that are not the sites' own. Every text is in UserMessages.cpp, a
+// template whose named slots ({file}, {section}, {reason}, {site}, {value},
+// {length}, {limit}, {member}, {query}) are filled in here, or, for a group
+// of sites in the menu, its title and count.
 #pragma once
 
 #include <cstddef>
@@ -18,7 +18,6 @@ namespace kestrova {
 
 enum TUserMessage : std::uint8_t {
   umMissingEngine,      // the filter's parameter names no section with a Prefix: {file}, {section}
-  umNoEngines,          // the menu of sites has no site to show: {file}
   umUnreadableSettings, // the settings file cannot be read: {file}, {reason}
   umShellFailed,        // the shell did not open a search: {site}, {reason}
   umAddressTooLong,     // Prefix + Suffix alone pass the URL's limit: {section}, {length}, {limit}
@@ -40,6 +39,7 @@ struct TMessageSlots {
   std::string_view Length = {};  // a length, in decimal digits
   std::string_view Limit = {};   // the limit it passes, in decimal digits
   std::string_view Member = {};  // a name that a group of sites lists
+  std::string_view Query = {};   // the text a search will use, as a menu shows it
 };
 
 // The sentence of Message in Japanese or in English, its slots filled in.
@@ -54,5 +54,16 @@ std::string GroupItemTitle(std::string_view Title, std::size_t Count, bool Japan
 // Shows Message, in the user's language, in a message box owned by Owner.
 void ShowUserMessage(const TPlatform& Platform, std::intptr_t Owner, TUserMessage Message,
                      const TMessageSlots& Slots);
+
+// The items of the menu of sites that are not sites.
+enum TMenuText : std::uint8_t {
+  mtQueryHeader, // at the top, what the search will use: {query}
+  mtNoSites,     // in place of the sites, for a settings file without any
+  mtEditSites,   // the last item, which opens the user's own sites to edit
+};
+
+// The text of Menu in Japanese or in English, its slots filled in as a
+// message's are.
+std::string FormatMenuText(TMenuText Menu, bool Japanese, const TMessageSlots& Slots = {});
 
 } // namespace kestrova

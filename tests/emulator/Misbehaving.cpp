@@ -163,7 +163,11 @@ std::intptr_t __cdecl FilterBody(HWND Window, const wchar_t* Text)
     OneItemMenu();
   else if (Is(Text, L"menu-item-flags")) {
     const HMENU Menu = CreatePopupMenu();
-    AppendMenuW(Menu, MF_STRING | MF_GRAYED, 1, L"Grey");
+    AppendMenuW(Menu, MF_STRING | MF_CHECKED, 1, L"Checked");
+    DestroyMenu(Menu);
+  } else if (Is(Text, L"separator-with-text")) {
+    const HMENU Menu = CreatePopupMenu();
+    AppendMenuW(Menu, MF_SEPARATOR, 0, L"Line");
     DestroyMenu(Menu);
   } else if (Is(Text, L"menu-track-flags")) {
     const HMENU Menu = OneItemMenu();
@@ -171,10 +175,14 @@ std::intptr_t __cdecl FilterBody(HWND Window, const wchar_t* Text)
     DestroyMenu(Menu);
   } else if (Is(Text, L"menu-track-params")) {
     const HMENU Menu = OneItemMenu();
-    TPMPARAMS Params{sizeof Params, {0, 0, 10, 10}};
+    TPMPARAMS Params{sizeof Params - 4, {0, 0, 10, 10}};
     TrackPopupMenuEx(Menu, MenuFlags, 0, 0, Window, &Params);
     DestroyMenu(Menu);
-  } else if (Is(Text, L"gui-info-other-thread")) {
+  } else if (Is(Text, L"monitor-flags"))
+    MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTONULL);
+  else if (Is(Text, L"other-system-metric"))
+    return GetSystemMetrics(SM_CXSCREEN);
+  else if (Is(Text, L"gui-info-other-thread")) {
     GUITHREADINFO Info{};
     Info.cbSize = sizeof Info;
     GetGUIThreadInfo(GetCurrentThreadId() + 4, &Info);
@@ -206,6 +214,20 @@ std::intptr_t __cdecl FilterBody(HWND Window, const wchar_t* Text)
   } else if (Is(Text, L"client-to-screen-without-window")) {
     POINT At{0, 0};
     return ErrorOf([&] { return ClientToScreen(nullptr, &At); });
+  } else if (Is(Text, L"client-rect-of-a-menu")) {
+    const HMENU Menu = OneItemMenu();
+    RECT Rect;
+    const std::intptr_t Error =
+        ErrorOf([&] { return GetClientRect(reinterpret_cast<HWND>(Menu), &Rect); });
+    DestroyMenu(Menu);
+    return Error;
+  } else if (Is(Text, L"window-rect-without-window")) {
+    RECT Rect;
+    return ErrorOf([&] { return GetWindowRect(nullptr, &Rect); });
+  } else if (Is(Text, L"monitor-info-of-a-window")) {
+    MONITORINFO Info{};
+    Info.cbSize = sizeof Info;
+    return ErrorOf([&] { return GetMonitorInfoW(reinterpret_cast<HMONITOR>(Window), &Info); });
   } else if (Is(Text, L"shell"))
     // A lone surrogate in the URL, which UTF-16 text may hold.
     ShellExecuteW(nullptr, L"open", L"x\xD800y", nullptr, nullptr, SW_SHOWNORMAL);

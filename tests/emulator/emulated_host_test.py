@@ -31,16 +31,19 @@ FAULTS = [
     ("write-into-slack", ["heap block 2 of 5 bytes", "was written outside its bounds"]),
     ("unserved-import", ["kernel32.dll!GetTickCount, which the host does not serve"]),
     ("leave-menu", ["Misbehaving left 1 popup menu(s) undestroyed"]),
-    ("menu-item-flags", ["user32.dll!AppendMenuW",
-                         "flags 0x1: the host serves MF_STRING items only"]),
+    ("menu-item-flags", ["user32.dll!AppendMenuW", "flags 0x8: the host serves MF_STRING"]),
+    ("separator-with-text", ["user32.dll!AppendMenuW", "a separator with a text"]),
     ("menu-track-flags", ["user32.dll!TrackPopupMenuEx", "flags 0x100: the host serves"]),
-    ("menu-track-params", ["user32.dll!TrackPopupMenuEx", "with a TPMPARAMS"]),
+    ("menu-track-params", ["user32.dll!TrackPopupMenuEx", "with a TPMPARAMS of size 16"]),
+    ("monitor-flags", ["user32.dll!MonitorFromPoint", "flags 0"]),
+    ("other-system-metric", ["user32.dll!GetSystemMetrics", "(0)"]),
     ("gui-info-other-thread", ["user32.dll!GetGUIThreadInfo", "of thread 0x123c"]),
 ]
 
 ERROR_INVALID_PARAMETER = 87
 ERROR_INVALID_WINDOW_HANDLE = 1400
 ERROR_INVALID_MENU_HANDLE = 1401
+ERROR_INVALID_MONITOR_HANDLE = 1461
 
 # Text given to the fixture, which makes one call that Windows fails; the
 # last error it must leave, which the fixture returns.
@@ -53,6 +56,9 @@ FAILURES = [
     ("track-without-owner", ERROR_INVALID_WINDOW_HANDLE),
     ("gui-info-size", ERROR_INVALID_PARAMETER),
     ("client-to-screen-without-window", ERROR_INVALID_WINDOW_HANDLE),
+    ("client-rect-of-a-menu", ERROR_INVALID_WINDOW_HANDLE),
+    ("window-rect-without-window", ERROR_INVALID_WINDOW_HANDLE),
+    ("monitor-info-of-a-window", ERROR_INVALID_MONITOR_HANDLE),
 ]
 
 # Options, text; the lines the host prints of the calls' shell requests,
@@ -69,13 +75,13 @@ ANSWERS = [
     # The item chosen by its id, or none when no item has the id; the menu
     # at the mouse pointer, or at the caret's top right in the edit window.
     (["--menu-choose", "2"], "menu",
-     [b"menu 1 owner={window} flags=00000180 x=640 y=480 items=2 chosen=2"] + MENU_ITEMS
+     [b"menu 1 owner={window} flags=00000180 x=640 y=480 exclude=none items=2 chosen=2"] + MENU_ITEMS
      + [b"result 1 2"]),
     (["--menu-choose", "3", "--cursor", "-5,7"], "menu",
-     [b"menu 1 owner={window} flags=00000180 x=-5 y=7 items=2 chosen=0"] + MENU_ITEMS
+     [b"menu 1 owner={window} flags=00000180 x=-5 y=7 exclude=none items=2 chosen=0"] + MENU_ITEMS
      + [b"result 1 0"]),
     (["--caret", "10,20,11,36", "--cursor", "1,2"], "menu",
-     [b"menu 1 owner={window} flags=00000180 x=311 y=220 items=2 chosen=0"] + MENU_ITEMS
+     [b"menu 1 owner={window} flags=00000180 x=311 y=220 exclude=none items=2 chosen=0"] + MENU_ITEMS
      + [b"result 1 0"]),
     # The filter the table names so, not the first; a call for each piece
     # of the text, the last one shorter, a surrogate pair perhaps cut in two.

@@ -151,12 +151,15 @@ def settings(prefix=TEST_PREFIX, suffix=None, encode=None):
 
 class Menu:
     """A popup menu the plug-in tracked: its owner window, flags, position,
-    items as (id, flags, text) and what the host answered."""
+    the rectangle it keeps clear (None: none), items as (id, flags, text)
+    and what the host answered."""
 
     def __init__(self, fields):
         self.owner = fields[b"owner"]
         self.flags = int(fields[b"flags"], 16)
         self.x, self.y = int(fields[b"x"]), int(fields[b"y"])
+        exclude = fields[b"exclude"]
+        self.exclude = None if exclude == b"none" else tuple(int(v) for v in exclude.split(b","))
         self.chosen = int(fields[b"chosen"])
         self.items = []
 
@@ -483,17 +486,6 @@ def unsent_encoding(section, value, japanese=True):
                 'EUC-JP、ISO-2022-JP のどれかにしてください。' % (section, value))
     return ('The Encode "%s" of section [%s] names an encoding that cannot be sent, so use UTF-8, '
             'Shift_JIS, EUC-JP or ISO-2022-JP.' % (value, section))
-
-
-def no_sites(box, japanese=True, path=None):
-    """The message of the menu of sites for a settings file (by default the
-    one beside the host) without a site to choose from."""
-    path = windows_path(path or box.settings_path)
-    if japanese:
-        return ('設定ファイル "%s" には選べるサイトがないので、Prefix のあるセクションをサイトごとに'
-                '加えてください。' % path)
-    return ('The settings file "%s" has no sites to choose from, so add a section with a Prefix '
-            'for each site.' % path)
 
 
 def param(name, size=None, end=b"\0"):

@@ -12,18 +12,26 @@ import os
 import sys
 
 import harness
-from harness import TEST_PREFIX, check_rows, no_sites, param, settings, windows_path
+from harness import TEST_PREFIX, check_rows, param, settings, windows_path
 
 CASES, case = harness.case_table()
 
 MENU = ("--filter", "KestrovaMenu")
 # What the plug-in asks of TrackPopupMenuEx: the chosen item's id as the
-# result, and no message to the owner.
+# result, and no message to the owner; at the caret, the caret's rectangle
+# kept clear (TPM_VERTICAL), and the menu above it (TPM_BOTTOMALIGN) when
+# it does not fit below.
 TPM_RETURNCMD_NONOTIFY = 0x0180
-MF_STRING = 0
-# The caret window's client area starts here on the screen (the hosts'
-# contract), and the mouse pointer is here unless a case moves it.
+AT_CARET = TPM_RETURNCMD_NONOTIFY | 0x0040
+ABOVE_CARET = AT_CARET | 0x0020
+MF_STRING, MF_GRAYED, MF_SEPARATOR = 0, 1, 0x800
+# The hosts' desktop (see tools/README.md): the editor's window, unless a
+# case moves it, and the client areas inside it, the edit window's (which
+# holds the caret) and the editor's own; the mouse pointer, inside them
+# unless a case moves it; the work area of the one monitor.
+WINDOW = (280, 120, 1240, 840)
 CARET_ORIGIN = (300, 200)
+EDITOR_CLIENT_ORIGIN = (290, 170)
 CURSOR = (640, 480)
 
 SITES = "\r\n".join([
@@ -38,30 +46,54 @@ SITES = "\r\n".join([
     ""]).encode("cp932")
 SITE_ITEMS = ["&1 Google (日本語)", "&2 Wikipedia 日本語版", "&3 価格 && 比較", "&4 notitle",
               "&5 Last"]
+# The menu's texts that are not the sites', Japanese and English.
+HEADER = ('"%s" を検索', 'Search for "%s"')
+NO_SITES = ("(サイトがありません)", "(no sites)")
+EDIT_SITES = ("サイトの追加と編集...", "Add or edit sites...")
+# The ids of the first site's item, below the query and a separator, and
+# of the edit item below the five sites of SITES.
+FIRST_SITE = 3
+EDIT_ITEM = FIRST_SITE + len(SITE_ITEMS) + 1
 
 
-def expect_menu(run, items, chosen, at=CURSOR, call=1):
+def menu_items(query, sites, japanese=True):
+    """The menu of sites as the host prints its items, (id, flags, text):
+    the query (None: no header) with a separator, the sites (or the grayed
+    item that says there are none), a separator and the edit item. Every
+    item but a separator has its place from 1 as its id."""
+    language = 0 if japanese else 1
+    kinds = []
+    if query is not None:
+        kinds += [(MF_STRING | MF_GRAYED, HEADER[language] % query), (MF_SEPARATOR, "")]
+    kinds += [(MF_STRING, site) for site in sites] or [(MF_STRING | MF_GRAYED, NO_SITES[language])]
+    kinds += [(MF_SEPARATOR, ""), (MF_STRING, EDIT_SITES[language])]
+    return [(0 if flags == MF_SEPARATOR else i, flags, text)
+            for i, (flags, text) in enumerate(kinds, 1)]
+
+
+def expect_menu(run, items, chosen, at=CURSOR, flags=TPM_RETURNCMD_NONOTIFY, exclude=None,
+                call=1):
     """Call `call` tracked one menu, owned by the window the host passed,
-    with the plug-in's flags, at `at`, whose items are `items` (string
-    items with ids from 1), and the host answered `chosen`."""
+    with `flags`, at `at`, keeping `exclude` clear (None: no TPMPARAMS),
+    whose items are `items` (see menu_items), and the host answered
+    `chosen`."""
     menus = run.menus.get(call, [])
     if len(menus) != 1:
         run.fail("call %d: %d menus, expected 1" % (call, len(menus)))
     menu = menus[0]
-    wanted = [(i, MF_STRING, text) for i, text in enumerate(items, 1)]
-    if (menu.owner, menu.flags, (menu.x, menu.y), menu.items, menu.chosen) != (
-            run.windows.get(call), TPM_RETURNCMD_NONOTIFY, at, wanted, chosen):
-        run.fail("call %d: menu owner=%r flags=%#x at %r items %r chosen %d, expected owner=%r "
-                 "flags=%#x at %r items %r chosen %d"
-                 % (call, menu.owner, menu.flags, (menu.x, menu.y), menu.items, menu.chosen,
-                    run.windows.get(call), TPM_RETURNCMD_NONOTIFY, at, wanted, chosen))
+    got = (menu.owner, menu.flags, (menu.x, menu.y), menu.exclude, menu.items, menu.chosen)
+    wanted = (run.windows.get(call), flags, at, exclude, items, chosen)
+    if got != wanted:
+        run.fail("call %d: menu owner=%r flags=%#x at %r exclude %r items %r chosen %d, expected "
+                 "owner=%r flags=%#x at %r exclude %r items %r chosen %d"
+                 % ((call,) + got + wanted))
 
 
 @case
 def choose_a_site(sandbox):
-    # Each row: the host's answer (the id chosen, or none: cancelled) and
-    # what the search of 駅 then opens: exactly what a macro naming that
-    # engine opens.
+    # Each row: the host's answer (the site chosen, from 1, or none:
+    # cancelled) and what the search of 駅 then opens: exactly what a macro
+    # naming that engine opens.
     box = sandbox()
     box.write_settings(SITES)
     rows = [
@@ -74,14 +106,15 @@ def choose_a_site(sandbox):
         ("cancelled", None, None),
     ]
 
-    def check(_, chosen, url):
+    def check(_, site, url):
+        chosen = FIRST_SITE + site - 1 if site else 0
         choice = ("--menu-choose", str(chosen)) if chosen else ()
         run = box.run(*MENU, *choice, "--text", " 駅\r\n")
-        expect_menu(run, SITE_ITEMS, chosen or 0)
+        expect_menu(run, menu_items("駅", SITE_ITEMS), chosen)
         run.expect_call(1, url)
-        if chosen:
+        if site:
             # The same search as a macro naming the engine.
-            name = ["google", "wiki", "kakaku", "notitle", "dup"][chosen - 1]
+            name = ["google", "wiki", "kakaku", "notitle", "dup"][site - 1]
             box.run(*param(name), "--text", " 駅\r\n").expect_call(1, url)
 
     check_rows(rows, check)
@@ -89,22 +122,114 @@ def choose_a_site(sandbox):
 
 @case
 def where_the_menu_opens(sandbox):
-    # Below the caret, through the caret window's client coordinates; with
-    # no caret, at the mouse pointer.
+    # Next to the text, inside the editor: below the caret when it lies in
+    # its window's client area, keeping it clear, and above it when the menu
+    # does not fit below in the work area; else at the pointer inside the
+    # editor's window; else at the client area's top-left corner. What the
+    # system cannot say (a call failing) is not guessed. The menu of SITES
+    # under the query 駅 is 200 pixels tall by the hosts' metrics: 7 items
+    # of 24, 2 separators of 12, edges of 8.
     box = sandbox()
     box.write_settings(SITES)
+    caret = ("--caret", "10,20,12,36")
+    on_screen = (310, 220, 312, 236)
+    below = ((310, 236), AT_CARET, on_screen)
+    above = ((310, 220), ABOVE_CARET, on_screen)
+    # A caret scrolled out of view, above the client area (screen y -390).
+    scrolled_out = ("--caret", "28,-606,30,-590")
+    outside = ("--cursor", "1500,900")
+    at_pointer = ((500, 300), TPM_RETURNCMD_NONOTIFY, None)
+    pointer = ("--cursor", "500,300")
+
+    def plain(point):
+        return (point, TPM_RETURNCMD_NONOTIFY, None)
+
+    # The editor's window low on the screen: its caret's line 44 pixels
+    # above the work area's bottom.
+    low = ("--window", "280,300,1240,1040", "--caret", "10,600,12,616")
+    low_caret = (310, 980, 312, 996)
     rows = [
-        ("the caret", ("--caret", "10,20,12,36"), (CARET_ORIGIN[0] + 10, CARET_ORIGIN[1] + 36)),
-        ("no caret", ("--cursor", "123,456"), (123, 456)),
-        ("no caret, the pointer where the host keeps it", (), CURSOR),
+        ("the caret in the client area", caret, below),
+        ("the caret above the client area", scrolled_out + pointer, at_pointer),
+        ("the caret below it", ("--caret", "10,700,12,716") + pointer, at_pointer),
+        ("the caret above it, the pointer outside the window", scrolled_out + outside,
+         plain(CARET_ORIGIN)),
+        ("no caret, the pointer where the host keeps it", (), plain(CURSOR)),
+        ("no caret, the pointer outside the window: the editor's client area", ("--cursor",
+                                                                                 "123,456"),
+         plain(EDITOR_CLIENT_ORIGIN)),
+        ("near the work area's bottom: above the caret", low, ((310, 980), ABOVE_CARET,
+                                                               low_caret)),
+        ("just room enough below", caret + ("--work-area", "0,0,1920,436"), below),
+        ("one pixel short", caret + ("--work-area", "0,0,1920,435"), above),
+        # The editor's thread is not the foreground thread, whose caret (it
+        # has none) is not the editor's.
+        ("another program's thread in the foreground", caret + ("--foreground-elsewhere",),
+         below),
+        ("no caret known", caret + ("--fail-call", "GetGUIThreadInfo"), plain(CURSOR)),
+        ("the caret's window not on the screen", caret + pointer + ("--fail-call",
+                                                                     "ClientToScreen"),
+         at_pointer),
+        ("nor the editor's, the pointer outside", ("--fail-call", "ClientToScreen") + outside,
+         plain(WINDOW[:2])),
+        ("no client area", caret + ("--fail-call", "GetClientRect"), plain(CURSOR)),
+        ("no window: the pointer not known to be inside", scrolled_out + ("--fail-call",
+                                                                           "GetWindowRect"),
+         plain(CARET_ORIGIN)),
+        ("no pointer", ("--fail-call", "GetCursorPos"), plain(EDITOR_CLIENT_ORIGIN)),
+        ("no monitor: below", low + ("--fail-call", "MonitorFromPoint"),
+         ((310, 996), AT_CARET, low_caret)),
+        ("no work area: below", low + ("--fail-call", "GetMonitorInfoW"),
+         ((310, 996), AT_CARET, low_caret)),
     ]
 
-    def check(_, args, at):
+    def check(_, args, place):
+        at, flags, exclude = place
         run = box.run(*MENU, *args, "--text", "駅")
-        expect_menu(run, SITE_ITEMS, 0, at)
+        expect_menu(run, menu_items("駅", SITE_ITEMS), 0, at, flags, exclude)
         run.expect_call(1, None)
 
     check_rows(rows, check)
+
+
+@case
+def the_query_at_the_top(sandbox):
+    # What the search will use, up to 24 characters and "…" for more, above
+    # the sites; none for a selection of nothing but white space. Each row:
+    # the selection (UTF-16 units as the host passes them), the sites, and
+    # the query shown (None: no header).
+    box = sandbox()
+    prefix = "https://c.test/?q="
+    long_site = "[cut]\r\nPrefix=%s%s\r\n" % (prefix, "x" * (box.target.url_limit - 9 - len(prefix)))
+    rows = [
+        ("short", "駅", SITES, "駅"),
+        ("tidied", " \u3000東京\r\n\t駅 ", SITES, "東京 駅"),
+        ("24 characters and more", "abcdefghijklmnopqrstuvwxyz", SITES,
+         "abcdefghijklmnopqrstuvwx…"),
+        ("24 characters", "abcdefghijklmnopqrstuvwx", SITES, "abcdefghijklmnopqrstuvwx"),
+        ("an &", "R&D", SITES, "R&&D"),
+        ("a control character", "a\bb", SITES, "a\ufffdb"),
+        # The site leaves 9 bytes of query: 東 in UTF-8, and "…" for the rest.
+        ("a selection the URL's limit cuts", "東京 駅", long_site.encode(), "東…"),
+        ("empty", "", SITES, None),
+        ("white space only", " \u3000\r\n", SITES, None),
+    ]
+
+    def check(_, text, file, query):
+        box.write_settings(file)
+        path = os.path.join(box.root, "selection.txt")
+        with open(path, "wb") as f:
+            f.write(text.encode("utf-16-le"))
+        run = box.run(*MENU, "--text-utf16", windows_path(path))
+        sites = ["&1 cut"] if file is not SITES else SITE_ITEMS
+        expect_menu(run, menu_items(query, sites), 0)
+        run.expect_call(1, None)
+
+    check_rows(rows, check)
+    # In English.
+    box.write_settings(SITES)
+    run = box.run(*MENU, "--ui-language", "0409", "--text", "東京 駅")
+    expect_menu(run, menu_items("東京 駅", SITE_ITEMS, japanese=False), 0)
 
 
 @case
@@ -126,7 +251,7 @@ def menu_texts(sandbox):
     def check(_, file, items):
         box.write_settings(file)
         run = box.run(*MENU, "--text", "駅")
-        expect_menu(run, items, 0)
+        expect_menu(run, menu_items("駅", items), 0)
 
     check_rows(rows, check)
 
@@ -142,31 +267,30 @@ def roaming_folder(box):
 
 @case
 def no_sites_to_choose(sandbox):
-    # No named engine, no settings file, or a file that cannot be read: no
-    # menu, one message instead. The user's own file counts as a search's.
+    # No named engine, or no settings file: the menu all the same, with one
+    # grayed item that says so, and the edit item; no message. The user's
+    # own file counts as a search's.
     box = sandbox()
-    roaming, user_file = roaming_folder(box)
+    roaming, _ = roaming_folder(box)
     rows = [
-        ("only [General]", settings(), (), lambda: no_sites(box)),
-        ("a section without Prefix", settings() + b"[draft]\r\nSuffix=s\r\n", (),
-         lambda: no_sites(box)),
-        ("in English", settings(), ("--ui-language", "0409"), lambda: no_sites(box, False)),
-        # With no file at all, the message names the user's own, where a
-        # user would put one.
-        ("no settings file", None, ("--roaming-folder", windows_path(roaming)),
-         lambda: no_sites(box, path=user_file)),
+        ("only [General]", settings(), (), True),
+        ("a section without Prefix", settings() + b"[draft]\r\nSuffix=s\r\n", (), True),
+        ("in English", settings(), ("--ui-language", "0409"), False),
+        ("no settings file", None, ("--roaming-folder", windows_path(roaming)), True),
     ]
 
-    def check(_, file, args, message):
+    def check(_, file, args, japanese):
         if file is None:
             if os.path.exists(box.settings_path):
                 os.remove(box.settings_path)
         else:
             box.write_settings(file)
-        run = box.run(*MENU, *args, "--text", "駅")
-        if run.menus:
-            run.fail("a menu was shown: %r" % run.menus[1][0].items)
-        run.expect_call(1, None, message())
+        # Neither the grayed item nor a separator can be chosen.
+        for chosen in (0, 3, 4):
+            choice = ("--menu-choose", str(chosen)) if chosen else ()
+            run = box.run(*MENU, *args, *choice, "--text", "駅")
+            expect_menu(run, menu_items("駅", [], japanese), 0)
+            run.expect_call(1, None)
 
     check_rows(rows, check)
 
@@ -179,9 +303,9 @@ def sites_of_the_users_file(sandbox):
     with open(user_file, "wb") as f:
         f.write("[mine]\r\nTitle=自分の\r\nPrefix=https://mine.test/?q=\r\n".encode("utf-8-sig"))
     box.write_settings(SITES)
-    run = box.run(*MENU, "--roaming-folder", windows_path(roaming), "--menu-choose", "1",
-                  "--text", "駅")
-    expect_menu(run, ["&1 自分の"], 1)
+    run = box.run(*MENU, "--roaming-folder", windows_path(roaming), "--menu-choose",
+                  str(FIRST_SITE), "--text", "駅")
+    expect_menu(run, menu_items("駅", ["&1 自分の"]), FIRST_SITE)
     run.expect_call(1, b"https://mine.test/?q=%E9%A7%85")
 
 
@@ -193,9 +317,30 @@ def from_a_macro(sandbox):
     box.write_settings(SITES)
     for args in [("--only", "KestrovaMenu"), ("--only", "KestrovaMenu") + param("wiki"),
                  ("--only", "KestrovaMenu", "--param-null")]:
-        run = box.run(*args, "--menu-choose", "2", "--text", "駅")
-        expect_menu(run, SITE_ITEMS, 2)
+        run = box.run(*args, "--menu-choose", str(FIRST_SITE + 1), "--text", "駅")
+        expect_menu(run, menu_items("駅", SITE_ITEMS), FIRST_SITE + 1)
         run.expect_call(1, b"https://wiki.test/?search=%B1%D8")
+
+
+@case
+def menu_item_not_added(sandbox):
+    # AppendMenuW failing for one item (the system out of memory for it,
+    # with no exception in the plug-in): no menu is tracked, none is left
+    # behind (the host stops a run that leaves one), nothing is opened or
+    # shown.
+    box = sandbox()
+    box.write_settings(SITES)
+    items = len(menu_items("駅", SITE_ITEMS))
+    rows = [("item %d of %d" % (k, items), k) for k in (1, 2, FIRST_SITE + 1, items)]
+
+    def check(_, k):
+        run = box.run(*MENU, "--fail-append-menu", str(k), "--menu-choose", str(FIRST_SITE),
+                      "--text", "駅")
+        if run.menus:
+            run.fail("a menu was tracked: %r" % run.menus[1][0].items)
+        run.expect_call(1, None)
+
+    check_rows(rows, check)
 
 
 @case
@@ -207,7 +352,8 @@ def menu_allocation_failures(sandbox):
     box = sandbox()
     box.write_settings(SITES)
     harness.every_allocation_failing(box, [
-        ("the menu of sites", (*MENU, "--menu-choose", "2"), b"https://wiki.test/?search=%B1%D8",
+        ("the menu of sites", (*MENU, "--menu-choose", str(FIRST_SITE + 1)),
+         b"https://wiki.test/?search=%B1%D8",
          None),
     ], "駅")
 

@@ -15,7 +15,7 @@ import re
 import sys
 
 import harness
-from harness import (DEFAULT_SUFFIX, ERROR_SHARING_VIOLATION, TEST_PREFIX, check_rows, no_sites,
+from harness import (DEFAULT_SUFFIX, ERROR_SHARING_VIOLATION, TEST_PREFIX, check_rows,
                      settings, unreadable)
 
 CASES, case = harness.case_table()
@@ -101,6 +101,12 @@ def reload_every_call(sandbox):
                         if line in wanted else "none"))
         return expect
 
+    def every_menu(run, cycles):
+        every_call(None)(run, cycles)
+        for call in range(1, cycles + 1):
+            if len(run.menus.get(call, [])) != 1:
+                run.fail("call %d: %d menus, expected 1" % (call, len(run.menus.get(call, []))))
+
     searches = every_call(TEST_PREFIX + b"x" + DEFAULT_SUFFIX)
     rows = [
         ("searches", ["--text", "x"], False, CYCLES, searches),
@@ -122,9 +128,9 @@ def reload_every_call(sandbox):
         ("the filter alone, by name", ["--only", "Kestrova", "--text", "x"], False, ONE_EXPORT_CYCLES,
          searches),
         # The menu of sites alone, by name: the settings have no site, which
-        # it says at every call.
+        # its menu says at every call, cancelled each time.
         ("the menu of sites alone, by name", ["--only", "KestrovaMenu", "--text", "x"], False,
-         ONE_EXPORT_CYCLES, every_call(None, no_sites(box))),
+         ONE_EXPORT_CYCLES, every_menu),
     ]
 
     def check(what, args, hold, cycles, expect):

@@ -54,7 +54,7 @@ struct TScenario {
   bool Opens;
   const char* Engine = ""; // the filter's parameter
   bool Shows = false;      // a message to the user
-  bool Menu = false;       // the menu of sites, its first item chosen
+  bool Menu = false;       // the menu of sites, its first site chosen
 };
 
 // Prefix and Suffix long enough to live on the heap, as real ones do.
@@ -89,7 +89,7 @@ const TScenario Scenarios[] = {
      SETTINGS("JIS") "[site]\r\nPrefix=https://site.example/find?q=\r\nTitle=\x83\x54\x83\x43"
                      "\x83\x67\r\nEncode=EUC\r\n",
      MixedText, true, "", false, true},
-    {"menu without engines", TScenario::File, SETTINGS("JIS"), MixedText, false, "", true, true},
+    {"menu without engines", TScenario::File, SETTINGS("JIS"), MixedText, false, "", false, true},
     // A group checks every site it lists before it opens one; of these
     // sites, one opens and one is turned off.
     {"group", TScenario::File,
@@ -175,10 +175,15 @@ public:
     return true;
   }
   std::optional<std::size_t> ChooseFromMenu(std::intptr_t,
-                                            const std::vector<std::string>&) const override
+                                            const std::vector<TPopupItem>& Items) const override
   {
     Enter();
-    return 0;
+    // The first item that can be chosen, but the last, which edits the
+    // sites: the first site, if any.
+    for (std::size_t i = 0; i + 1 < Items.size(); ++i)
+      if (Items[i].Kind == pkString)
+        return i;
+    return std::nullopt;
   }
   std::string DecodeAnsiToUtf8(std::string_view Bytes) const override
   {

@@ -251,7 +251,7 @@ bool TSystemPlatform::RunsUnderWine() const
 }
 
 std::optional<std::size_t> TSystemPlatform::ChooseFromMenu(std::intptr_t,
-                                                           const std::vector<std::string>&) const
+                                                           const std::vector<TPopupItem>&) const
 {
   // No window system to show a menu in: the choice is cancelled.
   return std::nullopt;

@@ -41,7 +41,7 @@ public:
   // The menus shown, each with the window that owns it and its items.
   struct TMenu {
     std::intptr_t Owner;
-    std::vector<std::string> Items;
+    std::vector<TPopupItem> Items;
     bool operator==(const TMenu& o) const { return Owner == o.Owner && Items == o.Items; }
   };
   mutable std::vector<TMenu> Menus;
@@ -106,7 +106,7 @@ public:
     Messages.push_back({Owner, Text});
   }
   std::optional<std::size_t> ChooseFromMenu(std::intptr_t Owner,
-                                            const std::vector<std::string>& Items) const override
+                                            const std::vector<TPopupItem>& Items) const override
   {
     Calls.push_back("ChooseFromMenu");
     Menus.push_back({Owner, Items});

@@ -22,7 +22,7 @@ public:
   bool RunsUnderWine() const override { return false; }
   bool UserLanguageIsJapanese() const override { return true; }
   std::optional<std::size_t> ChooseFromMenu(std::intptr_t,
-                                            const std::vector<std::string>&) const override
+                                            const std::vector<TPopupItem>&) const override
   {
     return std::nullopt;
   }

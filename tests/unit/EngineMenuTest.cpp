@@ -2,8 +2,10 @@
 // does.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "RecordingPlatform.h"
@@ -91,31 +93,119 @@ TEST(EngineMenu, AccessKeysForTheFirst36Items)
   EXPECT_EQ(MenuItemText(40, "a&b"), "a&&b");
 }
 
-TEST(EngineMenu, ChoosingAnItemRunsTheNamedSearch)
+namespace {
+
+using TItems = std::vector<TPopupItem>;
+using TMenu = std::vector<TSitesMenuItem>;
+
+const TSitesMenuItem Separator{{pkSeparator, ""}};
+
+TSitesMenuItem Site(std::size_t Engine, std::string Text)
+{
+  return {{pkString, std::move(Text)}, maSearch, Engine};
+}
+
+TSitesMenuItem Grayed(std::string Text)
+{
+  return {{pkGrayed, std::move(Text)}};
+}
+
+TSitesMenuItem EditItem(bool Japanese = true)
+{
+  return {{pkString, Japanese ? "サイトの追加と編集..." : "Add or edit sites..."}, maEditSites};
+}
+
+} // namespace
+
+TEST(EngineMenu, TheQueryTheSitesAndTheEditItemInThatOrder)
+{
+  const std::vector<TMenuEngine> Two = {{"wiki", "Wikipedia"}, {"k", "価格 & 比較"}};
+  const struct {
+    const char* Name;
+    std::vector<TMenuEngine> Engines;
+    const char* Query;
+    bool Japanese;
+    TMenu Expected;
+  } Cases[] = {
+      {"the query, the sites, the edit item",
+       Two,
+       "東京 駅",
+       true,
+       {Grayed("\"東京 駅\" を検索"), Separator, Site(0, "&1 Wikipedia"),
+        Site(1, "&2 価格 && 比較"), Separator, EditItem()}},
+      {"in English",
+       Two,
+       "東京 駅",
+       false,
+       {Grayed("Search for \"東京 駅\""), Separator, Site(0, "&1 Wikipedia"),
+        Site(1, "&2 価格 && 比較"), Separator, EditItem(false)}},
+      {"no query, no header",
+       Two,
+       "",
+       true,
+       {Site(0, "&1 Wikipedia"), Site(1, "&2 価格 && 比較"), Separator, EditItem()}},
+      // The query is shown as written: an & doubled, a control character
+      // (which the menu would take for a tab or a right alignment) as
+      // U+FFFD.
+      {"an & and a control character in the query",
+       {{"a", "A"}},
+       "R&D\b\x7F…",
+       false,
+       {Grayed("Search for \"R&&D\uFFFD\uFFFD…\""), Separator, Site(0, "&1 A"), Separator,
+        EditItem(false)}},
+      {"no sites",
+       {},
+       "駅",
+       true,
+       {Grayed("\"駅\" を検索"), Separator, Grayed("(サイトがありません)"), Separator, EditItem()}},
+      {"no sites, no query, in English",
+       {},
+       "",
+       false,
+       {Grayed("(no sites)"), Separator, EditItem(false)}},
+  };
+  for (const auto& c : Cases)
+    EXPECT_EQ(SitesMenu(c.Engines, c.Query, c.Japanese), c.Expected) << c.Name;
+}
+
+TEST(EngineMenu, ChoosingAnItemDoesWhatItSays)
 {
   const std::string File = "[General]\nPrefix=G:\n"
                            "[wiki]\nPrefix=W:\nSuffix=:w\nTitle=Wikipedia\n"
                            "[sjis]\nPrefix=S:\nEncode=SJIS\n"
                            "[off]\nPrefix=\n"
                            "[sjis]\nPrefix=T:\nEncode=EUC\n";
+  const TItems Shown = {{pkGrayed, "\"駅\" を検索"},
+                        {pkSeparator, ""},
+                        {pkString, "&1 Wikipedia"},
+                        {pkString, "&2 sjis"},
+                        {pkString, "&3 off"},
+                        {pkSeparator, ""},
+                        {pkString, "サイトの追加と編集..."}};
+  // The platform answers with an index; the last rows answer what a menu
+  // cannot, an item that cannot be chosen or none of the menu's, which does
+  // nothing either.
   const struct {
     const char* Name;
     std::optional<std::size_t> Choice;
     std::vector<std::string> Urls;
   } Cases[] = {
-      {"the first", 0, {"W:%E9%A7%85:w"}},
-      {"the last section of a name", 1, {"T:%B1%D8"}},
-      {"an engine turned off", 2, {}},
+      {"the first site", 2, {"W:%E9%A7%85:w"}},
+      {"the last section of a name", 3, {"T:%B1%D8"}},
+      {"an engine turned off", 4, {}},
       {"cancelled", std::nullopt, {}},
+      {"the edit item searches nothing", 6, {}},
+      {"the query", 0, {}},
+      {"a separator", 5, {}},
+      {"one past the last item", Shown.size(), {}},
+      {"far past it", SIZE_MAX, {}},
   };
   for (const auto& c : Cases) {
     TRecordingPlatform Platform;
     Platform.AddSettings(File);
     Platform.MenuChoice = c.Choice;
-    MenuCommand(Platform, u" 駅\r\n", 0x77);
-    EXPECT_EQ(Platform.Menus, (std::vector<TRecordingPlatform::TMenu>{
-                                  {0x77, {"&1 Wikipedia", "&2 sjis", "&3 off"}}}))
-        << c.Name;
+    EXPECT_NO_THROW(MenuCommand(Platform, u" 駅\r\n", 0x77)) << c.Name;
+    EXPECT_EQ(Platform.Menus, (std::vector<TRecordingPlatform::TMenu>{{0x77, Shown}})) << c.Name;
     EXPECT_EQ(Platform.OpenedUrls, c.Urls) << c.Name;
     EXPECT_TRUE(Platform.Messages.empty()) << c.Name;
   }
@@ -132,24 +222,27 @@ TEST(EngineMenu, AGroupIsAnItemWithItsCountOfSites)
                            "[b]\nPrefix=B:\nEncode=SJIS\n"
                            "[one]\nTitle=\nPrefix=X:\nSites=b\n"
                            "[bad]\nSites=a, wiki\n";
+  const auto Shown = [](bool Japanese) {
+    const char* Sites = Japanese ? " サイト)" : " sites)";
+    return TItems{{pkGrayed, Japanese ? "\"駅\" を検索" : "Search for \"駅\""},
+                  {pkSeparator, ""},
+                  {pkString, "&1 Site A"},
+                  {pkString, std::string("&2 辞書 (2") + Sites},
+                  {pkString, "&3 b"},
+                  {pkString, Japanese ? "&4 one (1 サイト)" : "&4 one (1 site)"},
+                  {pkString, std::string("&5 bad (2") + Sites},
+                  {pkSeparator, ""},
+                  {pkString, Japanese ? "サイトの追加と編集..." : "Add or edit sites..."}};
+  };
   const struct {
     bool Japanese;
-    std::optional<std::size_t> Choice;
-    Items Expected;
+    std::size_t Choice;
     std::vector<std::string> Urls;
+    std::size_t Messages;
   } Cases[] = {
-      {true,
-       1,
-       {"&1 Site A", "&2 辞書 (2 サイト)", "&3 b", "&4 one (1 サイト)", "&5 bad (2 サイト)"},
-       {"A:%E9%A7%85", "B:%89w"}},
-      {false,
-       3,
-       {"&1 Site A", "&2 辞書 (2 sites)", "&3 b", "&4 one (1 site)", "&5 bad (2 sites)"},
-       {"B:%89w"}},
-      {false,
-       4,
-       {"&1 Site A", "&2 辞書 (2 sites)", "&3 b", "&4 one (1 site)", "&5 bad (2 sites)"},
-       {}},
+      {true, 3, {"A:%E9%A7%85", "B:%89w"}, 0},
+      {false, 5, {"B:%89w"}, 0},
+      {false, 6, {}, 1},
   };
   for (const auto& c : Cases) {
     TRecordingPlatform Platform;
@@ -157,29 +250,34 @@ TEST(EngineMenu, AGroupIsAnItemWithItsCountOfSites)
     Platform.AddSettings(File);
     Platform.MenuChoice = c.Choice;
     MenuCommand(Platform, u"駅", 0x77);
-    EXPECT_EQ(Platform.Menus, (std::vector<TRecordingPlatform::TMenu>{{0x77, c.Expected}}));
-    EXPECT_EQ(Platform.OpenedUrls, c.Urls);
-    EXPECT_EQ(Platform.Messages.size(), *c.Choice == 4 ? 1u : 0u);
+    EXPECT_EQ(Platform.Menus, (std::vector<TRecordingPlatform::TMenu>{{0x77, Shown(c.Japanese)}}))
+        << c.Choice;
+    EXPECT_EQ(Platform.OpenedUrls, c.Urls) << c.Choice;
+    EXPECT_EQ(Platform.Messages.size(), c.Messages) << c.Choice;
   }
 }
 
-TEST(EngineMenu, NoEnginesNoMenuButAMessage)
+TEST(EngineMenu, NoSitesAMenuAllTheSame)
 {
-  // A file with [General] only, and no file at all: the message names the
-  // file a user would add sites to.
+  // A file with [General] only, and no file at all: the menu says there is
+  // no site and offers to add one; no message.
   for (const char* File : {"[General]\nPrefix=G:\n", static_cast<const char*>(nullptr)}) {
     TRecordingPlatform Platform;
     if (File)
       Platform.AddSettings(File);
     MenuCommand(Platform, u"駅", 0x77);
-    EXPECT_TRUE(Platform.Menus.empty());
+    EXPECT_EQ(Platform.Menus,
+              (std::vector<TRecordingPlatform::TMenu>{{0x77,
+                                                       {{pkGrayed, "\"駅\" を検索"},
+                                                        {pkSeparator, ""},
+                                                        {pkGrayed, "(サイトがありません)"},
+                                                        {pkSeparator, ""},
+                                                        {pkString, "サイトの追加と編集..."}}}}));
     EXPECT_TRUE(Platform.OpenedUrls.empty());
-    EXPECT_EQ(Platform.Messages,
-              (std::vector<TRecordingPlatform::TMessage>{
-                  {0x77, "設定ファイル \"/host/Kestrova.ini\" には選べるサイトがないので、Prefix "
-                         "のあるセクションをサイトごとに加えてください。"}}));
+    EXPECT_TRUE(Platform.Messages.empty());
   }
-  // A file that cannot be read says so, as a search does.
+  // A file that cannot be read says so, as a search does, and shows no
+  // menu.
   TRecordingPlatform Platform;
   Platform.Files["/host/Kestrova.ini"] = {TRecordingPlatform::TFile::Unreadable, ""};
   MenuCommand(Platform, u"駅", 0x77);

@@ -98,7 +98,11 @@ TEST(SampleSettings, TheMenuOfSitesShowsEveryEngineUnderItsJapaneseTitle)
   Platform.AddSettings(ReadSample());
   MenuCommand(Platform, u"東京 駅", 0);
   ASSERT_EQ(Platform.Menus.size(), 1u);
-  EXPECT_EQ(Platform.Menus[0].Items,
+  std::vector<std::string> Sites;
+  for (const TPopupItem& Item : Platform.Menus[0].Items)
+    if (Item.Kind == pkString && Item.Text[0] == '&')
+      Sites.push_back(Item.Text);
+  EXPECT_EQ(Sites,
             (std::vector<std::string>{"&1 Google (日本語)", "&2 Google (英語)",
                                       "&3 Wikipedia 日本語版", "&4 Weblio 辞書", "&5 Amazon.co.jp",
                                       "&6 価格.com", "&7 GitHub (コード検索)"}));
@@ -117,10 +121,12 @@ TEST(SampleSettings, TheCommentedGroupWorksOnceItsSemicolonsAreRemoved)
     Group += Line.substr(1) + "\r\n";
   TRecordingPlatform Platform;
   Platform.AddSettings(Sample + Group);
-  Platform.MenuChoice = 7;
+  // The query and a separator, the seven sites, then the group.
+  Platform.MenuChoice = 9;
   MenuCommand(Platform, u"東京 駅", 0);
   ASSERT_EQ(Platform.Menus.size(), 1u);
-  EXPECT_EQ(Platform.Menus[0].Items.back(), "&8 辞書 (3 サイト)");
+  ASSERT_GT(Platform.Menus[0].Items.size(), 9u);
+  EXPECT_EQ(Platform.Menus[0].Items[9].Text, "&8 辞書 (3 サイト)");
   EXPECT_EQ(Platform.OpenedUrls,
             (std::vector<std::string>{Search(Sample, "weblio"), Search(Sample, "wikipedia"),
                                       Search(Sample, "google-en")}));

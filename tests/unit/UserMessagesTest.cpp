@@ -53,16 +53,6 @@ TEST(UserMessages, OneSentenceEachWithItsSlotsFilledIn)
        true,
        {"", ""},
        "設定ファイル \"\" に、Prefix のある [] セクションがありません。"},
-      {umNoEngines,
-       true,
-       {"C:\\a\\Kestrova.ini"},
-       "設定ファイル \"C:\\a\\Kestrova.ini\" には選べるサイトがないので、Prefix のあるセクション"
-       "をサイトごとに加えてください。"},
-      {umNoEngines,
-       false,
-       {"C:\\a\\Kestrova.ini"},
-       "The settings file \"C:\\a\\Kestrova.ini\" has no sites to choose from, so add a section "
-       "with a Prefix for each site."},
       {umUnreadableSettings,
        true,
        {"C:\\a\\Kestrova.ini", "", "アクセスが拒否されました。"},
@@ -84,11 +74,6 @@ TEST(UserMessages, OneSentenceEachWithItsSlotsFilledIn)
        {"D:\\a\x1F\\b\x7F", "s\x1F"},
        "設定ファイル \"D:\\a\uFFFD\\b\uFFFD\" に、Prefix のある [s\uFFFD] "
        "セクションがありません。"},
-      {umNoEngines,
-       false,
-       {"D:\\a\nb"},
-       "The settings file \"D:\\a\uFFFDb\" has no sites to choose from, so add a section with a "
-       "Prefix for each site."},
       {umUnreadableSettings,
        true,
        {"D:\\a\x1F", "", "x\r\ny"},

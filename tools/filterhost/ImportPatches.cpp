@@ -76,6 +76,7 @@ void PatchImports(const TImage& Image, const TOptions& Options)
   Patch(Image, "USER32.dll", "MessageBoxW", &RecordMessageBox, "not calling it");
   // Nor is a popup menu, whose owner, the editor's window, is none of Wine's.
   MenuChoice = Options.MenuChoice;
+  FailAppendMenu = Options.FailAppendMenu;
   Patch(Image, "USER32.dll", "CreatePopupMenu", &CreateBookedMenu, nullptr);
   Patch(Image, "USER32.dll", "AppendMenuW", &AppendBookedMenu, nullptr);
   Patch(Image, "USER32.dll", "TrackPopupMenuEx", &TrackBookedMenu, nullptr);
@@ -85,9 +86,19 @@ void PatchImports(const TImage& Image, const TOptions& Options)
   Desktop.HasCaret = Options.Caret;
   Desktop.Caret = Options.CaretRect;
   Desktop.Cursor = Options.Cursor;
+  Desktop.Window = Options.Window;
+  Desktop.WorkArea = Options.WorkArea;
+  Desktop.ForegroundElsewhere = Options.ForegroundElsewhere;
+  Desktop.Failing = Options.FailingCalls;
   Patch(Image, "USER32.dll", "GetGUIThreadInfo", &ServeGuiThreadInfo, nullptr);
   Patch(Image, "USER32.dll", "ClientToScreen", &ServeClientToScreen, nullptr);
+  Patch(Image, "USER32.dll", "GetClientRect", &ServeClientRect, nullptr);
+  Patch(Image, "USER32.dll", "GetWindowRect", &ServeWindowRect, nullptr);
   Patch(Image, "USER32.dll", "GetCursorPos", &ServeCursorPos, nullptr);
+  Patch(Image, "USER32.dll", "MonitorFromPoint", &ServeMonitorFromPoint, nullptr);
+  Patch(Image, "USER32.dll", "GetMonitorInfoW", &ServeMonitorInfo, nullptr);
+  // The menu's metrics are Windows' own, not those of Wine's desktop.
+  Patch(Image, "USER32.dll", "GetSystemMetrics", &ServeSystemMetrics, nullptr);
   if (Options.UiLanguage != 0) {
     ChosenUiLanguage = Options.UiLanguage;
     Patch(Image, "KERNEL32.dll", "GetUserDefaultUILanguage", &ReportUiLanguage,

@@ -20,7 +20,9 @@ namespace {
        "[--resources] [--thread-code-page N] [--fail-alloc K] [--count-alloc] "
        "[--param-hex HEX | --param-null] [--param-size N] [--ui-language HEX] "
        "[--roaming-folder DIR | --no-roaming-folder] [--only EXPORT] [--short-read K] "
-       "[--filter NAME] [--text-chunk N] [--menu-choose ID] [--caret L,T,R,B] [--cursor X,Y] "
+       "[--filter NAME] [--text-chunk N] [--menu-choose ID] [--fail-append-menu K] "
+       "[--caret L,T,R,B] [--cursor X,Y] [--window L,T,R,B] [--work-area L,T,R,B] "
+       "[--foreground-elsewhere] [--fail-call NAME]... "
        "[--real-shell] [--fail-shell CODE[,K]] [--system-language 0407] [--no-code-page N] PLUGIN "
        "| --hold FILE | --hold-read FILE",
        2);
@@ -173,6 +175,11 @@ TOptions ParseOptions(int Argc, wchar_t** Argv)
       if (!ParseNumber(Argv[++i], 1, INT_MAX, Id))
         Usage();
       Options.MenuChoice = static_cast<UINT>(Id);
+    } else if (Arg == L"--fail-append-menu" && HasValue) {
+      long K;
+      if (!ParseNumber(Argv[++i], 1, INT_MAX, K))
+        Usage();
+      Options.FailAppendMenu = static_cast<int>(K);
     } else if (Arg == L"--caret" && HasValue) {
       long Edges[4];
       if (!ParseNumbers(Argv[++i], 4, Edges))
@@ -184,6 +191,24 @@ TOptions ParseOptions(int Argc, wchar_t** Argv)
       if (!ParseNumbers(Argv[++i], 2, Point))
         Usage();
       Options.Cursor = {Point[0], Point[1]};
+    } else if ((Arg == L"--window" || Arg == L"--work-area") && HasValue) {
+      long Edges[4];
+      if (!ParseNumbers(Argv[++i], 4, Edges))
+        Usage();
+      (Arg == L"--window" ? Options.Window : Options.WorkArea) = {Edges[0], Edges[1], Edges[2],
+                                                                  Edges[3]};
+    } else if (Arg == L"--foreground-elsewhere") {
+      Options.ForegroundElsewhere = true;
+    } else if (Arg == L"--fail-call" && HasValue) {
+      const std::string Name = ToUtf8(Argv[++i]);
+      bool Known = false;
+      for (const char* Served :
+           {"GetGUIThreadInfo", "ClientToScreen", "GetClientRect", "GetWindowRect", "GetCursorPos",
+            "MonitorFromPoint", "GetMonitorInfoW"})
+        Known = Known || Name == Served;
+      if (!Known)
+        Usage();
+      Options.FailingCalls.push_back(Name);
     } else if (Arg == L"--real-shell") {
       Options.RealShell = true;
     } else if (Arg == L"--system-language" && HasValue) {

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 namespace filterhost {
 
@@ -44,10 +45,15 @@ struct TOptions {
   std::string Filter;       // the filter's function name; empty: the first record's
   int TextChunk = 0;        // 0: every call is given the whole text
   bool CallsGiven = false;
-  UINT MenuChoice = 0; // 0: every popup menu is cancelled
+  UINT MenuChoice = 0;    // 0: every popup menu is cancelled
+  int FailAppendMenu = 0; // 0: every AppendMenuW succeeds
   bool Caret = false;
   RECT CaretRect{};
   POINT Cursor{640, 480};
+  RECT Window{280, 120, 1240, 840};
+  RECT WorkArea{0, 0, 1920, 1040};
+  bool ForegroundElsewhere = false;
+  std::vector<std::string> FailingCalls; // --fail-call, by function name
   bool RealShell =
       false; // the plug-in's ShellExecuteA, ShellExecuteW and ShellExecuteExW are Wine's
   DWORD FailShellCode = 0; // 0: ShellExecuteExW never fails

@@ -11,6 +11,7 @@
 #include <shlobj.h>
 
 #include <string>
+#include <vector>
 
 namespace filterhost {
 
@@ -78,35 +79,56 @@ int WINAPI RecordMessageBox(HWND Owner, LPCWSTR Message, LPCWSTR Caption, UINT T
 // The editor's windows as the plug-in meets them, none of them one of
 // Wine's: the editor's own, passed to the filter, and its edit window, which
 // has the caret when the test gives one. Each is the address of memory that
-// faults when touched, so that the plug-in may only pass them on. The mouse
-// pointer's place is here too, in screen coordinates.
+// faults when touched, so that the plug-in may only pass them on. Where the
+// editor's window lies on the screen, the mouse pointer and the work area
+// of the one monitor are here too, in screen coordinates; the two client
+// areas follow from the window (see EditorClientArea and EditClientArea).
 struct TDesktop {
   HWND Editor = nullptr;
   HWND Edit = nullptr;
   bool HasCaret = false;
   RECT Caret{}; // in the edit window's client coordinates
   POINT Cursor{640, 480};
+  RECT Window{280, 120, 1240, 840};
+  RECT WorkArea{0, 0, 1920, 1040};
+  // The foreground thread is another program's, which has no caret.
+  bool ForegroundElsewhere = false;
+  // The functions of the placement that fail, by name (--fail-call).
+  std::vector<std::string> Failing;
 };
 extern TDesktop Desktop;
 
-// Where the edit window's client area starts on the screen.
-const POINT EditClientOrigin{300, 200};
+// The client areas on the screen, from the editor's window: the editor's
+// own inside its frame, caption and menu bar, and the edit window's inside
+// that, below the toolbar. With the window where the host keeps it by
+// default, the edit window's client area starts at (300, 200).
+RECT EditorClientArea(const RECT& Window);
+RECT EditClientArea(const RECT& Window);
 
-// The position of a popup menu: the calling thread's caret, its window's
-// place on the screen and the mouse pointer, from the desktop above. A call
-// that the host does not serve (another thread, a null pointer, the place of
-// the editor's window) stops the run with exit code 4.
+// The position of a popup menu: the calling thread's caret, the places of
+// the windows and their client areas on the screen, the mouse pointer, the
+// monitor's work area and the menu's metrics, from the desktop above. A
+// call that the host does not serve (another thread, a null pointer, flags
+// the plug-in does not use) stops the run with exit code 4.
 BOOL WINAPI ServeGuiThreadInfo(DWORD Thread, PGUITHREADINFO Info);
 BOOL WINAPI ServeClientToScreen(HWND Window, LPPOINT Point);
+BOOL WINAPI ServeClientRect(HWND Window, LPRECT Rect);
+BOOL WINAPI ServeWindowRect(HWND Window, LPRECT Rect);
 BOOL WINAPI ServeCursorPos(LPPOINT Point);
+HMONITOR WINAPI ServeMonitorFromPoint(POINT Point, DWORD Flags);
+BOOL WINAPI ServeMonitorInfo(HMONITOR Monitor, LPMONITORINFO Info);
+int WINAPI ServeSystemMetrics(int Index);
 
 // Popup menus in the host's own book, since the owner they are tracked for
 // is the editor's window, which Wine does not know, and a real menu would
 // wait for a user. A menu is tracked by printing it and answering with the
 // item MenuChoice (0: none, the menu is cancelled). A handle that is no live
 // menu and a wrong owner fail as in Windows; flags or arguments that the
-// plug-in does not use stop the run with exit code 4.
+// plug-in does not use stop the run with exit code 4. The FailAppendMenu-th
+// AppendMenuW of the run (from 1; 0: none) fails as when the system has no
+// memory for the item.
 extern UINT MenuChoice;
+extern int FailAppendMenu;
 
 HMENU WINAPI CreateBookedMenu();
 BOOL WINAPI AppendBookedMenu(HMENU Menu, UINT Flags, UINT_PTR Id, LPCWSTR Text);

@@ -16,6 +16,7 @@ namespace filterhost {
 
 TDesktop Desktop;
 UINT MenuChoice = 0;
+int FailAppendMenu = 0;
 
 namespace {
 
@@ -54,6 +55,7 @@ struct TMenu {
 // been destroyed stays no menu.
 std::map<HMENU, TMenu> Menus;
 UINT_PTR MenusMade = 0;
+int ItemsAppended = 0; // the AppendMenuW calls of the run, for --fail-append-menu
 
 // The menu handles count up from here. The plug-in has them from
 // CreatePopupMenu alone, and only these stand-ins take them.
@@ -69,6 +71,60 @@ int WINAPI RecordMessageBox(HWND Owner, LPCWSTR Message, LPCWSTR Caption, UINT T
   return IDOK;
 }
 
+RECT EditorClientArea(const RECT& Window)
+{
+  return {Window.left + 10, Window.top + 50, Window.right - 10, Window.bottom - 10};
+}
+
+RECT EditClientArea(const RECT& Window)
+{
+  return {Window.left + 20, Window.top + 80, Window.right - 20, Window.bottom - 40};
+}
+
+namespace {
+
+// Whether the test makes the function Name fail (--fail-call).
+bool Failing(const char* Name)
+{
+  for (const std::string& Failed : Desktop.Failing)
+    if (Failed == Name)
+      return true;
+  return false;
+}
+
+// The client area of Window on the screen; null for a window that is not
+// the editor's or its edit window.
+const RECT* ClientArea(HWND Window, RECT& Area)
+{
+  if (Window == Desktop.Editor)
+    Area = EditorClientArea(Desktop.Window);
+  else if (Window == Desktop.Edit)
+    Area = EditClientArea(Desktop.Window);
+  else
+    return nullptr;
+  return &Area;
+}
+
+// The client area of Window on the screen, for the function Name, which the
+// plug-in asked to write into Out: the run stops at a null Out; for a handle
+// that is no window, or when the test makes Name fail, the last error is
+// set and the result is null.
+const RECT* WindowArea(const char* Name, HWND Window, const void* Out, RECT& Area)
+{
+  if (!Out)
+    Unserved(std::string(Name) + " into a null pointer");
+  if (!ClientArea(Window, Area) || Failing(Name)) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return nullptr;
+  }
+  return &Area;
+}
+
+// The one monitor's handle, which only these stand-ins take.
+const HMONITOR Monitor = reinterpret_cast<HMONITOR>(static_cast<UINT_PTR>(0x4D4F0001));
+
+} // namespace
+
 BOOL WINAPI ServeGuiThreadInfo(DWORD Thread, PGUITHREADINFO Info)
 {
   if (!Info)
@@ -76,12 +132,15 @@ BOOL WINAPI ServeGuiThreadInfo(DWORD Thread, PGUITHREADINFO Info)
   if (Info->cbSize != sizeof *Info)
     return Failed(ERROR_INVALID_PARAMETER);
   // The calling thread is the editor's, which has the focus: it is also the
-  // foreground thread, which 0 asks for.
+  // foreground thread, which 0 asks for, unless another program is in the
+  // foreground.
   if (Thread != 0 && Thread != GetCurrentThreadId())
     Unserved("GetGUIThreadInfo of thread " + std::to_string(Thread) + ", not the calling one");
+  if (Failing("GetGUIThreadInfo"))
+    return Failed(ERROR_ACCESS_DENIED);
   *Info = GUITHREADINFO{};
   Info->cbSize = sizeof *Info;
-  if (Desktop.HasCaret) {
+  if (Desktop.HasCaret && !(Thread == 0 && Desktop.ForegroundElsewhere)) {
     Info->hwndCaret = Desktop.Edit;
     Info->rcCaret = Desktop.Caret;
   }
@@ -90,14 +149,30 @@ BOOL WINAPI ServeGuiThreadInfo(DWORD Thread, PGUITHREADINFO Info)
 
 BOOL WINAPI ServeClientToScreen(HWND Window, LPPOINT Point)
 {
-  if (!Point)
-    Unserved("ClientToScreen of a null pointer");
-  if (Window == Desktop.Editor)
-    Unserved("ClientToScreen of the editor's window, whose place is not given");
-  if (Window != Desktop.Edit)
-    return Failed(ERROR_INVALID_WINDOW_HANDLE);
-  Point->x += EditClientOrigin.x;
-  Point->y += EditClientOrigin.y;
+  RECT Area;
+  if (!WindowArea("ClientToScreen", Window, Point, Area))
+    return FALSE;
+  Point->x += Area.left;
+  Point->y += Area.top;
+  return TRUE;
+}
+
+BOOL WINAPI ServeClientRect(HWND Window, LPRECT Rect)
+{
+  RECT Area;
+  if (!WindowArea("GetClientRect", Window, Rect, Area))
+    return FALSE;
+  *Rect = RECT{0, 0, Area.right - Area.left, Area.bottom - Area.top};
+  return TRUE;
+}
+
+BOOL WINAPI ServeWindowRect(HWND Window, LPRECT Rect)
+{
+  // The edit window has no border: its window is its client area.
+  RECT Area;
+  if (!WindowArea("GetWindowRect", Window, Rect, Area))
+    return FALSE;
+  *Rect = Window == Desktop.Editor ? Desktop.Window : Area;
   return TRUE;
 }
 
@@ -105,8 +180,50 @@ BOOL WINAPI ServeCursorPos(LPPOINT Point)
 {
   if (!Point)
     Unserved("GetCursorPos into a null pointer");
+  // As when the input desktop is not the thread's (a locked workstation).
+  if (Failing("GetCursorPos"))
+    return Failed(ERROR_ACCESS_DENIED);
   *Point = Desktop.Cursor;
   return TRUE;
+}
+
+HMONITOR WINAPI ServeMonitorFromPoint(POINT, DWORD Flags)
+{
+  // The one monitor is the nearest to any point.
+  if (Flags != MONITOR_DEFAULTTONEAREST)
+    Unserved("MonitorFromPoint with flags " + Hex8(Flags) + ", not MONITOR_DEFAULTTONEAREST");
+  return Failing("MonitorFromPoint") ? nullptr : Monitor;
+}
+
+BOOL WINAPI ServeMonitorInfo(HMONITOR Handle, LPMONITORINFO Info)
+{
+  if (!Info)
+    Unserved("GetMonitorInfoW into a null pointer");
+  if (Info->cbSize != sizeof(MONITORINFO))
+    Unserved("GetMonitorInfoW of size " + std::to_string(Info->cbSize) + ", not MONITORINFO's");
+  if (Handle != Monitor || Failing("GetMonitorInfoW"))
+    return Failed(ERROR_INVALID_MONITOR_HANDLE);
+  // A monitor without a task bar to leave out: its rectangle is its work
+  // area.
+  Info->rcMonitor = Desktop.WorkArea;
+  Info->rcWork = Desktop.WorkArea;
+  Info->dwFlags = MONITORINFOF_PRIMARY;
+  return TRUE;
+}
+
+int WINAPI ServeSystemMetrics(int Index)
+{
+  // Windows' at 96 dots per inch, whatever Wine's desktop says.
+  switch (Index) {
+  case SM_CYMENU:
+    return 20;
+  case SM_CYMENUSIZE:
+    return 19;
+  case SM_CYEDGE:
+    return 2;
+  default:
+    Unserved("GetSystemMetrics(" + std::to_string(Index) + ")");
+  }
 }
 
 HMENU WINAPI CreateBookedMenu()
@@ -118,27 +235,40 @@ HMENU WINAPI CreateBookedMenu()
 
 BOOL WINAPI AppendBookedMenu(HMENU Menu, UINT Flags, UINT_PTR Id, LPCWSTR Text)
 {
-  // A string item, enabled and unchecked: MF_STRING, whose value is 0.
-  if (Flags != MF_STRING)
-    Unserved("AppendMenuW with flags " + Hex8(Flags) + ", not MF_STRING");
-  if (!Text)
+  // A string item, enabled (MF_STRING, whose value is 0) or grayed, with
+  // its string; or a separator, whose id and text Windows ignores (the
+  // plug-in passes none).
+  const bool Separator = Flags == MF_SEPARATOR;
+  if (Flags != MF_STRING && Flags != (MF_STRING | MF_GRAYED) && !Separator)
+    Unserved("AppendMenuW with flags " + Hex8(Flags) +
+             ", not MF_STRING, MF_STRING | MF_GRAYED or MF_SEPARATOR");
+  if (Separator && Text)
+    Unserved("AppendMenuW of a separator with a string");
+  if (!Separator && !Text)
     Unserved("AppendMenuW of a string item without its string");
   if (Id > MAXUINT)
     Unserved("AppendMenuW with an item id above 32 bits");
   const auto Found = Menus.find(Menu);
   if (Found == Menus.end())
     return Failed(ERROR_INVALID_MENU_HANDLE);
-  Found->second.Items.push_back({Flags, static_cast<UINT>(Id), ToWtf8(Text)});
+  // The system running out of memory for the item, as USER's heap can.
+  if (++ItemsAppended == FailAppendMenu)
+    return Failed(ERROR_NOT_ENOUGH_MEMORY);
+  Found->second.Items.push_back({Flags, static_cast<UINT>(Id), Text ? ToWtf8(Text) : ""});
   return TRUE;
 }
 
 BOOL WINAPI TrackBookedMenu(HMENU Menu, UINT Flags, int x, int y, HWND Owner, LPTPMPARAMS Params)
 {
-  // The chosen item's id as the result, and no message to the owner.
-  if (Flags != (TPM_RETURNCMD | TPM_NONOTIFY))
-    Unserved("TrackPopupMenuEx with flags " + Hex8(Flags) + ", not TPM_RETURNCMD | TPM_NONOTIFY");
-  if (Params)
-    Unserved("TrackPopupMenuEx with TPMPARAMS");
+  // The chosen item's id as the result, and no message to the owner; the
+  // menu's bottom at the point or its top, with or without a rectangle to
+  // keep clear.
+  const UINT Served = TPM_RETURNCMD | TPM_NONOTIFY;
+  if ((Flags & ~(TPM_VERTICAL | TPM_BOTTOMALIGN)) != Served)
+    Unserved("TrackPopupMenuEx with flags " + Hex8(Flags) +
+             ", not TPM_RETURNCMD | TPM_NONOTIFY with TPM_VERTICAL or TPM_BOTTOMALIGN");
+  if (Params && Params->cbSize != sizeof *Params)
+    Unserved("TrackPopupMenuEx with a TPMPARAMS of size " + std::to_string(Params->cbSize));
   const auto Found = Menus.find(Menu);
   if (Found == Menus.end())
     return Failed(ERROR_INVALID_MENU_HANDLE);
@@ -146,15 +276,22 @@ BOOL WINAPI TrackBookedMenu(HMENU Menu, UINT Flags, int x, int y, HWND Owner, LP
   if (Items.empty())
     Unserved("TrackPopupMenuEx of a menu without items");
   // The user sees the menu only in the editor's window; one for any other
-  // owner is printed all the same, so that a test sees whose it was.
+  // owner is printed all the same, so that a test sees whose it was. Only
+  // an enabled string item can be chosen.
   const bool Shown = Owner == Desktop.Editor;
   UINT Chosen = 0;
   for (const TMenuItem& Item : Items)
-    if (Shown && MenuChoice != 0 && Item.Id == MenuChoice)
+    if (Shown && MenuChoice != 0 && Item.Id == MenuChoice && Item.Flags == MF_STRING)
       Chosen = MenuChoice;
   const std::string Call = std::to_string(CurrentCall);
+  std::string Exclude = "none";
+  if (Params) {
+    const RECT& r = Params->rcExclude;
+    Exclude = std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) +
+              "," + std::to_string(r.bottom);
+  }
   Emit("menu " + Call + " owner=" + Hex(&Owner, sizeof Owner) + " flags=" + Hex8(Flags) +
-       " x=" + std::to_string(x) + " y=" + std::to_string(y) +
+       " x=" + std::to_string(x) + " y=" + std::to_string(y) + " exclude=" + Exclude +
        " items=" + std::to_string(Items.size()) + " chosen=" + std::to_string(Chosen));
   for (std::size_t i = 0; i < Items.size(); ++i)
     Emit("item " + Call + " " + std::to_string(i + 1) + " id=" + std::to_string(Items[i].Id) +

@@ -72,10 +72,15 @@ USAGE = ("usage: filterhost [--table] [--text TEXT | --text-file FILE | --text-u
          "[--resources] [--thread-code-page N] [--fail-alloc K] [--count-alloc] "
          "[--param-hex HEX | --param-null] [--param-size N] [--ui-language HEX] "
          "[--roaming-folder DIR | --no-roaming-folder] [--only EXPORT] [--short-read K] "
-         "[--filter NAME] [--text-chunk N] [--menu-choose ID] [--caret L,T,R,B] [--cursor X,Y] "
+         "[--filter NAME] [--text-chunk N] [--menu-choose ID] [--fail-append-menu K] "
+         "[--caret L,T,R,B] [--cursor X,Y] [--window L,T,R,B] [--work-area L,T,R,B] "
+         "[--foreground-elsewhere] [--fail-call NAME]... "
          "[--fail-shell CODE[,K]] [--system-language 0407] [--no-code-page N] "
          "PLUGIN | --hold FILE | --hold-read FILE")
 JAPANESE = 0x0411
+# The functions of a popup menu's placement that --fail-call can make fail.
+FAILING_CALLS = ("GetGUIThreadInfo", "ClientToScreen", "GetClientRect", "GetWindowRect",
+                 "GetCursorPos", "MonitorFromPoint", "GetMonitorInfoW")
 INT_MIN, INT_MAX = -(1 << 31), (1 << 31) - 1
 
 
@@ -122,9 +127,14 @@ class Options:
         self.fail_shell = None
         self.german_texts = False
         self.no_code_page = None
+        self.fail_append_menu = None
+        self.window = self.work_area = None
+        self.failing_calls = set()
         flags = {"--table": "table", "--pause": "pause", "--open": "open", "--memory": "memory",
                  "--reload": "reload", "--resources": "resources", "--count-alloc": "count_alloc",
-                 "--no-roaming-folder": "no_roaming_folder"}
+                 "--no-roaming-folder": "no_roaming_folder",
+                 "--foreground-elsewhere": "foreground_elsewhere"}
+        self.foreground_elsewhere = False
         i = 1
         while i < len(argv):
             arg = argv[i]
@@ -133,7 +143,8 @@ class Options:
                             "--hold-read", "--thread-code-page", "--fail-alloc", "--param-hex",
                             "--param-size", "--ui-language", "--roaming-folder", "--only",
                             "--short-read", "--filter", "--text-chunk", "--menu-choose", "--caret",
-                            "--cursor", "--fail-shell", "--system-language", "--no-code-page")
+                            "--cursor", "--fail-shell", "--system-language", "--no-code-page",
+                            "--fail-append-menu", "--window", "--work-area", "--fail-call")
             if takes and value is None:
                 fail(USAGE, 2)
             if arg in flags:
@@ -188,6 +199,8 @@ class Options:
                 self.filter = value or fail(USAGE, 2)
             elif arg == "--menu-choose":
                 self.menu_choose = parse_int(value, 1, INT_MAX)
+            elif arg == "--fail-append-menu":
+                self.fail_append_menu = parse_int(value, 1, INT_MAX)
             elif arg == "--caret":
                 self.caret = parse_point(value, 4)
             elif arg == "--cursor":
@@ -206,6 +219,14 @@ class Options:
                     fail(USAGE, 2)
                 self.fail_shell = (parse_int(parts[0], 1, INT_MAX),
                                    parse_int(parts[1], 1, INT_MAX) if len(parts) == 2 else None)
+            elif arg == "--window":
+                self.window = parse_point(value, 4)
+            elif arg == "--work-area":
+                self.work_area = parse_point(value, 4)
+            elif arg == "--fail-call":
+                if value not in FAILING_CALLS:
+                    fail(USAGE, 2)
+                self.failing_calls.add(value)
             elif arg == "--short-read":
                 self.short_read = int(value) if value.isdigit() and int(value) > 0 else fail(USAGE, 2)
             elif not arg.startswith("--") and self.plugin is None:
@@ -283,9 +304,16 @@ class Host:
         self.process.fail_shell = options.fail_shell
         self.process.german_texts_only = options.german_texts
         self.process.menu_choice = options.menu_choose
+        self.process.fail_append_menu = options.fail_append_menu
         self.process.caret = options.caret
         if options.cursor is not None:
             self.process.cursor = options.cursor
+        if options.window is not None:
+            self.process.window = options.window
+        if options.work_area is not None:
+            self.process.work_area = options.work_area
+        self.process.foreground_elsewhere = options.foreground_elsewhere
+        self.process.failing_calls = options.failing_calls
         if options.no_roaming_folder:
             self.process.roaming_folder = None
         elif options.roaming_folder is not None:
@@ -457,12 +485,13 @@ class Host:
               % (self.call_index, hex_bytes(struct.pack("<I", owner)), flags,
                  text_of(caption))).encode() + (text or "").encode("utf-8", "surrogatepass"))
 
-    def record_popup_menu(self, owner, flags, x, y, items, chosen):
-        """A popup menu, recorded instead of shown, with the id the host
-        answered: its line, then one for each item."""
-        emit("menu %d owner=%s flags=%08X x=%d y=%d items=%d chosen=%d"
-             % (self.call_index, hex_bytes(struct.pack("<I", owner)), flags, x, y, len(items),
-                chosen))
+    def record_popup_menu(self, owner, flags, x, y, exclude, items, chosen):
+        """A popup menu, recorded instead of shown, with the rectangle it
+        keeps clear (None: none) and the id the host answered: its line,
+        then one for each item."""
+        emit("menu %d owner=%s flags=%08X x=%d y=%d exclude=%s items=%d chosen=%d"
+             % (self.call_index, hex_bytes(struct.pack("<I", owner)), flags, x, y,
+                ",".join(map(str, exclude)) if exclude else "none", len(items), chosen))
         for j, (item_id, item_flags, item_text) in enumerate(items, 1):
             emit(("item %d %d id=%d flags=%08X text=" % (self.call_index, j, item_id, item_flags))
                  .encode() + item_text.encode("utf-8", "surrogatepass"))

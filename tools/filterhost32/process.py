@@ -53,8 +53,20 @@ class Process:
         # caret's rectangle in the edit window (None: no caret) and the mouse
         # pointer's place on the screen, set by the host.
         self.menu_choice = None
+        # The AppendMenuW call of the run (from 1) that fails as when the
+        # system has no memory for the item (None: none), and the count.
+        self.fail_append_menu = None
+        self.menu_items_appended = 0
         self.caret = None
         self.cursor = (640, 480)
+        # Where the editor's window lies on the screen, the one monitor's
+        # work area, whether another program's thread is in the foreground,
+        # and the functions of the menu's placement that fail, by name, set
+        # by the host.
+        self.window = (280, 120, 1240, 840)
+        self.work_area = (0, 0, 1920, 1040)
+        self.foreground_elsewhere = False
+        self.failing_calls = set()
         # The windows that exist, the editor's: its main window, whose handle
         # the host passes to the filter, and its edit window, set by the host.
         self.editor_window = None

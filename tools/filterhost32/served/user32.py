@@ -13,7 +13,7 @@ import numpy as np
 from machine import THREAD_ID, Stop
 
 from .binding import USER32, serve, signed
-from .kernel32_errors import ERROR_INVALID_PARAMETER, fail
+from .kernel32_errors import ERROR_INVALID_PARAMETER, ERROR_NOT_ENOUGH_MEMORY, fail
 
 ERROR_INVALID_WINDOW_HANDLE = 1400
 ERROR_INVALID_MENU_HANDLE = 1401
@@ -57,9 +57,17 @@ def message_box_w(p, owner, text, caption, flags):
 
 # --- Popup menus --------------------------------------------------------------
 
+ERROR_ACCESS_DENIED = 5
+ERROR_INVALID_MONITOR_HANDLE = 1461
+
 MF_STRING = 0x0000
+MF_GRAYED = 0x0001
+MF_SEPARATOR = 0x0800
+TPM_BOTTOMALIGN = 0x0020
+TPM_VERTICAL = 0x0040
 TPM_NONOTIFY = 0x0080
 TPM_RETURNCMD = 0x0100
+TPMPARAMS_SIZE = 20
 
 
 class PopupMenu:
@@ -80,14 +88,24 @@ def create_popup_menu(p):
 
 @serve(USER32, "AppendMenuW", 4)
 def append_menu_w(p, handle, flags, item_id, text):
-    if flags != MF_STRING:
-        raise Stop("AppendMenuW with flags %#x: the host serves MF_STRING items only" % flags)
-    if not text:
+    # A string item, enabled or grayed, with its text; or a separator, whose
+    # id and text Windows ignores (the plug-in passes none).
+    if flags not in (MF_STRING, MF_STRING | MF_GRAYED, MF_SEPARATOR):
+        raise Stop("AppendMenuW with flags %#x: the host serves MF_STRING, MF_STRING | MF_GRAYED "
+                   "and MF_SEPARATOR items only" % flags)
+    separator = flags == MF_SEPARATOR
+    if separator and text:
+        raise Stop("AppendMenuW of a separator with a text")
+    if not separator and not text:
         raise Stop("AppendMenuW of a string item without its text")
     menu = _menu(p, handle)
     if menu is None:
         return fail(p, ERROR_INVALID_MENU_HANDLE)
-    menu.items.append((item_id, flags, p.machine.read_wide_string(text)))
+    # The system running out of memory for the item, as USER's heap can.
+    p.menu_items_appended += 1
+    if p.menu_items_appended == p.fail_append_menu:
+        return fail(p, ERROR_NOT_ENOUGH_MEMORY)
+    menu.items.append((item_id, flags, "" if separator else p.machine.read_wide_string(text)))
     return 1
 
 
@@ -95,12 +113,18 @@ def append_menu_w(p, handle, flags, item_id, text):
 def track_popup_menu_ex(p, handle, flags, x, y, owner, params):
     # Recorded, not shown; the user picks the item the host was told of, or
     # (without one, or when no item has its id) none, as Escape does. The
-    # chosen item's id is the result, and no message goes to the owner.
-    if flags != TPM_RETURNCMD | TPM_NONOTIFY:
+    # chosen item's id is the result, and no message goes to the owner. The
+    # menu's top or bottom (TPM_BOTTOMALIGN) lies at the point, with or
+    # without a rectangle to keep clear (TPMPARAMS, TPM_VERTICAL).
+    if flags & ~(TPM_VERTICAL | TPM_BOTTOMALIGN) != TPM_RETURNCMD | TPM_NONOTIFY:
         raise Stop("TrackPopupMenuEx with flags %#x: the host serves TPM_RETURNCMD | "
-                   "TPM_NONOTIFY only" % flags)
+                   "TPM_NONOTIFY, with TPM_VERTICAL or TPM_BOTTOMALIGN, only" % flags)
+    exclude = None
     if params:
-        raise Stop("TrackPopupMenuEx with a TPMPARAMS: the host serves none")
+        size = p.machine.load_u32(params)
+        if size != TPMPARAMS_SIZE:
+            raise Stop("TrackPopupMenuEx with a TPMPARAMS of size %d" % size)
+        exclude = struct.unpack("<4i", p.machine.load(params + 4, 16))
     menu = _menu(p, handle)
     if menu is None:
         return fail(p, ERROR_INVALID_MENU_HANDLE)
@@ -108,9 +132,11 @@ def track_popup_menu_ex(p, handle, flags, x, y, owner, params):
         raise Stop("TrackPopupMenuEx of an empty menu: the host serves menus with items")
     # Without the editor's window to own it the system shows nothing and
     # fails; the request is recorded all the same, answered by no choice.
+    # Only an enabled string item can be chosen.
     owned = owner == p.editor_window
-    chosen = p.menu_choice if owned and any(i == p.menu_choice for i, _, _ in menu.items) else 0
-    p.popup_menu(owner, flags, signed(x), signed(y), menu.items, chosen)
+    chosen = p.menu_choice if owned and any(
+        i == p.menu_choice and f == MF_STRING for i, f, _ in menu.items) else 0
+    p.popup_menu(owner, flags, signed(x), signed(y), exclude, menu.items, chosen)
     if not owned:
         return fail(p, ERROR_INVALID_WINDOW_HANDLE)
     return chosen
@@ -124,27 +150,66 @@ def destroy_menu(p, handle):
     return 1
 
 
-# --- The caret and the mouse pointer ------------------------------------------
+# --- Where a popup menu opens ---------------------------------------------------
+# The caret, the editor's windows and their client areas on the screen, the
+# mouse pointer, the one monitor and the menu's metrics.
 
 GUITHREADINFO_SIZE = 48  # on 32-bit Windows
-# Where the edit window's client area starts on the screen.
-EDIT_CLIENT_ORIGIN = (300, 200)
+MONITORINFO_SIZE = 40
+MONITOR_DEFAULTTONEAREST = 2
+MONITORINFOF_PRIMARY = 1
+# The one monitor's handle, which only these functions take.
+MONITOR = 0x4D4F0001
+SM_CYMENU, SM_CYMENUSIZE, SM_CYEDGE = 15, 55, 46
+# Windows' at 96 dots per inch.
+SYSTEM_METRICS = {SM_CYMENU: 20, SM_CYMENUSIZE: 19, SM_CYEDGE: 2}
+
+
+def editor_client_area(window):
+    """The editor's client area on the screen, inside its window's frame,
+    caption and menu bar."""
+    left, top, right, bottom = window
+    return (left + 10, top + 50, right - 10, bottom - 10)
+
+
+def edit_client_area(window):
+    """The edit window's client area on the screen, inside the editor's,
+    below its toolbar; (300, 200) at its top left, with the editor's window
+    where the host keeps it by default."""
+    left, top, right, bottom = window
+    return (left + 20, top + 80, right - 20, bottom - 40)
+
+
+def _client_area(p, window, function):
+    """The client area of `window` on the screen, for `function`; None, with
+    the last error set, for a handle that is no window or when the host makes
+    `function` fail."""
+    if function not in p.failing_calls:
+        if window and window == p.editor_window:
+            return editor_client_area(p.window)
+        if window and window == p.edit_window:
+            return edit_client_area(p.window)
+    fail(p, ERROR_INVALID_WINDOW_HANDLE)
+    return None
 
 
 @serve(USER32, "GetGUIThreadInfo", 2)
 def get_gui_thread_info(p, thread, info):
     # The one thread is the editor's, whose window is in the foreground, so
-    # thread 0 (the foreground thread) is it too.
+    # thread 0 (the foreground thread) is it too, unless another program's
+    # thread, which has no caret, is in the foreground.
     if thread not in (0, THREAD_ID):
         raise Stop("GetGUIThreadInfo of thread %#x: the process has the one thread %#x"
                    % (thread, THREAD_ID))
     size = p.machine.load_u32(info)
     if size != GUITHREADINFO_SIZE:
         return fail(p, ERROR_INVALID_PARAMETER)
+    if "GetGUIThreadInfo" in p.failing_calls:
+        return fail(p, ERROR_ACCESS_DENIED)
     # All zero but its size and, when there is a caret, the edit window that
     # holds it and the caret's rectangle: the host keeps no other state of
     # the thread's windows.
-    caret = p.caret
+    caret = p.caret if not (thread == 0 and p.foreground_elsewhere) else None
     p.machine.store(info, struct.pack("<8I4i", size, 0, 0, 0, 0, 0, 0,
                                       p.edit_window if caret else 0, *(caret or (0, 0, 0, 0))))
     return 1
@@ -152,18 +217,69 @@ def get_gui_thread_info(p, thread, info):
 
 @serve(USER32, "ClientToScreen", 2)
 def client_to_screen(p, window, point):
-    if not window or window not in (p.edit_window, p.editor_window):
-        return fail(p, ERROR_INVALID_WINDOW_HANDLE)
-    if window != p.edit_window:
-        raise Stop("ClientToScreen of the editor's main window: the host knows only where its "
-                   "edit window's client area lies")
+    area = _client_area(p, window, "ClientToScreen")
+    if area is None:
+        return 0
     x, y = struct.unpack("<ii", p.machine.load(point, 8))
-    p.machine.store(point, struct.pack("<II", (x + EDIT_CLIENT_ORIGIN[0]) & 0xFFFFFFFF,
-                                       (y + EDIT_CLIENT_ORIGIN[1]) & 0xFFFFFFFF))
+    p.machine.store(point, struct.pack("<II", (x + area[0]) & 0xFFFFFFFF,
+                                       (y + area[1]) & 0xFFFFFFFF))
+    return 1
+
+
+@serve(USER32, "GetClientRect", 2)
+def get_client_rect(p, window, rect):
+    area = _client_area(p, window, "GetClientRect")
+    if area is None:
+        return 0
+    p.machine.store(rect, struct.pack("<4i", 0, 0, area[2] - area[0], area[3] - area[1]))
+    return 1
+
+
+@serve(USER32, "GetWindowRect", 2)
+def get_window_rect(p, window, rect):
+    # The edit window has no border: its window is its client area.
+    area = _client_area(p, window, "GetWindowRect")
+    if area is None:
+        return 0
+    p.machine.store(rect, struct.pack("<4i", *(p.window if window == p.editor_window else area)))
     return 1
 
 
 @serve(USER32, "GetCursorPos", 1)
 def get_cursor_pos(p, point):
+    # As when the input desktop is not the thread's (a locked workstation).
+    if "GetCursorPos" in p.failing_calls:
+        return fail(p, ERROR_ACCESS_DENIED)
     p.machine.store(point, struct.pack("<ii", *p.cursor))
     return 1
+
+
+@serve(USER32, "MonitorFromPoint", 3)
+def monitor_from_point(p, x, y, flags):
+    # The POINT comes by value, as two arguments; the one monitor is the
+    # nearest to any point.
+    if flags != MONITOR_DEFAULTTONEAREST:
+        raise Stop("MonitorFromPoint with flags %#x: the host serves MONITOR_DEFAULTTONEAREST only"
+                   % flags)
+    return 0 if "MonitorFromPoint" in p.failing_calls else MONITOR
+
+
+@serve(USER32, "GetMonitorInfoW", 2)
+def get_monitor_info_w(p, monitor, info):
+    size = p.machine.load_u32(info)
+    if size != MONITORINFO_SIZE:
+        raise Stop("GetMonitorInfoW of size %d: the host serves MONITORINFO only" % size)
+    if monitor != MONITOR or "GetMonitorInfoW" in p.failing_calls:
+        return fail(p, ERROR_INVALID_MONITOR_HANDLE)
+    # A monitor without a task bar to leave out: its rectangle is its work
+    # area.
+    p.machine.store(info, struct.pack("<I4i4iI", size, *p.work_area, *p.work_area,
+                                      MONITORINFOF_PRIMARY))
+    return 1
+
+
+@serve(USER32, "GetSystemMetrics", 1)
+def get_system_metrics(p, index):
+    if index not in SYSTEM_METRICS:
+        raise Stop("GetSystemMetrics(%d): the host serves the menu's metrics only" % index)
+    return SYSTEM_METRICS[index]

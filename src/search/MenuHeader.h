@@ -1,0 +1,30 @@
+// The query that the menu of sites shows at its top, so that the user sees
+// what a search will use: the selection as the search tidies and cuts it.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "platform/Platform.h"
+#include "search/EngineSettings.h"
+
+namespace kestrova {
+
+// The most characters of the query the menu shows.
+inline constexpr std::size_t ShownQueryCharacters = 24;
+
+// What a search of Text (UTF-16 ended by a zero unit, or null) on the
+// Engines will use, in UTF-8: the selection tidied (see TidySelection) and
+// cut to the URL's limit as the search cuts it (see FittedPart), where the
+// engines cut it differently the shortest of their cuts, so that every one
+// of them searches at least what is shown (an engine turned off by an empty
+// Prefix searches nothing and is left out); of that, the first
+// ShownQueryCharacters characters (a surrogate pair is one), without a space
+// at their end, followed by "…" when the tidied selection holds more than
+// is shown. Empty when the tidied selection is. Reads no more of Text than
+// one character past what can be shown.
+std::string MenuQueryText(const TPlatform& Platform, const std::vector<TEngineSettings>& Engines,
+                          const char16_t* Text);
+
+} // namespace kestrova

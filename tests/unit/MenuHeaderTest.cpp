@@ -1,0 +1,96 @@
+// The query at the top of the menu of sites: what the search will use,
+// tidied and cut as the search cuts it, shown up to 24 characters.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "RecordingPlatform.h"
+#include "search/MenuHeader.h"
+#include "search/UrlLimit.h"
+
+using namespace kestrova;
+using kestrova::test::TRecordingPlatform;
+
+namespace {
+
+// An engine whose Prefix leaves Room bytes of query under the limit of
+// Windows, or of Wine.
+TEngineSettings Leaving(std::size_t Room, TEncType Kind, bool Wine = false)
+{
+  return {std::string((Wine ? WineUrlLimit : WindowsUrlLimit) - Room, 'p'), "", Kind};
+}
+
+const TEngineSettings Plain{"https://s.test/?q=", "", etUTF8};
+
+} // namespace
+
+TEST(MenuHeader, WhatTheSearchWillUseUpTo24Characters)
+{
+  const std::u16string Letters24 = u"abcdefghijklmnopqrstuvwx";
+  // 24 times 𠮷, two units each.
+  std::u16string Pair24;
+  std::string PairText24;
+  for (int i = 0; i < 24; ++i) {
+    Pair24 += u"\U00020BB7";
+    PairText24 += "\U00020BB7";
+  }
+  const struct {
+    const char* Name;
+    std::u16string Text;
+    std::vector<TEngineSettings> Engines;
+    bool Wine;
+    std::string Expected;
+  } Cases[] = {
+      {"short", u"東京 駅", {Plain}, false, "東京 駅"},
+      {"tidied as the search tidies it",
+       u"\u3000\t東京\r\n \u00A0駅 \n",
+       {Plain},
+       false,
+       "東京 駅"},
+      {"24 characters, all of them", Letters24, {Plain}, false, "abcdefghijklmnopqrstuvwx"},
+      {"25: 24 and more", Letters24 + u"y", {Plain}, false, "abcdefghijklmnopqrstuvwx…"},
+      {"24 and white space only", Letters24 + u" \r\n", {Plain}, false, "abcdefghijklmnopqrstuvwx"},
+      {"24, a space, more", Letters24 + u" z", {Plain}, false, "abcdefghijklmnopqrstuvwx…"},
+      {"the 24th a space: not shown at the end",
+       Letters24.substr(0, 23) + u"  zz",
+       {Plain},
+       false,
+       "abcdefghijklmnopqrstuvw…"},
+      {"a surrogate pair is one character", Pair24, {Plain}, false, PairText24},
+      {"and never split", Pair24 + u"\U00020BB7", {Plain}, false, PairText24 + "…"},
+      {"an & is the menu's to double", u"R&D", {Plain}, false, "R&D"},
+      {"empty", u"", {Plain}, false, ""},
+      {"white space only", u" \u3000\r\n\t", {Plain}, false, ""},
+      // A selection that the URL's limit cuts: what the search uses, and
+      // "…" for the rest. 東 is 9 bytes of query in UTF-8 and 6 in SJIS.
+      {"cut by the limit", u"東京 駅", {Leaving(9, etUTF8)}, false, "東…"},
+      {"cut by the limit, as the encoding counts",
+       u"東京 駅",
+       {Leaving(12, etSJIS)},
+       false,
+       "東京…"},
+      {"cut by Wine's limit", u"東京 駅", {Leaving(9, etUTF8, true)}, true, "東…"},
+      {"Windows' limit is not Wine's", u"東京 駅", {Leaving(9, etUTF8, true)}, false, "東京 駅"},
+      // Every site searches at least what is shown.
+      {"the shortest cut of the sites",
+       u"東京 駅",
+       {Plain, Leaving(12, etSJIS), Leaving(9, etUTF8)},
+       false,
+       "東…"},
+      {"a site turned off searches nothing and cuts nothing",
+       u"東京 駅",
+       {{"", "", etUTF8}, Leaving(12, etSJIS)},
+       false,
+       "東京…"},
+      {"a site that leaves no room", u"東京 駅", {Plain, Leaving(0, etUTF8)}, false, "…"},
+      {"no sites: the tidied selection", u" 東京  駅 ", {}, false, "東京 駅"},
+  };
+  for (const auto& c : Cases) {
+    TRecordingPlatform Platform;
+    Platform.Wine = c.Wine;
+    EXPECT_EQ(MenuQueryText(Platform, c.Engines, c.Text.c_str()), c.Expected) << c.Name;
+  }
+  TRecordingPlatform Platform;
+  EXPECT_EQ(MenuQueryText(Platform, {Plain}, nullptr), "");
+}
