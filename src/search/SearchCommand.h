@@ -14,8 +14,11 @@ class TPlatform;
 // editor's menu, or "General": [General]; see ReadEngineSettings) and asks
 // the platform to open the URL of its search for Text (see SearchUrl). An
 // engine with an empty Prefix does nothing. When the settings file defines
-// no engine of that name, or cannot be read, it opens nothing and tells the
-// user in a message owned by the window Owner. Other failures (memory)
+// no engine of that name, or cannot be read, or the engine's Encode names
+// an encoding the plug-in does not send, or its Prefix and Suffix alone
+// pass the URL's limit, it opens nothing and tells the user in a message
+// owned by the window Owner; so it tells the shell's refusal, with the
+// system's reason. Other failures (memory, a code-page conversion)
 // propagate as exceptions with nothing opened.
 void SearchCommand(const TPlatform& Platform, const char16_t* Text, std::string_view Engine,
                    std::intptr_t Owner);

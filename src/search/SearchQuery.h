@@ -12,9 +12,10 @@
 namespace kestrova {
 
 // Text in the encoding of Kind, escaped: UTF-8 encodes the text itself; the
-// other kinds start from its bytes in the thread's ANSI code page (Shift_JIS
-// on a Japanese system), where what the code page cannot hold has become its
-// best fit or "?", which those encodings could not carry either.
+// other kinds start from its bytes in code page 932 (Shift_JIS), whatever
+// the thread's ANSI code page, where what the code page cannot hold has
+// become its best fit or "?", which those encodings could not carry either.
+// A conversion the system fails propagates as EPlatformError.
 std::string QueryOf(const TPlatform& Platform, TEncType Kind, std::u16string_view Text);
 
 // The longest leading part of Tidied (see TidySelection) whose query takes
