@@ -35,13 +35,12 @@ public:
   using std::runtime_error::runtime_error;
 };
 
-// A file that stands at its path but cannot be read (held open for writing
-// by another program, access denied, a read error), with the system's own
-// text for why, in UTF-8, for a message to the user.
-class EFileReadError : public EPlatformError {
+// A file the system would not let the plug-in read, make or open, with the
+// system's own text for why, in UTF-8, for a message to the user.
+class EFileError : public EPlatformError {
 public:
-  EFileReadError(const std::string& PathText, std::string Reason)
-      : EPlatformError("cannot read file " + PathText + ": " + Reason), Why(std::move(Reason))
+  EFileError(const std::string& What, std::string Reason)
+      : EPlatformError(What + ": " + Reason), Why(std::move(Reason))
   {
   }
   const std::string& Reason() const noexcept { return Why; }
@@ -50,13 +49,14 @@ private:
   std::string Why;
 };
 
-// What the shell made of a request to open something: opened, or not, with
-// the system's own text for why (UTF-8, in the language of the plug-in's
-// messages). True when it opened.
-struct TShellResult {
-  bool Opened = true;
-  std::string Reason;
-  explicit operator bool() const noexcept { return Opened; }
+// A file that stands at its path but cannot be read (held open for writing
+// by another program, access denied, a read error).
+class EFileReadError : public EFileError {
+public:
+  EFileReadError(const std::string& PathText, std::string Reason)
+      : EFileError("cannot read file " + PathText, std::move(Reason))
+  {
+  }
 };
 
 // The kinds of a popup menu's items.
@@ -72,6 +72,15 @@ struct TPopupItem {
   TPopupKind Kind = pkString;
   std::string Text;
   bool operator==(const TPopupItem& o) const { return Kind == o.Kind && Text == o.Text; }
+};
+
+// What the shell made of a request to open something: opened, or not, with
+// the system's own text for why (UTF-8, in the language of the plug-in's
+// messages). True when it opened.
+struct TShellResult {
+  bool Opened = true;
+  std::string Reason;
+  explicit operator bool() const noexcept { return Opened; }
 };
 
 class TPlatform {
@@ -129,6 +138,26 @@ public:
   // window Owner, the editor's, with an OK button; returns once the user
   // has closed it. The outcome is not reported.
   virtual void ShowMessage(std::intptr_t Owner, const std::string& Text) const = 0;
+
+  // Makes the folder Path, whose parent stands; a folder already standing
+  // there is fine. Throws EFileError when it cannot be made.
+  virtual void MakeFolder(const TPath& Path) const = 0;
+
+  // Makes the file Path holding Bytes, never replacing anything that stands
+  // there: a file or folder of that name makes it fail. Throws EFileError
+  // when the file cannot be made or written; a file it made but could not
+  // fill is removed, so that no part of one is left to be taken for the
+  // whole.
+  virtual void WriteNewFile(const TPath& Path, std::string_view Bytes) const = 0;
+
+  // Starts the host's own executable (the editor) on File, as if the user
+  // had opened File with it, and returns without waiting for it. Throws
+  // EFileError when the system cannot start it.
+  virtual void OpenInHost(const TPath& File) const = 0;
+
+  // Has the shell open File with the program registered for its type.
+  // Throws EFileError when the shell cannot.
+  virtual void OpenWithShell(const TPath& File, std::intptr_t Owner) const = 0;
 
   // Shows a popup menu of Items owned by the window Owner, next to the text
   // (see PlaceMenu in platform/MenuPlacement.h: below the caret of the

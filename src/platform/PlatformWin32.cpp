@@ -96,6 +96,12 @@ std::string SystemMessage(DWORD Code)
   throw EFileReadError(PathForMessage(Path), SystemMessage(Code));
 }
 
+// The same for a file that cannot be made, written or opened.
+[[noreturn]] void ThrowFileUseError(const char* What, const TPath& Path, DWORD Code)
+{
+  throw EFileError(What + PathForMessage(Path), SystemMessage(Code));
+}
+
 // Closes a file handle on every way out.
 class THandle {
 public:
@@ -108,6 +114,13 @@ public:
   THandle(const THandle&) = delete;
   THandle& operator=(const THandle&) = delete;
   HANDLE Get() const { return Handle; }
+  // The handle, which the caller then closes.
+  HANDLE Release()
+  {
+    const HANDLE h = Handle;
+    Handle = INVALID_HANDLE_VALUE;
+    return h;
+  }
 
 private:
   HANDLE Handle;
@@ -210,7 +223,8 @@ std::string TSystemPlatform::WideToShiftJis(const char16_t* Text, std::size_t Le
   return Bytes;
 }
 
-TPath TSystemPlatform::HostDirectory() const
+// The full path of the host process's executable.
+static std::wstring HostExecutable()
 {
   // Paths may be longer than MAX_PATH: grow the buffer until the path and its
   // terminator fit (a filled buffer means the path was cut).
@@ -221,11 +235,16 @@ TPath TSystemPlatform::HostDirectory() const
     if (n == 0)
       throw EPlatformError("cannot find the host executable: " + SystemMessage(GetLastError()));
     if (n < Size)
-      return DirectoryPart<wchar_t>(std::wstring_view(Buffer.data(), n), L"\\:");
+      return std::wstring(Buffer.data(), n);
     if (Size > MAXDWORD / 2)
       throw std::length_error("host executable path too long");
     Buffer.resize(static_cast<std::size_t>(Size) * 2);
   }
+}
+
+TPath TSystemPlatform::HostDirectory() const
+{
+  return DirectoryPart<wchar_t>(HostExecutable(), L"\\:");
 }
 
 TPath TSystemPlatform::RoamingDataDirectory() const
@@ -313,20 +332,26 @@ void TSystemPlatform::UpperCase(char* Name, std::size_t Length) const
   }
 }
 
-TShellResult TSystemPlatform::OpenUrl(std::intptr_t Owner, const std::string& Url) const
+// Has the shell open File (a URL or a path) with the program registered for
+// it, the editor's window Owner owning what it shows.
+static TShellResult ShellOpen(std::intptr_t Owner, const std::wstring& File)
 {
-  const std::wstring Wide = BytesToWide(CP_UTF8, Url.data(), Url.size());
   SHELLEXECUTEINFOW Info{};
   Info.cbSize = sizeof Info;
   // The shell's own dialogs stay shut: what went wrong is told by the
   // plug-in's one message, in the user's language.
   Info.fMask = SEE_MASK_FLAG_NO_UI;
   Info.hwnd = reinterpret_cast<HWND>(Owner);
-  Info.lpFile = Wide.c_str();
+  Info.lpFile = File.c_str();
   Info.nShow = SW_SHOWNORMAL;
   if (ShellExecuteExW(&Info))
     return {};
   return TShellResult{false, SystemMessage(GetLastError())};
+}
+
+TShellResult TSystemPlatform::OpenUrl(std::intptr_t Owner, const std::string& Url) const
+{
+  return ShellOpen(Owner, BytesToWide(CP_UTF8, Url.data(), Url.size()));
 }
 
 bool TSystemPlatform::RunsUnderWine() const
@@ -352,6 +377,62 @@ void TSystemPlatform::ShowMessage(std::intptr_t Owner, const std::string& Text) 
 {
   const std::wstring Wide = BytesToWide(CP_UTF8, Text.data(), Text.size());
   MessageBoxW(reinterpret_cast<HWND>(Owner), Wide.c_str(), L"Kestrova", MB_OK | MB_ICONWARNING);
+}
+
+void TSystemPlatform::MakeFolder(const TPath& Path) const
+{
+  if (!CreateDirectoryW(Path.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS)
+    ThrowFileUseError("cannot make folder ", Path, GetLastError());
+}
+
+void TSystemPlatform::WriteNewFile(const TPath& Path, std::string_view Bytes) const
+{
+  // CREATE_NEW fails on anything that stands there; nobody else may open the
+  // file until it is whole.
+  THandle File(CreateFileW(Path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                           FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (File.Get() == INVALID_HANDLE_VALUE)
+    ThrowFileUseError("cannot make file ", Path, GetLastError());
+  DWORD Code = ERROR_SUCCESS;
+  while (!Bytes.empty() && Code == ERROR_SUCCESS) {
+    const DWORD Chunk = Bytes.size() > (1u << 30) ? (1u << 30) : static_cast<DWORD>(Bytes.size());
+    DWORD Written = 0;
+    if (!WriteFile(File.Get(), Bytes.data(), Chunk, &Written, nullptr))
+      Code = GetLastError();
+    else if (Written == 0)
+      Code = ERROR_DISK_FULL;
+    Bytes.remove_prefix(Written);
+  }
+  if (Code == ERROR_SUCCESS)
+    return;
+  // Closed first: a file open without delete sharing cannot be deleted.
+  CloseHandle(File.Release());
+  DeleteFileW(Path.c_str());
+  ThrowFileUseError("cannot write file ", Path, Code);
+}
+
+void TSystemPlatform::OpenInHost(const TPath& File) const
+{
+  // The editor opens the file named on its command line; its own path,
+  // quoted, is the command line's first word, as a program expects.
+  const std::wstring Executable = HostExecutable();
+  std::wstring CommandLine = L"\"" + Executable + L"\" \"" + File + L"\"";
+  STARTUPINFOW Startup{};
+  Startup.cb = sizeof Startup;
+  PROCESS_INFORMATION Started{};
+  if (!CreateProcessW(Executable.c_str(), &CommandLine[0], nullptr, nullptr, FALSE, 0, nullptr,
+                      nullptr, &Startup, &Started))
+    ThrowFileUseError("cannot start the editor on ", File, GetLastError());
+  // Nothing waits for it.
+  CloseHandle(Started.hThread);
+  CloseHandle(Started.hProcess);
+}
+
+void TSystemPlatform::OpenWithShell(const TPath& File, std::intptr_t Owner) const
+{
+  const TShellResult Opened = ShellOpen(Owner, File);
+  if (!Opened)
+    throw EFileError("the shell cannot open " + PathForMessage(File), Opened.Reason);
 }
 
 std::optional<std::size_t>

@@ -1,9 +1,10 @@
 // The real platform the exported filter binds the search command to, and the
 // pinning of the module that the exports ask for. One declaration, two
 // implementations chosen by the build: PlatformWin32.cpp (Windows code pages,
-// module path, the roaming folder, files, upper-casing, the shell, Wine's
-// mark, the user's language, message boxes, popup menus and the loader's
-// pin; the only file that includes <windows.h>) and, among the tests'
+// module path, the roaming folder, files read and made, upper-casing, the
+// shell, starting the editor, Wine's mark, the user's language, message
+// boxes, popup menus and the loader's pin; the only file that includes
+// <windows.h>) and, among the tests'
 // support, tests/support/PlatformPosix.cpp (a stand-in for native builds and
 // tests: code page 932 through iconv "CP932", /proc/self/exe, the XDG
 // configuration folder, open/fstat, ASCII upper-casing, xdg-open, the
@@ -27,6 +28,10 @@ public:
   bool UserLanguageIsJapanese() const override;
   std::string DecodeAnsiToUtf8(std::string_view Bytes) const override;
   void ShowMessage(std::intptr_t Owner, const std::string& Text) const override;
+  void MakeFolder(const TPath& Path) const override;
+  void WriteNewFile(const TPath& Path, std::string_view Bytes) const override;
+  void OpenInHost(const TPath& File) const override;
+  void OpenWithShell(const TPath& File, std::intptr_t Owner) const override;
   std::optional<std::size_t> ChooseFromMenu(std::intptr_t Owner,
                                             const std::vector<TPopupItem>& Items) const override;
 };

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "search/UserMessages.h"
+#include "settings/BuiltInSettings.h"
 #include "settings/SettingsText.h"
 
 namespace kestrova {
@@ -11,7 +12,8 @@ namespace kestrova {
 std::optional<TCallSettings> ReadCallSettings(const TPlatform& Platform, std::intptr_t Owner)
 {
   TSettingsLocation Location = LocateSettings(Platform);
-  std::string File;
+  // Without a settings file, the built-in sample is read as if it were one.
+  std::string File(Location.Found ? std::string_view() : BuiltInSettingsText());
   if (Location.Found) {
     try {
       File = Platform.ReadWholeFile(Location.Path);

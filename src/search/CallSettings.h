@@ -1,5 +1,6 @@
 // The settings of one filter call: the file that LocateSettings chooses,
-// read once and decoded; with no file there, the defaults.
+// read once and decoded; with no file there, the built-in settings (the
+// shipped sample, see BuiltInSettings), read as if they were that file.
 #pragma once
 
 #include <cstdint>

@@ -115,7 +115,10 @@ void SearchCommand(const TPlatform& Platform, const char16_t* Text, std::string_
     return;
   const std::optional<TEngineSettings> Found = ReadEngineSettings(Call->Settings, Engine);
   if (!Found) {
-    ShowUserMessage(Platform, Owner, umMissingEngine,
+    // Without a file, the message says so: the file it names is where the
+    // user's own would be.
+    ShowUserMessage(Platform, Owner,
+                    Call->Location.Found ? umMissingEngine : umMissingBuiltInEngine,
                     {PathForMessage(Call->Location.Path), Platform.DecodeAnsiToUtf8(Engine)});
     return;
   }

@@ -9,12 +9,14 @@ namespace kestrova {
 
 class TPlatform;
 
-// The search: reads the settings file (see ReadCallSettings), takes the
+// The search: reads the settings file, or the built-in settings when there
+// is none (see ReadCallSettings), takes the
 // engine that Engine names (bytes in the ANSI code page; empty, as from the
 // editor's menu, or "General": [General]; see ReadEngineSettings) and asks
 // the platform to open the URL of its search for Text (see SearchUrl). An
-// engine with an empty Prefix does nothing. When the settings file defines
-// no engine of that name, or cannot be read, or the engine's Encode names
+// engine with an empty Prefix does nothing. When the settings (the file,
+// or the built-in ones without one) define no engine of that name, or the
+// file cannot be read, or the engine's Encode names
 // an encoding the plug-in does not send, or its Prefix and Suffix alone
 // pass the URL's limit, it opens nothing and tells the user in a message
 // owned by the window Owner; so it tells the shell's refusal, with the
@@ -33,8 +35,7 @@ void SearchCommand(const TPlatform& Platform, const char16_t* Text, std::string_
 // runs exactly the search that naming it in the filter's parameter runs,
 // and the last item opens the user's own sites to edit (see
 // EditSitesCommand). Cancelling opens and shows nothing. A settings file
-// with no named engine, or none at all, shows the menu with an item that
-// says so.
+// with no named engine shows the menu with an item that says so.
 void MenuCommand(const TPlatform& Platform, const char16_t* Text, std::intptr_t Owner);
 
 } // namespace kestrova

@@ -25,6 +25,8 @@ std::size_t QueryRoom(const TPlatform& Platform, const TEngineSettings& Engine)
 std::string SearchUrl(const TPlatform& Platform, const TEngineSettings& Engine,
                       const char16_t* Text)
 {
+  // Every character of the text makes at least one byte of the query, so no
+  // more characters than it has room for are read.
   const std::size_t Room = QueryRoom(Platform, Engine);
   std::string Query;
   if (Room > 0)

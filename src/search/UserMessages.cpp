@@ -48,9 +48,25 @@ constexpr TMessageText MessageTexts[] = {
      "\"{member}\" です。",
      "The group [{section}] in the settings file \"{file}\" lists more than 10 sites, the 11th "
      "being \"{member}\"."},
+    // umMissingBuiltInEngine
+    {"設定ファイル \"{file}\" がなく、組み込みのサイトにも Prefix のある [{section}] "
+     "セクションがありません。",
+     "There is no settings file \"{file}\", and the built-in sites have no section [{section}] "
+     "with a Prefix."},
+    // umNoRoamingFolder
+    {"Windows がこのユーザーのアプリケーション データ (Roaming) のフォルダーを示さないので、"
+     "自分用の設定ファイル %APPDATA%\\Kestrova\\Kestrova.ini を作れません。",
+     "Your own settings file %APPDATA%\\Kestrova\\Kestrova.ini cannot be made, as Windows "
+     "names no roaming application-data folder for this user."},
+    // umSettingsNotMade
+    {"設定ファイル \"{file}\" を作れません: {reason}",
+     "The settings file \"{file}\" cannot be made: {reason}"},
+    // umSettingsNotOpened
+    {"設定ファイル \"{file}\" を開けません: {reason}",
+     "The settings file \"{file}\" cannot be opened: {reason}"},
 };
 
-static_assert(sizeof MessageTexts / sizeof MessageTexts[0] == umGroupTooLarge + 1,
+static_assert(sizeof MessageTexts / sizeof MessageTexts[0] == umSettingsNotOpened + 1,
               "one text for every message");
 
 // The menu's texts, by TMenuText. An item without an access key: the sites
@@ -85,6 +101,8 @@ std::string_view SlotNamed(std::string_view Name, const TMessageSlots& Slots)
     return Slots.File;
   if (Name == "section")
     return Slots.Section;
+  if (Name == "query")
+    return Slots.Query;
   if (Name == "site")
     return Slots.Site;
   if (Name == "value")
@@ -95,8 +113,6 @@ std::string_view SlotNamed(std::string_view Name, const TMessageSlots& Slots)
     return Slots.Limit;
   if (Name == "member")
     return Slots.Member;
-  if (Name == "query")
-    return Slots.Query;
   return Slots.Reason; // "reason", the only other slot the texts name
 }
 

@@ -27,6 +27,10 @@ enum TUserMessage : std::uint8_t {
                         // {member}
   umGroupInGroup,       // a group lists another group: {file}, {section}, {member}
   umGroupTooLarge,      // a group lists more sites than it may open: {file}, {section}, {member}
+  umMissingBuiltInEngine, // no settings file, no built-in site of that name: {file}, {section}
+  umNoRoamingFolder,      // the user's own settings file has no folder to be made in
+  umSettingsNotMade,      // the user's own settings file cannot be made: {file}, {reason}
+  umSettingsNotOpened,    // the user's own settings file cannot be opened: {file}, {reason}
 };
 
 // What fills a message's slots, in UTF-8.

@@ -10,8 +10,8 @@ import os
 import sys
 
 import harness
-from harness import (DEFAULT_PREFIX, DEFAULT_SUFFIX, TEST_PREFIX, check_rows, engine_missing, param,
-                     windows_path)
+from harness import (DEFAULT_PREFIX, DEFAULT_SUFFIX, TEST_PREFIX, built_in_engine_missing,
+                     check_rows, engine_missing, param, windows_path)
 
 
 CASES, case = harness.case_table()
@@ -65,13 +65,17 @@ def named_engines(sandbox):
         ("a missing section, in English", param("wiki") + ("--ui-language", "0409"), ("wiki", False)),
         ("a section without Prefix", param("noprefix"), ("noprefix", True)),
         ("a name no section can have", param(b"wiki]\x01"), ("wiki]\ufffd", True)),
-        # With no settings file at all, the message names the user's own
-        # file, which needs no administrator rights; or, when the system
-        # knows no roaming folder, the one beside the editor.
+        # With no settings file at all, the built-in sites are the settings;
+        # a name they lack is told in a message naming the user's own file,
+        # which needs no administrator rights; or, when the system knows no
+        # roaming folder, the one beside the editor.
         ("no settings file", param("wikipedia") + ("--roaming-folder", windows_path(roaming)),
-         ("wikipedia", True, os.path.join(roaming, "Kestrova", "Kestrova.ini")), None),
-        ("no settings file, no roaming folder", param("wikipedia") + ("--no-roaming-folder",),
-         ("wikipedia", True), None),
+         b"https://ja.wikipedia.org/w/index.php?search=%E9%A7%85", None),
+        ("no settings file, a name it lacks", param("wiki") + ("--roaming-folder", windows_path(roaming)),
+         (built_in_engine_missing, "wiki", True, os.path.join(roaming, "Kestrova", "Kestrova.ini")),
+         None),
+        ("no settings file, no roaming folder", param("wiki") + ("--no-roaming-folder",),
+         (built_in_engine_missing, "wiki", True), None),
         ("no settings file, General", param("General"), DEFAULT_PREFIX + b"%E9%A7%85" + DEFAULT_SUFFIX,
          None),
         ("a held settings file", param("wikipedia"), wiki, ENGINES, True),
@@ -91,7 +95,9 @@ def named_engines(sandbox):
             call = 2
         else:
             run = box.run(*args, "--text", "駅")
-        if isinstance(expected, tuple):
+        if isinstance(expected, tuple) and callable(expected[0]):
+            run.expect_call(call, None, expected[0](box, *expected[1:]))
+        elif isinstance(expected, tuple):
             run.expect_call(call, None, engine_missing(box, *expected))
         else:
             run.expect_call(call, expected)

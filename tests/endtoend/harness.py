@@ -55,9 +55,11 @@ class Target:
 
 # Error codes of the file errors the cases make, and of the shell's.
 ERROR_FILE_NOT_FOUND = 2
+ERROR_PATH_NOT_FOUND = 3
 ERROR_ACCESS_DENIED = 5
 ERROR_SHARING_VIOLATION = 32
 ERROR_HANDLE_EOF = 38
+ERROR_DISK_FULL = 112
 ERROR_NO_ASSOCIATION = 1155
 # The system's texts of a system that has them in German only (the hosts'
 # --system-language 0407), as the system words them, trailing space and
@@ -90,7 +92,9 @@ TARGETS = {
                     reasons={ERROR_SHARING_VIOLATION: ("共有違反です。", "Sharing violation."),
                              ERROR_HANDLE_EOF: ("ファイルの終端です。", "End of file."),
                              ERROR_FILE_NOT_FOUND: ("ファイルが見つかりません。", "File not found."),
+                             ERROR_PATH_NOT_FOUND: ("パスが見つかりません。", "Path not found."),
                              ERROR_ACCESS_DENIED: ("アクセスが拒否されました。", "Access denied."),
+                             ERROR_DISK_FULL: ("ディスクがいっぱいです。", "Disk full."),
                              ERROR_NO_ASSOCIATION: ("関連づけられたアプリケーションがありません。",
                                                     "No associated application.")},
                     wrapper=("setarch", "-R"), diagnostics={"WINEDEBUG": "err+all"}),
@@ -110,7 +114,11 @@ TARGETS = {
                                                 "Reached the end of the file."),
                              ERROR_FILE_NOT_FOUND: ("指定されたファイルが見つかりません。",
                                                     "The system cannot find the file specified."),
+                             ERROR_PATH_NOT_FOUND: ("指定されたパスが見つかりません。",
+                                                    "The system cannot find the path specified."),
                              ERROR_ACCESS_DENIED: ("アクセスが拒否されました。", "Access is denied."),
+                             ERROR_DISK_FULL: ("ディスクに十分な空き領域がありません。",
+                                               "There is not enough space on the disk."),
                              ERROR_NO_ASSOCIATION: (
                                  "この操作を実行するために指定されたファイルに関連付けられた"
                                  "アプリケーションがありません。",
@@ -175,6 +183,9 @@ class Run:
         self.shell = {}
         # By call: the popup menus the plug-in tracked.
         self.menus = {}
+        # By call: the processes the plug-in asked to start, each as its
+        # fields (application, inherit, flags, dir) and its command line.
+        self.processes = {}
         # By call: the window handle passed to the filter, and the message
         # boxes asked for, each as (owner, flags, caption, text).
         self.windows = {}
@@ -202,6 +213,11 @@ class Run:
                 fields = dict(w.split(b"=", 1) for w in head.split(b" ")[3:])
                 self.menus[int(words[1])][-1].items.append(
                     (int(fields[b"id"]), int(fields[b"flags"], 16), text.decode("utf-8")))
+            elif words[0] == b"process":
+                head, command = line.split(b" command=", 1)
+                fields = dict(w.split(b"=", 1) for w in head.split(b" ")[2:])
+                self.processes.setdefault(int(words[1]), []).append(
+                    (fields, command.decode("utf-8")))
             elif words[0] == b"call":
                 self.windows[int(words[1])] = words[2].split(b"=", 1)[1]
             elif words[0] == b"message":
@@ -448,6 +464,18 @@ def engine_missing(box, section, japanese=True, path=None):
     if japanese:
         return '設定ファイル "%s" に、Prefix のある [%s] セクションがありません。' % (path, section)
     return 'The settings file "%s" has no section [%s] with a Prefix.' % (path, section)
+
+
+def built_in_engine_missing(box, section, japanese=True, path=None):
+    """The message for an engine that the built-in sites lack, with no
+    settings file, which names the file where the user's own would be (by
+    default the one beside the host)."""
+    path = windows_path(path or box.settings_path)
+    if japanese:
+        return ('設定ファイル "%s" がなく、組み込みのサイトにも Prefix のある [%s] セクションが'
+                'ありません。' % (path, section))
+    return ('There is no settings file "%s", and the built-in sites have no section [%s] with a '
+            'Prefix.' % (path, section))
 
 
 def unreadable(box, error, japanese=True, path=None):

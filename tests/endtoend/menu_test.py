@@ -267,24 +267,18 @@ def roaming_folder(box):
 
 @case
 def no_sites_to_choose(sandbox):
-    # No named engine, or no settings file: the menu all the same, with one
-    # grayed item that says so, and the edit item; no message. The user's
-    # own file counts as a search's.
+    # No named engine: the menu all the same, with one grayed item that says
+    # so, and the edit item; no message. (With no settings file at all, the
+    # built-in sites are listed: sites_test.py.)
     box = sandbox()
-    roaming, _ = roaming_folder(box)
     rows = [
         ("only [General]", settings(), (), True),
         ("a section without Prefix", settings() + b"[draft]\r\nSuffix=s\r\n", (), True),
         ("in English", settings(), ("--ui-language", "0409"), False),
-        ("no settings file", None, ("--roaming-folder", windows_path(roaming)), True),
     ]
 
     def check(_, file, args, japanese):
-        if file is None:
-            if os.path.exists(box.settings_path):
-                os.remove(box.settings_path)
-        else:
-            box.write_settings(file)
+        box.write_settings(file)
         # Neither the grayed item nor a separator can be chosen.
         for chosen in (0, 3, 4):
             choice = ("--menu-choose", str(chosen)) if chosen else ()

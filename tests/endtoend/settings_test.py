@@ -13,7 +13,8 @@ import sys
 
 import harness
 from harness import (DEFAULT_PREFIX, DEFAULT_SUFFIX, DIRECTORY, ERROR_SHARING_VIOLATION, TEST_PREFIX,
-                     check_rows, engine_missing, param, settings, unreadable, windows_path)
+                     built_in_engine_missing, check_rows, param, settings, unreadable,
+                     windows_path)
 
 
 CASES, case = harness.case_table()
@@ -165,7 +166,7 @@ def per_user_settings(sandbox):
         # With no settings file anywhere, the message names the file a user
         # could put beside the editor, not one at the root of a drive.
         ("an empty roaming folder names the machine's file", user, None, None, "roaming", False,
-         ("--roaming-folder", "") + param("wiki"), lambda box: engine_missing(box, "wiki")),
+         ("--roaming-folder", "") + param("wiki"), lambda box: built_in_engine_missing(box, "wiki")),
     ]
     check_rows(rows, check)
 

@@ -24,8 +24,8 @@ public:
   };
 
   TPath Directory = "/host/";
-  TPath Roaming; // empty: the system knows no roaming folder
-  std::map<TPath, TFile> Files;
+  TPath Roaming;                          // empty: the system knows no roaming folder
+  mutable std::map<TPath, TFile> Files;   // what the plug-in makes goes here too
   mutable std::vector<std::string> Calls; // in order, e.g. "ReadWholeFile /host/Kestrova.ini"
   mutable std::vector<std::string> OpenedUrls;
   mutable std::vector<std::intptr_t> OpenOwners; // the window each URL was opened for
@@ -46,6 +46,9 @@ public:
   };
   mutable std::vector<TMenu> Menus;
   std::optional<std::size_t> MenuChoice; // nothing: the user cancels
+  // Why the system refuses to make a folder or file, to start the editor
+  // and to open a file with the shell; nothing: it does them.
+  std::optional<std::string> MakeRefused, HostRefused, ShellRefused;
   bool Japanese = true;
   bool Wine = false;
 
@@ -104,6 +107,34 @@ public:
   {
     Calls.push_back("ShowMessage");
     Messages.push_back({Owner, Text});
+  }
+  void MakeFolder(const TPath& Path) const override
+  {
+    Calls.push_back("MakeFolder " + Path);
+    const auto Found = Files.find(Path);
+    if (MakeRefused || (Found != Files.end() && Found->second.Kind != TFile::Directory))
+      throw EFileError(Path,
+                       MakeRefused.value_or("Cannot create a file when that file already exists."));
+    Files[Path] = {TFile::Directory, {}};
+  }
+  void WriteNewFile(const TPath& Path, std::string_view Bytes) const override
+  {
+    Calls.push_back("WriteNewFile " + Path);
+    if (MakeRefused || Files.count(Path))
+      throw EFileError(Path, MakeRefused.value_or("The file exists."));
+    Files[Path] = {TFile::Regular, std::string(Bytes)};
+  }
+  void OpenInHost(const TPath& File) const override
+  {
+    Calls.push_back("OpenInHost " + File);
+    if (HostRefused)
+      throw EFileError(File, *HostRefused);
+  }
+  void OpenWithShell(const TPath& File, std::intptr_t Owner) const override
+  {
+    Calls.push_back("OpenWithShell " + File + " " + std::to_string(Owner));
+    if (ShellRefused)
+      throw EFileError(File, *ShellRefused);
   }
   std::optional<std::size_t> ChooseFromMenu(std::intptr_t Owner,
                                             const std::vector<TPopupItem>& Items) const override

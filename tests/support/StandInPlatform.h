@@ -2,7 +2,8 @@
 // code-page conversions and upper-casing go to the POSIX stand-in (code page
 // 932), the host's directory is "/host/", with no roaming folder (so no
 // settings file of the user's own), the system is Windows, not Wine, the
-// user's language is Japanese and a menu is always cancelled; where the
+// user's language is Japanese, a menu is always cancelled and no file is
+// made or opened for editing; where the
 // settings file, the opened URL and a message go is each subclass's own.
 #pragma once
 
@@ -30,8 +31,18 @@ public:
   {
     return Real.DecodeAnsiToUtf8(Bytes);
   }
+  // Nothing is made or started: a test that needs these records them.
+  void MakeFolder(const TPath& Path) const override { Refuse(Path); }
+  void WriteNewFile(const TPath& Path, std::string_view) const override { Refuse(Path); }
+  void OpenInHost(const TPath& File) const override { Refuse(File); }
+  void OpenWithShell(const TPath& File, std::intptr_t) const override { Refuse(File); }
 
 private:
+  [[noreturn]] static void Refuse(const TPath& Path)
+  {
+    throw EFileError(Path, "the stand-in platform makes and opens no file");
+  }
+
   TSystemPlatform Real;
 };
 

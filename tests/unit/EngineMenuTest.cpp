@@ -203,6 +203,8 @@ TEST(EngineMenu, ChoosingAnItemDoesWhatItSays)
   for (const auto& c : Cases) {
     TRecordingPlatform Platform;
     Platform.AddSettings(File);
+    // Where the edit item makes the user's own file (see EditSitesCommand).
+    Platform.Roaming = "/home/u/.roaming/";
     Platform.MenuChoice = c.Choice;
     EXPECT_NO_THROW(MenuCommand(Platform, u" 駅\r\n", 0x77)) << c.Name;
     EXPECT_EQ(Platform.Menus, (std::vector<TRecordingPlatform::TMenu>{{0x77, Shown}})) << c.Name;
@@ -259,12 +261,12 @@ TEST(EngineMenu, AGroupIsAnItemWithItsCountOfSites)
 
 TEST(EngineMenu, NoSitesAMenuAllTheSame)
 {
-  // A file with [General] only, and no file at all: the menu says there is
-  // no site and offers to add one; no message.
-  for (const char* File : {"[General]\nPrefix=G:\n", static_cast<const char*>(nullptr)}) {
+  // A file with [General] only: the menu says there is no site and offers
+  // to add one; no message. (With no file at all, the built-in sites are
+  // listed.)
+  {
     TRecordingPlatform Platform;
-    if (File)
-      Platform.AddSettings(File);
+    Platform.AddSettings("[General]\nPrefix=G:\n");
     MenuCommand(Platform, u"駅", 0x77);
     EXPECT_EQ(Platform.Menus,
               (std::vector<TRecordingPlatform::TMenu>{{0x77,

@@ -9,7 +9,9 @@
 #include <string_view>
 
 #include "RecordingPlatform.h"
+#include "platform/SystemPlatform.h"
 #include "search/SearchCommand.h"
+#include "settings/BuiltInSettings.h"
 
 using namespace kestrova;
 using kestrova::test::TRecordingPlatform;
@@ -94,18 +96,33 @@ TEST(SampleSettings, EveryEngineGivesItsOwnWellFormedUrl)
 
 TEST(SampleSettings, TheMenuOfSitesShowsEveryEngineUnderItsJapaneseTitle)
 {
-  TRecordingPlatform Platform;
-  Platform.AddSettings(ReadSample());
-  MenuCommand(Platform, u"東京 駅", 0);
-  ASSERT_EQ(Platform.Menus.size(), 1u);
-  std::vector<std::string> Sites;
-  for (const TPopupItem& Item : Platform.Menus[0].Items)
-    if (Item.Kind == pkString && Item.Text[0] == '&')
-      Sites.push_back(Item.Text);
-  EXPECT_EQ(Sites,
-            (std::vector<std::string>{"&1 Google (日本語)", "&2 Google (英語)",
-                                      "&3 Wikipedia 日本語版", "&4 Weblio 辞書", "&5 Amazon.co.jp",
-                                      "&6 価格.com", "&7 GitHub (コード検索)"}));
+  // The shipped file beside the editor, and no file at all: the built-in
+  // sites are the same.
+  for (const bool Shipped : {true, false}) {
+    TRecordingPlatform Platform;
+    if (Shipped)
+      Platform.AddSettings(ReadSample());
+    MenuCommand(Platform, u"東京 駅", 0);
+    ASSERT_EQ(Platform.Menus.size(), 1u) << Shipped;
+    std::vector<std::string> Sites;
+    for (const TPopupItem& Item : Platform.Menus[0].Items)
+      if (Item.Kind == pkString && Item.Text[0] == '&')
+        Sites.push_back(Item.Text);
+    EXPECT_EQ(Sites, (std::vector<std::string>{"&1 Google (日本語)", "&2 Google (英語)",
+                                               "&3 Wikipedia 日本語版", "&4 Weblio 辞書",
+                                               "&5 Amazon.co.jp", "&6 価格.com",
+                                               "&7 GitHub (コード検索)"}))
+        << Shipped;
+  }
+}
+
+TEST(SampleSettings, TheBuiltInSettingsAreTheShippedFileInUtf8WithAByteOrderMark)
+{
+  // One source makes both: the text the plug-in carries (and writes for a
+  // user) is the shipped code page 932 file's, character for character.
+  const std::string_view BuiltIn = BuiltInSettingsText();
+  ASSERT_EQ(BuiltIn.substr(0, 3), "\xEF\xBB\xBF");
+  EXPECT_EQ(BuiltIn.substr(3), TSystemPlatform().DecodeAnsiToUtf8(ReadSample()));
 }
 
 TEST(SampleSettings, TheCommentedGroupWorksOnceItsSemicolonsAreRemoved)

@@ -190,6 +190,10 @@ TEST(SearchCommand, TheParameterNamesTheEngine)
                            "[off]\nPrefix=\n";
   const std::string Missing =
       "設定ファイル \"/host/Kestrova.ini\" に、Prefix のある [%s] セクションがありません。";
+  // Without a settings file, the built-in sites are the settings.
+  const std::string MissingBuiltIn =
+      "設定ファイル \"/host/Kestrova.ini\" がなく、組み込みのサイトにも "
+      "Prefix のある [%s] セクションがありません。";
   const struct {
     const char* Engine;
     const char* Settings; // null: no settings file
@@ -203,6 +207,8 @@ TEST(SearchCommand, TheParameterNamesTheEngine)
       {"off", File.c_str(), {}, nullptr},
       {"wiki", File.c_str(), {}, "wiki"},
       {"wiki", nullptr, {}, "wiki"},
+      {"wikipedia", nullptr, {"https://ja.wikipedia.org/w/index.php?search=%E9%A7%85"}, nullptr},
+      {"KAKAKU", nullptr, {"https://kakaku.com/search_results/%89w/"}, nullptr},
       // A control character in the name shows as U+FFFD in the message.
       {"wi\x01ki", File.c_str(), {}, "wi\uFFFDki"},
       {"General",
@@ -218,7 +224,7 @@ TEST(SearchCommand, TheParameterNamesTheEngine)
     EXPECT_EQ(Platform.OpenedUrls, c.Urls) << c.Engine;
     std::vector<TRecordingPlatform::TMessage> Messages;
     if (c.MissingSection) {
-      std::string Text = Missing;
+      std::string Text = c.Settings ? Missing : MissingBuiltIn;
       Text.replace(Text.find("%s"), 2, c.MissingSection);
       Messages.push_back({0x5678, Text});
     }

@@ -110,6 +110,20 @@ void PatchImports(const TImage& Image, const TOptions& Options)
     Patch(Image, "SHELL32.dll", "SHGetFolderPathEx", &ServeRoamingFolder, RoamingFolder.Real,
           "cannot move its roaming folder");
   }
+  // Nothing is started: the process is recorded.
+  FailProcessCode = Options.FailProcessCode;
+  Patch(Image, "KERNEL32.dll", "CreateProcessW", &RecordCreateProcess,
+        Options.FailProcessCode ? "cannot make it fail" : nullptr);
+  if (Options.FailCreateCode) {
+    FailedFiles.CreateCode = Options.FailCreateCode;
+    Patch(Image, "KERNEL32.dll", "CreateDirectoryW", &FailCreateDirectory, "cannot make it fail");
+    Patch(Image, "KERNEL32.dll", "CreateFileW", &FailCreateNewFile, FailedFiles.RealCreateFile,
+          "cannot make it fail");
+  }
+  if (Options.FailWriteCode) {
+    FailedFiles.WriteCode = Options.FailWriteCode;
+    Patch(Image, "KERNEL32.dll", "WriteFile", &FailWriteFile, "cannot make it fail");
+  }
   if (Options.GermanTexts)
     Patch(Image, "KERNEL32.dll", "FormatMessageW", &FormatGermanMessage, GermanTexts.Real,
           "cannot give it German texts");

@@ -58,6 +58,12 @@ struct TOptions {
       false; // the plug-in's ShellExecuteA, ShellExecuteW and ShellExecuteExW are Wine's
   DWORD FailShellCode = 0; // 0: ShellExecuteExW never fails
   int FailShellAt = 0;     // the call of ShellExecuteExW that fails (from 1); 0: every call
+  // The error codes that make the plug-in's making of a folder or a new
+  // file, its writing of a file and its starting of a process fail; 0: they
+  // do not fail.
+  DWORD FailCreateCode = 0;
+  DWORD FailWriteCode = 0;
+  DWORD FailProcessCode = 0;
 };
 
 // The options of the command line; a command line the host does not take

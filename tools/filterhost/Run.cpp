@@ -133,6 +133,11 @@ int Run(const TOptions& Options)
         Fail("call " + std::to_string(Call) + " returned with " + std::to_string(Left) +
                  " popup menu(s) it created still alive (not destroyed)",
              4);
+      // So are the handles of a process it started.
+      if (const int Left = ProcessHandlesLeft(Call))
+        Fail("call " + std::to_string(Call) + " returned with " + std::to_string(Left) +
+                 " handle(s) of a process it started still open",
+             4);
       if (Options.CountAlloc)
         Emit("allocations " + std::to_string(Call) + " " +
              std::to_string(Heap.CallAllocations - AllocationsBefore));

@@ -27,6 +27,8 @@ using TReadFile = BOOL(WINAPI*)(HANDLE, LPVOID, DWORD, LPDWORD, LPOVERLAPPED);
 using TFormatMessageW = DWORD(WINAPI*)(DWORD, LPCVOID, DWORD, DWORD, LPWSTR, DWORD, va_list*);
 using TWideCharToMultiByte = int(WINAPI*)(UINT, DWORD, LPCWCH, int, LPSTR, int, LPCCH, LPBOOL);
 using TMultiByteToWideChar = int(WINAPI*)(UINT, DWORD, LPCCH, int, LPWSTR, int);
+using TCreateFileW = HANDLE(WINAPI*)(LPCWSTR, DWORD, DWORD, LPSECURITY_ATTRIBUTES, DWORD, DWORD,
+                                     HANDLE);
 
 // --- The shell (ShellStandIns.cpp) ---------------------------------------------
 
@@ -157,6 +159,43 @@ extern TShortRead ShortRead;
 
 BOOL WINAPI ReadShort(HANDLE File, LPVOID Buffer, DWORD Wanted, LPDWORD Read,
                       LPOVERLAPPED Overlapped);
+
+// Stands in for the plug-in's CreateProcessW, always, so that nothing is
+// started: prints the process line and answers as Windows does when the
+// process has started, with handles of its own (events) that the plug-in
+// must close before the filter call returns; or, under --fail-process,
+// fails with that code. Arguments the plug-in does not pass (security
+// attributes, an environment, no STARTUPINFOW of its size, no
+// PROCESS_INFORMATION) stop the run with exit code 4.
+extern DWORD FailProcessCode;
+
+BOOL WINAPI RecordCreateProcess(LPCWSTR Application, LPWSTR CommandLine,
+                                LPSECURITY_ATTRIBUTES ProcessAttributes,
+                                LPSECURITY_ATTRIBUTES ThreadAttributes, BOOL Inherit, DWORD Flags,
+                                LPVOID Environment, LPCWSTR Directory, LPSTARTUPINFOW Startup,
+                                LPPROCESS_INFORMATION Started);
+
+// How many of the handles that CreateProcessW gave during filter call Call
+// are still open.
+int ProcessHandlesLeft(int Call);
+
+// Under --fail-create: the plug-in's CreateDirectoryW, and its CreateFileW
+// when it asks for a new file (CREATE_NEW), fail with that code; other
+// CreateFileW calls go to the system's. Under --fail-write: its WriteFile
+// fails with that code.
+struct TFailedFiles {
+  DWORD CreateCode = 0;
+  DWORD WriteCode = 0;
+  TCreateFileW RealCreateFile = nullptr;
+};
+extern TFailedFiles FailedFiles;
+
+BOOL WINAPI FailCreateDirectory(LPCWSTR Path, LPSECURITY_ATTRIBUTES Security);
+HANDLE WINAPI FailCreateNewFile(LPCWSTR Path, DWORD Access, DWORD Share,
+                                LPSECURITY_ATTRIBUTES Security, DWORD Disposition, DWORD Flags,
+                                HANDLE Template);
+BOOL WINAPI FailWriteFile(HANDLE File, LPCVOID Buffer, DWORD Count, LPDWORD Written,
+                          LPOVERLAPPED Overlapped);
 
 // Stands in for the plug-in's FormatMessageW as a system whose texts exist
 // in German only: a system text asked for in another language than German

@@ -25,6 +25,9 @@ ERROR_FILE_NOT_FOUND = 2
 ERROR_PATH_NOT_FOUND = 3
 ERROR_ACCESS_DENIED = 5
 ERROR_SHARING_VIOLATION = 32
+ERROR_FILE_EXISTS = 80
+ERROR_DISK_FULL = 112
+ERROR_ALREADY_EXISTS = 183
 
 GENERIC_READ = 0x80000000
 GENERIC_WRITE = 0x40000000
@@ -102,21 +105,27 @@ class OpenFile:
     """An open handle's file: its Unix file, its rights and its locks, all
     given up when it is closed."""
 
-    def __init__(self, path, access, share):
-        """Opens an existing file, or raises FileError."""
+    def __init__(self, path, access, share, create_new=False):
+        """Opens an existing file, or with `create_new` makes a new one
+        (CREATE_NEW: anything standing at the path makes it fail), or raises
+        FileError."""
         unix = unix_path(path)
         self.path, self.rights = path, rights_of(access)
         if os.path.isdir(unix):
-            raise FileError(ERROR_ACCESS_DENIED)
+            raise FileError(ERROR_FILE_EXISTS if create_new else ERROR_ACCESS_DENIED)
         flags = {frozenset(): os.O_RDONLY, frozenset({"read"}): os.O_RDONLY,
                  frozenset({"write"}): os.O_WRONLY}.get(frozenset(self.rights - {"delete"}), os.O_RDWR)
+        if create_new:
+            flags |= os.O_CREAT | os.O_EXCL
         self.fd = self.lock_fd = None
         try:
-            self.fd = os.open(unix, flags | os.O_CLOEXEC)
+            self.fd = os.open(unix, flags | os.O_CLOEXEC, 0o666)
             # The locks go on a description of their own that can read.
             self.lock_fd = os.open(unix, os.O_RDONLY | os.O_CLOEXEC)
         except OSError as error:
             self.close()
+            if error.errno == errno.EEXIST:
+                raise FileError(ERROR_FILE_EXISTS)
             if error.errno == errno.ENOENT:
                 raise FileError(_missing(unix))
             raise FileError(ERROR_PATH_NOT_FOUND if error.errno == errno.ENOTDIR else ERROR_ACCESS_DENIED)
@@ -147,6 +156,14 @@ class OpenFile:
             raise FileError(ERROR_ACCESS_DENIED)
         return os.read(self.fd, count)
 
+    def write(self, data):
+        if "write" not in self.rights:
+            raise FileError(ERROR_ACCESS_DENIED)
+        try:
+            return os.write(self.fd, data)
+        except OSError as error:
+            raise FileError(ERROR_DISK_FULL if error.errno == errno.ENOSPC else ERROR_ACCESS_DENIED)
+
     def close(self):
         for fd in (self.fd, self.lock_fd):
             if fd is not None:
@@ -154,17 +171,49 @@ class OpenFile:
         self.fd = self.lock_fd = None
 
 
+def _path_error(error, unix):
+    """The Windows error code of an OSError of an operation on a path."""
+    if isinstance(error, FileExistsError):
+        return ERROR_ALREADY_EXISTS
+    if isinstance(error, FileNotFoundError):
+        return _missing(unix)
+    if isinstance(error, NotADirectoryError):
+        return ERROR_PATH_NOT_FOUND
+    return ERROR_ACCESS_DENIED
+
+
 def attributes(path):
     """GetFileAttributesW: the attributes, or FileError."""
     unix = unix_path(path)
     try:
         st = os.stat(unix)
-    except FileNotFoundError:
-        raise FileError(_missing(unix))
-    except NotADirectoryError:
-        raise FileError(ERROR_PATH_NOT_FOUND)
-    except OSError:
-        raise FileError(ERROR_ACCESS_DENIED)
+    except OSError as error:
+        raise FileError(_path_error(error, unix))
     if stat.S_ISDIR(st.st_mode):
         return FILE_ATTRIBUTE_DIRECTORY
     return FILE_ATTRIBUTE_ARCHIVE
+
+
+def make_directory(path):
+    """CreateDirectoryW: makes the folder, or raises FileError (a missing
+    parent: ERROR_PATH_NOT_FOUND)."""
+    unix = unix_path(path)
+    try:
+        os.mkdir(unix)
+    except OSError as error:
+        raise FileError(_path_error(error, unix))
+
+
+def delete_file(path, open_paths):
+    """DeleteFileW: removes the file, or raises FileError. A file that an
+    open handle of this process holds (`open_paths`, without delete
+    sharing, as the plug-in opens files) cannot be deleted."""
+    unix = unix_path(path)
+    if os.path.isdir(unix):
+        raise FileError(ERROR_ACCESS_DENIED)
+    if any(unix_path(other) == unix for other in open_paths):
+        raise FileError(ERROR_SHARING_VIOLATION)
+    try:
+        os.unlink(unix)
+    except OSError as error:
+        raise FileError(_path_error(error, unix))

@@ -60,6 +60,14 @@ class Thread:
     pseudo-handle)."""
 
 
+class StartedProcess:
+    """A process that CreateProcessW started (as far as the plug-in can
+    tell), or its first thread: a handle the plug-in must close."""
+
+    def __init__(self, what):
+        self.what = what  # "process" or "thread"
+
+
 class UserObjects:
     """The process's USER objects (its menus), which are no kernel handles:
     a table of their own, kept out of the kernel handles' count, with

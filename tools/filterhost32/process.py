@@ -6,7 +6,7 @@ print.
 """
 from code_pages import CodePages
 from files import OpenFile
-from handles import Handles, UserObjects
+from handles import Handles, StartedProcess, UserObjects
 from heap import Heap
 from loader import Loader
 from machine import TLS_EXPANSION_SLOTS, TLS_SLOTS, Machine, Stop
@@ -76,6 +76,13 @@ class Process:
         self.german_texts_only = False
         # Set by the host for the call whose reads come back short.
         self.short_reads = False
+        # CreateProcessW's stand-in (application, command line, inherit,
+        # flags, folder; the strings as Python text or None), set by the
+        # host, which starts nothing; and the error codes that make the
+        # making of a folder or a new file, the writing of a file and the
+        # starting of a process fail (None: they do not).
+        self.create_process = lambda *args: None
+        self.fail_create = self.fail_write = self.fail_process = None
 
     def tls_free(self):
         return TLS_SLOTS + TLS_EXPANSION_SLOTS - len(self.tls_slots)
@@ -91,6 +98,14 @@ class Process:
         left = self.open_files()
         if left:
             raise Stop("%s left %d file handle(s) open: %s" % (what, len(left), ", ".join(left)))
+
+    def check_no_started_process_handles(self, what):
+        """After a call into the plug-in: it closed the handles of every
+        process it started, and of its thread."""
+        left = self.handles.of_kind(StartedProcess)
+        if left:
+            raise Stop("%s left the handle(s) of a started %s open" % (
+                what, " and ".join(obj.what for obj in left.values())))
 
     def check_no_menus_left(self, what):
         """After a call into the plug-in: it destroyed every menu it made."""

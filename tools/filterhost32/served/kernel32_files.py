@@ -11,19 +11,23 @@ from .binding import KERNEL32, serve
 from .kernel32_errors import ERROR_SUCCESS, fail
 from .kernel32_handles import handle_of
 
+CREATE_NEW = 1
 OPEN_EXISTING = 3
 
 
 @serve(KERNEL32, "CreateFileW", 7)
 def create_file_w(p, name, access, share, security, disposition, flags, template):
-    if disposition != OPEN_EXISTING:
-        raise Stop("CreateFileW with disposition %d: the host serves opening existing files only"
-                   % disposition)
-    if template:
-        raise Stop("CreateFileW with a template file is not served")
+    if disposition not in (CREATE_NEW, OPEN_EXISTING):
+        raise Stop("CreateFileW with disposition %d: the host serves opening existing files and "
+                   "making new ones only" % disposition)
+    if template or security:
+        raise Stop("CreateFileW with a template file or security attributes is not served")
     path = p.machine.read_wide_string(name)
+    create_new = disposition == CREATE_NEW
+    if create_new and p.fail_create:
+        return fail(p, p.fail_create, INVALID_HANDLE_VALUE)
     try:
-        handle = p.handles.add(files.OpenFile(path, access, share))
+        handle = p.handles.add(files.OpenFile(path, access, share, create_new))
     except files.FileError as error:
         return fail(p, error.code, INVALID_HANDLE_VALUE)
     p.machine.last_error = ERROR_SUCCESS
@@ -44,13 +48,19 @@ def get_file_size_ex(p, handle, out):
     return 1
 
 
+def _file_to_transfer(p, function, handle, count_out, overlapped):
+    """The open file of a ReadFile or WriteFile, which the host serves
+    without overlapping and with a count to write back."""
+    if overlapped:
+        raise Stop("%s overlapped is not served" % function)
+    if not count_out:
+        raise Stop("%s without a count to write back faults on Windows" % function)
+    return handle_of(p, handle, files.OpenFile)
+
+
 @serve(KERNEL32, "ReadFile", 5)
 def read_file(p, handle, buffer, count, read_out, overlapped):
-    if overlapped:
-        raise Stop("overlapped reads are not served")
-    if not read_out:
-        raise Stop("ReadFile without a count to write back faults on Windows")
-    file = handle_of(p, handle, files.OpenFile)
+    file = _file_to_transfer(p, "ReadFile", handle, read_out, overlapped)
     if p.short_reads:
         # A file that reads back shorter than its size: half of what was
         # asked for comes, and the read succeeds.
@@ -62,4 +72,41 @@ def read_file(p, handle, buffer, count, read_out, overlapped):
     p.machine.store_u32(read_out, 0)
     p.machine.store(buffer, data)
     p.machine.store_u32(read_out, len(data))
+    return 1
+
+
+@serve(KERNEL32, "WriteFile", 5)
+def write_file(p, handle, buffer, count, written_out, overlapped):
+    file = _file_to_transfer(p, "WriteFile", handle, written_out, overlapped)
+    p.machine.store_u32(written_out, 0)
+    if p.fail_write:
+        return fail(p, p.fail_write)
+    try:
+        written = file.write(p.machine.load(buffer, count))
+    except files.FileError as error:
+        return fail(p, error.code)
+    p.machine.store_u32(written_out, written)
+    return 1
+
+
+@serve(KERNEL32, "CreateDirectoryW", 2)
+def create_directory_w(p, name, security):
+    if security:
+        raise Stop("CreateDirectoryW with security attributes is not served")
+    path = p.machine.read_wide_string(name)
+    if p.fail_create:
+        return fail(p, p.fail_create)
+    try:
+        files.make_directory(path)
+    except files.FileError as error:
+        return fail(p, error.code)
+    return 1
+
+
+@serve(KERNEL32, "DeleteFileW", 1)
+def delete_file_w(p, name):
+    try:
+        files.delete_file(p.machine.read_wide_string(name), p.open_files())
+    except files.FileError as error:
+        return fail(p, error.code)
     return 1

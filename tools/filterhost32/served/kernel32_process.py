@@ -7,7 +7,7 @@ import sys
 import time
 
 from address_space import PAGE_READWRITE
-from handles import CURRENT_PROCESS, CURRENT_THREAD, Thread
+from handles import CURRENT_PROCESS, CURRENT_THREAD, StartedProcess, Thread
 from machine import (PROCESS_ID, TEB_TLS_EXPANSION, TEB_TLS_SLOTS, THREAD_ID, TLS_EXPANSION_SLOTS,
                      TLS_SLOTS, Stop)
 
@@ -126,4 +126,36 @@ def tls_get_value(p, index):
 @serve(KERNEL32, "TlsSetValue", 2)
 def tls_set_value(p, index, value):
     p.machine.write_u32(_allocated_slot(p, index, "TlsSetValue"), value)
+    return 1
+
+
+STARTUPINFOW_SIZE = 68
+# The ids the started process and its thread get.
+STARTED_PROCESS_ID, STARTED_THREAD_ID = 0x4D0, 0x4D4
+
+
+@serve(KERNEL32, "CreateProcessW", 10)
+def create_process_w(p, application, command_line, process_attributes, thread_attributes, inherit,
+                     flags, environment, directory, startup, started):
+    """Starts nothing: the request goes to the process's stand-in (the
+    host's process line); then, as Windows answers a process that has
+    started, PROCESS_INFORMATION gets handles of the process and its thread,
+    which the plug-in must close, and their ids; or, under the process's
+    fail_process, the call fails with that code."""
+    if process_attributes or thread_attributes or environment:
+        raise Stop("CreateProcessW with security attributes or an environment is not served")
+    if not startup or p.machine.load_u32(startup) != STARTUPINFOW_SIZE or not started:
+        raise Stop("CreateProcessW without a STARTUPINFOW of its size or a PROCESS_INFORMATION "
+                   "is not served")
+
+    def wide(at):
+        return None if not at else p.machine.read_wide_string(at)
+
+    p.create_process(wide(application), wide(command_line), inherit, flags, wide(directory))
+    if p.fail_process:
+        return fail(p, p.fail_process)
+    process = p.handles.add(StartedProcess("process"))
+    thread = p.handles.add(StartedProcess("thread"))
+    p.machine.store(started, struct.pack("<IIII", process, thread, STARTED_PROCESS_ID,
+                                         STARTED_THREAD_ID))
     return 1

@@ -69,6 +69,12 @@ private:
   throw EFileReadError(PathForMessage(Path), std::strerror(Error));
 }
 
+// The same for a file that cannot be made, written or opened.
+[[noreturn]] void ThrowFileUseError(const char* What, const TPath& Path, int Error)
+{
+  throw EFileError(What + PathForMessage(Path), std::strerror(Error));
+}
+
 } // namespace
 
 std::string PathForMessage(const TPath& Path)
@@ -243,6 +249,49 @@ TShellResult TSystemPlatform::OpenUrl(std::intptr_t, const std::string& Url) con
   while (waitpid(Child, nullptr, 0) < 0 && errno == EINTR) {
   }
   return {};
+}
+
+void TSystemPlatform::MakeFolder(const TPath& Path) const
+{
+  if (mkdir(Path.c_str(), 0777) != 0 && errno != EEXIST)
+    ThrowFileUseError("cannot make folder ", Path, errno);
+}
+
+void TSystemPlatform::WriteNewFile(const TPath& Path, std::string_view Bytes) const
+{
+  int Error = 0;
+  {
+    const TFileDescriptor File(open(Path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    if (File.Get() < 0)
+      ThrowFileUseError("cannot make file ", Path, errno);
+    for (std::size_t Done = 0; Done < Bytes.size() && Error == 0;) {
+      const ssize_t n = write(File.Get(), Bytes.data() + Done, Bytes.size() - Done);
+      if (n < 0 && errno == EINTR)
+        continue;
+      if (n <= 0)
+        Error = n < 0 ? errno : ENOSPC;
+      else
+        Done += static_cast<std::size_t>(n);
+    }
+  }
+  if (Error == 0)
+    return;
+  unlink(Path.c_str());
+  ThrowFileUseError("cannot write file ", Path, Error);
+}
+
+void TSystemPlatform::OpenInHost(const TPath& File) const
+{
+  // A native program is no editor that could open the file.
+  ThrowFileUseError("no editor to open ", File, ENOSYS);
+}
+
+void TSystemPlatform::OpenWithShell(const TPath& File, std::intptr_t Owner) const
+{
+  // The desktop's stand-in for the shell, as for a URL.
+  const TShellResult Opened = OpenUrl(Owner, File);
+  if (!Opened)
+    throw EFileError("the shell cannot open " + File, Opened.Reason);
 }
 
 bool TSystemPlatform::RunsUnderWine() const

@@ -1,0 +1,155 @@
+// The menu's last item: the user's own settings file made when missing and
+// opened for editing.
+#include <gtest/gtest.h>
+
+#include "RecordingPlatform.h"
+#include "search/EditSitesCommand.h"
+#include "settings/BuiltInSettings.h"
+
+using namespace kestrova;
+using kestrova::test::TRecordingPlatform;
+
+namespace {
+
+using TFile = TRecordingPlatform::TFile;
+
+const TPath Roaming = "/home/u/.roaming/";
+const TPath Folder = Roaming + "Kestrova";
+const TPath UserFile = Folder + "/Kestrova.ini";
+const TPath MachineFile = "/host/Kestrova.ini";
+
+} // namespace
+
+TEST(EditSitesCommand, MakesTheUsersFileWhenMissingAndOpensIt)
+{
+  const std::string Mine = "[mine]\r\nPrefix=M:\r\n";
+  const std::string Machine = "[General]\r\nPrefix=\x93\x8C:\r\n"; // code page 932, as it stands
+  const std::string BuiltIn(BuiltInSettingsText());
+  const struct {
+    const char* Name;
+    std::optional<TFile> User, Machine; // what stands there; nothing: no file
+    std::optional<std::string> HostRefused, ShellRefused;
+    std::vector<std::string> Calls;     // those that make or open files, in order
+    std::optional<std::string> Written; // the user's file afterwards; nothing: none
+    std::string Message;                // empty: none
+  } Cases[] = {
+      {"the user's file: opened as it is, even with a machine file",
+       TFile{TFile::Regular, Mine},
+       TFile{TFile::Regular, Machine},
+       {},
+       {},
+       {"OpenInHost " + UserFile},
+       Mine,
+       ""},
+      {"a machine file only: copied byte for byte",
+       {},
+       TFile{TFile::Regular, Machine},
+       {},
+       {},
+       {"MakeFolder " + Folder, "WriteNewFile " + UserFile, "OpenInHost " + UserFile},
+       Machine,
+       ""},
+      {"no file: the built-in sample",
+       {},
+       {},
+       {},
+       {},
+       {"MakeFolder " + Folder, "WriteNewFile " + UserFile, "OpenInHost " + UserFile},
+       BuiltIn,
+       ""},
+      {"a folder beside the editor is no machine file",
+       {},
+       TFile{TFile::Directory, ""},
+       {},
+       {},
+       {"MakeFolder " + Folder, "WriteNewFile " + UserFile, "OpenInHost " + UserFile},
+       BuiltIn,
+       ""},
+      {"a machine file that cannot be read: nothing is made",
+       {},
+       TFile{TFile::Unreadable, ""},
+       {},
+       {},
+       {},
+       {},
+       "設定ファイル \"/host/Kestrova.ini\" を読めません: Access denied"},
+      {"a folder where the user's file would be: it cannot be made",
+       TFile{TFile::Directory, ""},
+       {},
+       {},
+       {},
+       {"MakeFolder " + Folder, "WriteNewFile " + UserFile},
+       {},
+       "設定ファイル \"" + UserFile + "\" を作れません: The file exists."},
+      {"the editor cannot be started: the shell opens it",
+       TFile{TFile::Regular, Mine},
+       {},
+       "Not found.",
+       {},
+       {"OpenInHost " + UserFile, "OpenWithShell " + UserFile + " 119"},
+       Mine,
+       ""},
+      {"neither can open it: the shell's reason",
+       {},
+       {},
+       "Not found.",
+       "No association.",
+       {"MakeFolder " + Folder, "WriteNewFile " + UserFile, "OpenInHost " + UserFile,
+        "OpenWithShell " + UserFile + " 119"},
+       BuiltIn,
+       "設定ファイル \"" + UserFile + "\" を開けません: No association."},
+  };
+  for (const auto& c : Cases) {
+    TRecordingPlatform Platform;
+    Platform.Roaming = Roaming;
+    if (c.User)
+      Platform.Files[UserFile] = *c.User;
+    if (c.Machine)
+      Platform.Files[MachineFile] = *c.Machine;
+    Platform.HostRefused = c.HostRefused;
+    Platform.ShellRefused = c.ShellRefused;
+    EditSitesCommand(Platform, 0x77);
+    std::vector<std::string> Calls;
+    for (const std::string& Call : Platform.Calls)
+      if (Call.rfind("Make", 0) == 0 || Call.rfind("Write", 0) == 0 || Call.rfind("Open", 0) == 0)
+        Calls.push_back(Call);
+    EXPECT_EQ(Calls, c.Calls) << c.Name;
+    const auto Found = Platform.Files.find(UserFile);
+    const bool IsFile = Found != Platform.Files.end() && Found->second.Kind == TFile::Regular;
+    EXPECT_EQ(IsFile ? std::optional<std::string>(Found->second.Bytes) : std::nullopt, c.Written)
+        << c.Name;
+    std::vector<TRecordingPlatform::TMessage> Messages;
+    if (!c.Message.empty())
+      Messages.push_back({0x77, c.Message});
+    EXPECT_EQ(Platform.Messages, Messages) << c.Name;
+    EXPECT_TRUE(Platform.OpenedUrls.empty()) << c.Name;
+  }
+}
+
+TEST(EditSitesCommand, WithoutARoamingFolderNothingIsMadeAndTheUserIsTold)
+{
+  for (const bool Japanese : {true, false}) {
+    TRecordingPlatform Platform;
+    Platform.Japanese = Japanese;
+    EditSitesCommand(Platform, 0x77);
+    for (const std::string& Call : Platform.Calls)
+      EXPECT_TRUE(Call.rfind("Make", 0) && Call.rfind("Write", 0) && Call.rfind("Open", 0)) << Call;
+    ASSERT_EQ(Platform.Messages.size(), 1u);
+    EXPECT_NE(Platform.Messages[0].Text.find("%APPDATA%\\Kestrova\\Kestrova.ini"),
+              std::string::npos)
+        << Platform.Messages[0].Text;
+  }
+}
+
+TEST(EditSitesCommand, AFileThatCannotBeMadeIsNamedWithTheSystemsReason)
+{
+  TRecordingPlatform Platform;
+  Platform.Roaming = Roaming;
+  Platform.Japanese = false;
+  Platform.MakeRefused = "Access is denied.";
+  EditSitesCommand(Platform, 0x77);
+  EXPECT_EQ(Platform.Messages, (std::vector<TRecordingPlatform::TMessage>{
+                                   {0x77, "The settings file \"" + UserFile +
+                                              "\" cannot be made: Access is denied."}}));
+  EXPECT_EQ(Platform.Files.count(UserFile), 0u);
+}
