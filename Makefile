@@ -12,7 +12,8 @@ export WINEDEBUG := -all
 export WINEDLLOVERRIDES := mscoree,mshtml=
 
 .PHONY: all build setup win32 win64 native demo test test-native unit dist release bench \
-  bench-build bench-smoke clean sanitize test-sanitize test-tsan fuzz fuzz-smoke
+  bench-build bench-smoke clean sanitize test-sanitize test-tsan fuzz fuzz-smoke \
+  test-realwindow screenshots
 
 all: build
 
@@ -43,14 +44,28 @@ demo: setup build
 # with the list of stages that failed: the builds, the demo, the unit tests
 # alone as `make unit` runs them, the sanitizer run, `make fuzz` and
 # `make bench` at a smoke size, the ThreadSanitizer run, and the main native
-# tests (unit, valgrind, the end-to-end tests of both plug-ins, the release).
-# So every command the README names runs here, and none can rot unseen.
+# tests (unit, valgrind, the end-to-end tests of both plug-ins, the
+# real-window rows, the release). So every command the README names runs
+# here, and none can rot unseen.
 TEST_STAGES := build demo unit test-sanitize fuzz-smoke test-tsan bench-smoke test-native
 test: setup
 	bash scripts/test-stages "$(MAKE)" $(TEST_STAGES)
 
 test-native: build
 	cd $(BUILD)/native && ctest --output-on-failure -j $(JOBS)
+
+# The real-window rows alone (they also run in test-native): the 64-bit
+# plug-in in the stand-in editor under Wine on a virtual display.
+test-realwindow: build
+	cd $(BUILD)/native && ctest --output-on-failure -L realwindow
+
+# The pictures in README.md, taken from the real-window stage: the menu of
+# sites of the shipped Kestrova.ini over the stand-in editor, and a message
+# box, with the Japanese interface.
+screenshots: setup build
+	python3 tests/realwindow/realwindow_test.py screenshots $(CURDIR)/docs/images \
+	  $(BUILD)/native/tests/realwindow $$(command -v wine) $$(command -v wineserver) \
+	  $(BUILD)/win64/tools $(BUILD)/win64/Kestrova.hmf64 $(CURDIR)/package/Kestrova.ini
 
 # The native unit tests alone, in a build of their own: no cross build, no
 # Wine, no emulator; a few seconds.

@@ -18,12 +18,14 @@ inline constexpr std::size_t ShownQueryCharacters = 24;
 // Engines will use, in UTF-8: the selection tidied (see TidySelection) and
 // cut to the URL's limit as the search cuts it (see FittedPart), where the
 // engines cut it differently the shortest of their cuts, so that every one
-// of them searches at least what is shown (an engine turned off by an empty
-// Prefix searches nothing and is left out); of that, the first
-// ShownQueryCharacters characters (a surrogate pair is one), without a space
-// at their end, followed by "…" when the tidied selection holds more than
-// is shown. Empty when the tidied selection is. Reads no more of Text than
-// one character past what can be shown.
+// of them searches at least what is shown (an engine that searches nothing,
+// turned off by an empty Prefix or opening nothing for a setting it cannot
+// search with, is left out); of that, the first ShownQueryCharacters
+// characters (a surrogate pair is one), without a space at their end,
+// followed by "…" when the tidied selection holds more than is shown. Empty
+// when the tidied selection is. Reads no more of Text than one character
+// past what can be shown. A conversion that the system fails throws
+// EPlatformError, as the search's does.
 std::string MenuQueryText(const TPlatform& Platform, const std::vector<TEngineSettings>& Engines,
                           const char16_t* Text);
 

@@ -14,6 +14,12 @@ namespace kestrova {
 // shell counts: what the URL takes before any query.
 std::size_t FixedUrlLength(const TEngineSettings& Engine);
 
+// How many bytes of query the URL of a search on Engine leaves room for:
+// the limit (see UrlLimit) less Prefix and Suffix, in UTF-16 units; 0 when
+// they fill it. Every character of a text makes at least one byte of query,
+// so no more characters than that are read.
+std::size_t QueryRoom(const TPlatform& Platform, const TEngineSettings& Engine);
+
 // The URL of a search on Engine (whose Prefix is not empty) for Text
 // (UTF-16 ended by a zero unit, or null), in UTF-8. The selection is tidied
 // (see TidySelection), and the URL is at most UrlLimit UTF-16 code units:
@@ -21,12 +27,6 @@ std::size_t FixedUrlLength(const TEngineSettings& Engine);
 // does (see FittedQuery). When Prefix and Suffix alone leave no room, the
 // query is empty and the URL is Prefix + Suffix as written; the text is then
 // not read at all.
-// How many bytes of query the URL of a search on Engine leaves room for:
-// the limit (see UrlLimit) less Prefix and Suffix, in UTF-16 units; 0 when
-// they fill it. Every character of a text makes at least one byte of query,
-// so no more characters than that are read.
-std::size_t QueryRoom(const TPlatform& Platform, const TEngineSettings& Engine);
-
 std::string SearchUrl(const TPlatform& Platform, const TEngineSettings& Engine,
                       const char16_t* Text);
 

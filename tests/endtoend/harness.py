@@ -11,8 +11,8 @@ design (the filter table's record size) and how the host is put in place;
 LAUNCHER runs HOST (wine for the Wine host, python3 for the emulated one).
 
 Each case file (search_test.py, selection_test.py, settings_test.py,
-engines_test.py, menu_test.py, hostile_input_test.py, reload_test.py,
-real_shell_test.py) is a table of cases that main() lists or runs one of:
+engines_test.py, menu_test.py, groups_test.py, hostile_input_test.py,
+reload_test.py, real_shell_test.py) is a table of cases that main() lists or runs one of:
 
 usage: CASE_FILE --list
        CASE_FILE TARGET LAUNCHER HOST PLUGIN CASE
@@ -251,7 +251,8 @@ class Run:
             message, self.output.decode("utf-8", "replace"), self.log or "(nothing)\n", after))
 
     def expect_call(self, call, url, message=None, trace=None):
-        """Call `call` returned 0 and opened `url` (None: opened nothing), with
+        """Call `call` returned 0 and opened `url` (None: opened nothing; a
+        list: each of its URLs, in that order, one shell call each), with
         exactly the shell arguments the plug-in must pass, showed the
         message `message` (None: showed none) in a warning box owned by the
         window the host passed, and left the text `trace` for a debugger
@@ -262,7 +263,8 @@ class Run:
         if traced != ([] if trace is None else [trace]):
             self.fail("call %d: debugger traces %r, expected %r" % (call, traced, trace))
         opened = self.shell.get(call, [])
-        wanted = [] if url is None else [(True, url)]
+        urls = [] if url is None else url if isinstance(url, list) else [url]
+        wanted = [(True, u) for u in urls]
         if opened != wanted:
             self.fail("call %d: shell requests %r, expected %r" % (call, opened, wanted))
         shown = self.messages.get(call, [])

@@ -23,6 +23,15 @@ TEngineSettings Leaving(std::size_t Room, TEncType Kind, bool Wine = false)
 
 const TEngineSettings Plain{"https://s.test/?q=", "", etUTF8};
 
+// A system without code page 932, whose conversions to Shift_JIS fail.
+class TWithoutShiftJis : public TRecordingPlatform {
+public:
+  std::string WideToShiftJis(const char16_t*, std::size_t) const override
+  {
+    throw EPlatformError("no code page 932");
+  }
+};
+
 } // namespace
 
 TEST(MenuHeader, WhatTheSearchWillUseUpTo24Characters)
@@ -83,6 +92,22 @@ TEST(MenuHeader, WhatTheSearchWillUseUpTo24Characters)
        {{"", "", etUTF8}, Leaving(12, etSJIS)},
        false,
        "東京…"},
+      // A site that opens nothing, and says why, searches nothing either.
+      {"a site whose Encode is not sent",
+       u"東京 駅",
+       {Plain,
+        [] {
+          TEngineSettings Site = Leaving(9, etUTF8);
+          Site.Encode = "EUC-KR";
+          return Site;
+        }()},
+       false,
+       "東京 駅"},
+      {"a site whose Prefix is longer than a URL",
+       u"東京 駅",
+       {Plain, {std::string(WindowsUrlLimit + 1, 'p'), "", etUTF8}},
+       false,
+       "東京 駅"},
       {"a site that leaves no room", u"東京 駅", {Plain, Leaving(0, etUTF8)}, false, "…"},
       {"no sites: the tidied selection", u" 東京  駅 ", {}, false, "東京 駅"},
   };
@@ -93,4 +118,11 @@ TEST(MenuHeader, WhatTheSearchWillUseUpTo24Characters)
   }
   TRecordingPlatform Platform;
   EXPECT_EQ(MenuQueryText(Platform, {Plain}, nullptr), "");
+}
+
+TEST(MenuHeader, AConversionThatFailsEndsTheMenuAsItEndsASearch)
+{
+  const std::vector<TEngineSettings> Engines = {Plain, Leaving(6, etSJIS)};
+  EXPECT_EQ(MenuQueryText(TRecordingPlatform(), Engines, u"東京 駅"), "東…");
+  EXPECT_THROW(MenuQueryText(TWithoutShiftJis(), Engines, u"東京 駅"), EPlatformError);
 }
