@@ -12,7 +12,8 @@ export WINEDEBUG := -all
 export WINEDLLOVERRIDES := mscoree,mshtml=
 
 .PHONY: all build setup win32 win64 native demo test test-native unit dist release bench \
-  bench-build clean sanitize test-sanitize test-tsan fuzz
+  bench-build bench-smoke clean sanitize test-sanitize test-tsan fuzz fuzz-smoke \
+  test-realwindow screenshots
 
 all: build
 
@@ -40,31 +41,48 @@ demo: setup build
 	bash scripts/demo "$(BUILD)"
 
 # Every stage runs, whatever became of the ones before it, and the run ends
-# with the list of stages that failed: the builds, the sanitizer and
-# ThreadSanitizer runs, the benchmarks' build (they are not run), and the
-# main native tests (unit, valgrind, the end-to-end tests of both plug-ins,
-# the release).
-TEST_STAGES := build test-sanitize test-tsan bench-build test-native
+# with the list of stages that failed: the builds, the demo, the unit tests
+# alone as `make unit` runs them, the sanitizer run, `make fuzz` and
+# `make bench` at a smoke size, the ThreadSanitizer run, and the main native
+# tests (unit, valgrind, the end-to-end tests of both plug-ins, the
+# real-window rows, the release). So every command the README names runs
+# here, and none can rot unseen.
+TEST_STAGES := build demo unit test-sanitize fuzz-smoke test-tsan bench-smoke test-native
 test: setup
 	bash scripts/test-stages "$(MAKE)" $(TEST_STAGES)
 
 test-native: build
 	cd $(BUILD)/native && ctest --output-on-failure -j $(JOBS)
 
+# The real-window rows alone (they also run in test-native): the 64-bit
+# plug-in in the stand-in editor under Wine on a virtual display.
+test-realwindow: build
+	cd $(BUILD)/native && ctest --output-on-failure -L realwindow
+
+# The pictures in README.md, taken from the real-window stage: the menu of
+# sites of the shipped Kestrova.ini over the stand-in editor, and a message
+# box, with the Japanese interface.
+screenshots: setup build
+	python3 tests/realwindow/realwindow_test.py screenshots $(CURDIR)/docs/images \
+	  $(BUILD)/native/tests/realwindow $$(command -v wine) $$(command -v wineserver) \
+	  $(BUILD)/win64/tools $(BUILD)/win64/Kestrova.hmf64 $(CURDIR)/package/Kestrova.ini
+
 # The native unit tests alone, in a build of their own: no cross build, no
 # Wine, no emulator; a few seconds.
 unit: setup
 	cmake -S . -B $(BUILD)/unit $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug
 	cmake --build $(BUILD)/unit -j $(JOBS) --target unit_tests
-	$(BUILD)/unit/tests/unit_tests --gtest_brief=1
+	$(BUILD)/unit/tests/unit/unit_tests --gtest_brief=1
 
 # Clang builds of the portable core for robustness. build/sanitize: address
 # and undefined-behaviour sanitizers, with libFuzzer's coverage everywhere so
-# that the fuzz targets link there too; it runs the unit tests, the robust
-# tests (LeakSanitizer covers every fault point) and each fuzz target for
-# FUZZ_SMOKE_SECONDS. build/tsan: ThreadSanitizer on the concurrency test.
-# `make fuzz` runs every fuzz target for FUZZ_SECONDS each, in parallel; its
-# findings and growing corpora stay in build/sanitize/fuzz/<target>/.
+# that the fuzz targets link there too; it runs the unit tests and the robust
+# tests (LeakSanitizer covers every fault point), every test there but the
+# fuzz targets (label fuzz). build/tsan: ThreadSanitizer on the concurrency
+# test. `make fuzz` runs every fuzz target for FUZZ_SECONDS each, in
+# parallel; its findings and growing corpora stay in
+# build/sanitize/fuzz/<target>/. `make test` runs it for FUZZ_SMOKE_SECONDS
+# (fuzz-smoke).
 FUZZ_SECONDS ?= 60
 FUZZ_SMOKE_SECONDS ?= 5
 SAN_FLAGS := -O1 -g -fno-omit-frame-pointer -fsanitize=address,undefined \
@@ -78,8 +96,7 @@ sanitize: setup
 	cmake --build $(BUILD)/sanitize -j $(JOBS)
 
 test-sanitize: sanitize
-	cd $(BUILD)/sanitize && $(SAN_ENV) KESTROVA_FUZZ_SECONDS=$(FUZZ_SMOKE_SECONDS) \
-	  ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD)/sanitize && $(SAN_ENV) ctest --output-on-failure -j $(JOBS) -LE '^fuzz$$'
 
 test-tsan: setup
 	cmake -S . -B $(BUILD)/tsan $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug \
@@ -90,9 +107,12 @@ test-tsan: setup
 
 fuzz: sanitize
 	cd $(BUILD)/sanitize && status=0; \
-	  $(SAN_ENV) KESTROVA_FUZZ_SECONDS=$(FUZZ_SECONDS) ctest -R '^fuzz\.' -j $(JOBS) \
+	  $(SAN_ENV) KESTROVA_FUZZ_SECONDS=$(FUZZ_SECONDS) ctest -L '^fuzz$$' -j $(JOBS) \
 	    --timeout $$(($(FUZZ_SECONDS) + 600)) --output-on-failure || status=$$?; \
 	  cat fuzz/*/summary.txt; exit $$status
+
+fuzz-smoke:
+	$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=$(FUZZ_SMOKE_SECONDS)
 
 # The release zip; `release` packs it without the set-up, for the test that
 # builds it twice and compares the bytes.
@@ -119,6 +139,9 @@ release: win32 win64
 BENCH_ARGS ?= --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true \
   --benchmark_display_aggregates_only=true
 BENCH_REUSED_HEAP ?= 1
+# `make test` runs the whole of `make bench` once, each benchmark for a few
+# iterations only: the figures mean nothing, but every step runs.
+BENCH_SMOKE_ARGS := --benchmark_min_time=0.0001
 BENCH_DIR := $(BUILD)/bench
 BENCH_FRESH_HEAP := GLIBC_TUNABLES=glibc.malloc.mmap_threshold=131072
 BENCH_REUSED := GLIBC_TUNABLES=glibc.malloc.mmap_max=0:glibc.malloc.trim_threshold=17179869184
@@ -140,6 +163,9 @@ bench: bench-build
 	  $$(ls $(BENCH_DIR)/results-reused-heap.json 2>/dev/null) \
 	  --memory $(BENCH_DIR)/memory.json | tee $(BENCH_DIR)/table.txt
 	cat $(BENCH_DIR)/memory.txt
+
+bench-smoke:
+	$(MAKE) --no-print-directory bench BENCH_ARGS=$(BENCH_SMOKE_ARGS)
 
 clean:
 	rm -rf $(BUILD) dist

@@ -45,7 +45,10 @@ namespace {
 using namespace kestrova;
 using namespace kestrova::bench;
 
-constexpr std::size_t TextSize = std::size_t{10} << 20; // the large inputs
+// The routines' inputs: as much text as a search converts at most. The URL
+// holds 2,083 UTF-16 units, and a Japanese character takes two bytes of code
+// page 932, so no conversion of a search sees more than about 4 KiB.
+constexpr std::size_t TextSize = std::size_t{4} << 10;
 constexpr std::size_t QuerySize = 50;
 // curl_easy_escape refuses inputs whose escaped form could pass 24 MB, so the
 // large texts go to it in pieces of this size.

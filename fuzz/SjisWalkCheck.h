@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "FuzzCheck.h"
+#include "text/SjisCharWalk.h"
 #include "text/SjisConversions.h"
 
 namespace kestrova::fuzz {

@@ -308,12 +308,13 @@ std::string TSystemPlatform::DecodeAnsiToUtf8(std::string_view Bytes) const
   return Result;
 }
 
-void TSystemPlatform::ShowMessage(std::intptr_t, const std::string& Text) const
+namespace {
+
+// As much of the Length bytes at Line as standard error takes.
+void WriteToStandardError(const char* Line, std::size_t Length) noexcept
 {
-  // No window to own a message box: the message goes to standard error.
-  const std::string Line = "Kestrova: " + Text + "\n";
-  for (std::size_t Done = 0; Done < Line.size();) {
-    const ssize_t Written = write(STDERR_FILENO, Line.data() + Done, Line.size() - Done);
+  for (std::size_t Done = 0; Done < Length;) {
+    const ssize_t Written = write(STDERR_FILENO, Line + Done, Length - Done);
     if (Written < 0 && errno == EINTR)
       continue;
     if (Written <= 0)
@@ -322,7 +323,48 @@ void TSystemPlatform::ShowMessage(std::intptr_t, const std::string& Text) const
   }
 }
 
+} // namespace
+
+void TSystemPlatform::ShowMessage(std::intptr_t, const std::string& Text) const
+{
+  // No window to own a message box: the message goes to standard error.
+  const std::string Line = "Kestrova: " + Text + "\n";
+  WriteToStandardError(Line.data(), Line.size());
+}
+
 void KeepModuleLoaded() noexcept {}
+
+void TraceToDebugger(const char16_t* Text) noexcept
+{
+  // In UTF-8 (a lone surrogate as U+FFFD), on a line of its own; a long
+  // trace is cut, as nothing here may allocate.
+  constexpr std::size_t MaxUnits = 1024;
+  unsigned char Line[MaxUnits * 3 + 1];
+  unsigned char* Out = Line;
+  for (std::size_t i = 0; i < MaxUnits && Text[i] != 0; ++i) {
+    char32_t Point = Text[i];
+    if (Point - 0xD800 < 0x800) {
+      const char32_t Low = Text[i + 1];
+      if (Point < 0xDC00 && Low - 0xDC00 < 0x400 && i + 1 < MaxUnits) {
+        Point = 0x10000 + ((Point - 0xD800) << 10) + (Low - 0xDC00);
+        ++i;
+      } else {
+        Point = 0xFFFD;
+      }
+    }
+    if (Point < 0x80) {
+      *Out++ = static_cast<unsigned char>(Point);
+      continue;
+    }
+    const int Continuations = Point < 0x800 ? 1 : Point < 0x10000 ? 2 : 3;
+    constexpr unsigned char Leads[] = {0, 0xC0, 0xE0, 0xF0};
+    *Out++ = static_cast<unsigned char>(Leads[Continuations] | Point >> (6 * Continuations));
+    for (int k = Continuations - 1; k >= 0; --k)
+      *Out++ = static_cast<unsigned char>(0x80 | (Point >> (6 * k) & 0x3F));
+  }
+  *Out++ = '\n';
+  WriteToStandardError(reinterpret_cast<const char*>(Line), static_cast<std::size_t>(Out - Line));
+}
 
 TShellResult TSystemPlatform::OpenUrl(std::intptr_t, const std::string& Url) const
 {

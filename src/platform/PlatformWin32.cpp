@@ -490,4 +490,9 @@ void KeepModuleLoaded() noexcept
                      reinterpret_cast<LPCWSTR>(&KeepModuleLoaded), &Self);
 }
 
+void TraceToDebugger(const char16_t* Text) noexcept
+{
+  OutputDebugStringW(reinterpret_cast<LPCWSTR>(Text));
+}
+
 } // namespace kestrova

@@ -46,4 +46,9 @@ public:
 // that cannot be pinned works as before. The POSIX side does nothing.
 void KeepModuleLoaded() noexcept;
 
+// Hands Text (NUL-terminated UTF-16) to the debugger, if one listens, or to a
+// debug viewer: OutputDebugStringW on Windows; the POSIX stand-in writes it
+// to standard error in UTF-8. Never fails.
+void TraceToDebugger(const char16_t* Text) noexcept;
+
 } // namespace kestrova

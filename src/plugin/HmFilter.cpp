@@ -1,6 +1,7 @@
 #include "plugin/HmFilter.h"
 
 #include "platform/SystemPlatform.h"
+#include "plugin/GuardTrace.h"
 #include "search/FilterParameter.h"
 #include "search/SearchCommand.h"
 
@@ -54,7 +55,8 @@ std::uint32_t KESTROVA_CDECL HidemaruFilterGetVersion()
 
 // The editor hosts this code: no failure may reach it. A failed search has
 // opened nothing, so there is nothing to undo; what the user must know of
-// has been shown before the failure could happen.
+// has been shown before the failure could happen. What stopped it is left
+// for a debugger (TraceCaughtException).
 
 std::intptr_t KESTROVA_CDECL Kestrova(std::intptr_t Window, const char16_t* Text, char* ParamBuffer,
                                       int ParamBufferSize)
@@ -65,6 +67,7 @@ std::intptr_t KESTROVA_CDECL Kestrova(std::intptr_t Window, const char16_t* Text
     kestrova::SearchCommand(Platform, Text,
                             kestrova::ReadFilterParameter(ParamBuffer, ParamBufferSize), Window);
   } catch (...) {
+    kestrova::TraceCaughtException(FilterName);
   }
   return 0;
 }
@@ -76,6 +79,7 @@ std::intptr_t KESTROVA_CDECL KestrovaMenu(std::intptr_t Window, const char16_t* 
     const kestrova::TSystemPlatform Platform;
     kestrova::MenuCommand(Platform, Text, Window);
   } catch (...) {
+    kestrova::TraceCaughtException(MenuFilterName);
   }
   return 0;
 }

@@ -1,4 +1,4 @@
-// The filter as the editor sees it: the filter table and the three exported
+// The filter as the editor sees it: the filter table and the four exported
 // entry points. The filter's body is the search command (SearchCommand.h).
 #pragma once
 

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "search/EngineSettings.h"
+#include "search/SiteGroups.h"
 #include "search/UserMessages.h"
 #include "settings/MemIniFile.h"
 
@@ -19,12 +20,15 @@ std::vector<TMenuEngine> MenuEngines(const TMemIniFile& Settings)
 {
   std::vector<TMenuEngine> Engines;
   for (const std::string_view Name : Settings.SectionNames()) {
-    if (NamesGeneralEngine(Name) || !Settings.FindString(Name, "Prefix"))
+    const bool Group = IsSiteGroup(Settings, Name);
+    if (NamesGeneralEngine(Name) || (!Group && !Settings.FindString(Name, "Prefix")))
       continue;
     std::optional<std::string> Title = Settings.FindString(Name, "Title");
     if (!Title || Title->empty())
       Title = Settings.ToUtf8(Name);
     Engines.push_back({std::string(Name), std::move(*Title)});
+    if (Group)
+      Engines.back().GroupSites = GroupMembers(Settings, Name).size();
   }
   return Engines;
 }
@@ -51,6 +55,18 @@ std::string WithoutAccessKeys(std::string_view Text)
   return Shown;
 }
 
+namespace {
+
+// The title of an engine's item; a group's says how many sites it lists.
+std::string ItemTitle(const TMenuEngine& Engine, bool Japanese)
+{
+  if (!Engine.GroupSites)
+    return Engine.Title;
+  return GroupItemTitle(Engine.Title, *Engine.GroupSites, Japanese);
+}
+
+} // namespace
+
 std::vector<TSitesMenuItem> SitesMenu(const std::vector<TMenuEngine>& Engines,
                                       std::string_view Query, bool Japanese)
 {
@@ -66,7 +82,8 @@ std::vector<TSitesMenuItem> SitesMenu(const std::vector<TMenuEngine>& Engines,
   if (Engines.empty())
     Menu.push_back({{pkGrayed, FormatMenuText(mtNoSites, Japanese)}});
   for (std::size_t Index = 0; Index < Engines.size(); ++Index)
-    Menu.push_back({{pkString, MenuItemText(Index, Engines[Index].Title)}, maSearch, Index});
+    Menu.push_back(
+        {{pkString, MenuItemText(Index, ItemTitle(Engines[Index], Japanese))}, maSearch, Index});
   Menu.push_back(Separator);
   Menu.push_back({{pkString, FormatMenuText(mtEditSites, Japanese)}, maEditSites});
   return Menu;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -18,14 +19,17 @@ class TMemIniFile;
 struct TMenuEngine {
   std::string Name;  // the section's name, as the settings text writes it
   std::string Title; // UTF-8
+  // For a group of sites (see SiteGroups.h), the number of sites it lists;
+  // nothing for a site.
+  std::optional<std::size_t> GroupSites = std::nullopt;
 };
 
 // The named engines of Settings, each name once, in the order the names
 // first appear: every section other than [General] (and the nameless one,
-// which no macro can name) whose last section of that name has a Prefix key,
-// so that choosing an item runs just what a macro naming the engine runs.
-// The title is that section's Title value, or its name when it has none or
-// an empty one.
+// which no macro can name) whose last section of that name has a Prefix key
+// or is a group of sites, so that choosing an item runs just what a macro
+// naming the engine runs. The title is that section's Title value, or its
+// name when it has none or an empty one.
 std::vector<TMenuEngine> MenuEngines(const TMemIniFile& Settings);
 
 // The text of the menu item at Index (from 0) for Title: "&K Title", with
@@ -57,8 +61,9 @@ struct TSitesMenuItem {
 // The menu of sites, item by item, from top to bottom:
 // - when Query (UTF-8, see MenuQueryText) is not empty, a grayed item that
 //   says that the search is for it, and a separator;
-// - the Engines, each under its title (see MenuItemText), or, when there
-//   are none, one grayed item that says so;
+// - the Engines, each under its title (see MenuItemText), a group's with
+//   the count of its sites (see GroupItemTitle), or, when there are none,
+//   one grayed item that says so;
 // - a separator and the item that opens the user's own sites to edit,
 //   without an access key, so that Up from the menu's start reaches it.
 // Every item of the menu is made here, in the user's language.

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/Platform.h"
@@ -11,6 +12,7 @@
 #include "search/EngineSettings.h"
 #include "search/MenuHeader.h"
 #include "search/SearchUrl.h"
+#include "search/SiteGroups.h"
 #include "search/UrlLimit.h"
 #include "search/UrlSite.h"
 #include "search/UserMessages.h"
@@ -20,19 +22,13 @@ namespace kestrova {
 
 namespace {
 
-// Opens the search of Engine for Text, unless its Prefix turns it off; true
-// when it opened it or had nothing to open. A search that cannot be opened
-// as the user meant it opens nothing and tells the user why, in a message
-// owned by the window Owner: an Encode that names an encoding the plug-in
-// does not send (which Shift_JIS would garble), a Prefix and Suffix that
-// alone pass the longest URL the shell opens (which Wine's shell would not
-// survive), and the shell's refusal with the system's reason. A function
-// of its own, so that nothing but the URL is held while the shell opens it.
-bool Search(const TPlatform& Platform, const TEngineSettings& Engine, const char16_t* Text,
-            std::intptr_t Owner)
+// Whether the search of Engine can be opened as the user meant it; when not,
+// tells the user why, in a message owned by the window Owner: an Encode
+// that names an encoding the plug-in does not send (which Shift_JIS would
+// garble), or a Prefix and Suffix that alone pass the longest URL the shell
+// opens (which Wine's shell would not survive).
+bool CanSearch(const TPlatform& Platform, const TEngineSettings& Engine, std::intptr_t Owner)
 {
-  if (Engine.Prefix.empty())
-    return true;
   if (NamesUnsentEncoding(Engine.Encode)) {
     ShowUserMessage(Platform, Owner, umUnsentEncoding, {{}, Engine.Section, {}, {}, Engine.Encode});
     return false;
@@ -44,12 +40,65 @@ bool Search(const TPlatform& Platform, const TEngineSettings& Engine, const char
                     {{}, Engine.Section, {}, {}, {}, std::to_string(Fixed), std::to_string(Limit)});
     return false;
   }
+  return true;
+}
+
+// Opens the search of Engine for Text, which CanSearch allows; false when
+// the shell refuses it, having told the user the system's reason. A
+// function of its own, so that nothing but the URL is held while the shell
+// opens it.
+bool OpenSearch(const TPlatform& Platform, const TEngineSettings& Engine, const char16_t* Text,
+                std::intptr_t Owner)
+{
   const std::string Url = SearchUrl(Platform, Engine, Text);
   const TShellResult Opened = Platform.OpenUrl(Owner, Url);
   if (!Opened) {
     ShowUserMessage(Platform, Owner, umShellFailed, {{}, {}, Opened.Reason, UrlSite(Url)});
     return false;
   }
+  return true;
+}
+
+// Opens the search of Engine for Text, unless its Prefix turns it off; true
+// when it opened it or had nothing to open. A search that cannot be opened
+// as the user meant it (see CanSearch), or that the shell refuses, opens
+// nothing and tells the user why.
+bool Search(const TPlatform& Platform, const TEngineSettings& Engine, const char16_t* Text,
+            std::intptr_t Owner)
+{
+  if (Engine.Prefix.empty())
+    return true;
+  return CanSearch(Platform, Engine, Owner) && OpenSearch(Platform, Engine, Text, Owner);
+}
+
+// When Name (as the settings text writes names) is a group of sites,
+// searches each of its sites in the order listed, once the whole group has
+// been checked, and returns true: a group at fault, or one whose site cannot
+// be searched as the user meant it, opens nothing and says why; the first
+// site the shell refuses stops the rest, and those opened stay open. False,
+// having done nothing, when Name is no group.
+bool SearchIfGroup(const TPlatform& Platform, const TCallSettings& Call, std::string_view Name,
+                   const char16_t* Text, std::intptr_t Owner)
+{
+  if (!IsSiteGroup(Call.Settings, Name))
+    return false;
+  const TSiteGroup Group = ReadSiteGroup(Call.Settings, Name);
+  if (Group.Fault != gfNone) {
+    const std::string File = PathForMessage(Call.Location.Path);
+    const std::string Section = Call.Settings.ToUtf8(Name);
+    TMessageSlots Slots;
+    Slots.File = File;
+    Slots.Section = Section;
+    Slots.Member = Group.BadMember;
+    ShowUserMessage(Platform, Owner, GroupFaultMessage(Group.Fault), Slots);
+    return true;
+  }
+  for (const TEngineSettings& Site : Group.Sites)
+    if (!Site.Prefix.empty() && !CanSearch(Platform, Site, Owner))
+      return true;
+  for (const TEngineSettings& Site : Group.Sites)
+    if (!Site.Prefix.empty() && !OpenSearch(Platform, Site, Text, Owner))
+      break;
   return true;
 }
 
@@ -60,6 +109,9 @@ void SearchCommand(const TPlatform& Platform, const char16_t* Text, std::string_
 {
   const std::optional<TCallSettings> Call = ReadCallSettings(Platform, Owner);
   if (!Call)
+    return;
+  if (!NamesGeneralEngine(Engine) &&
+      SearchIfGroup(Platform, *Call, Call->Settings.NameFromAnsi(Engine), Text, Owner))
     return;
   const std::optional<TEngineSettings> Found = ReadEngineSettings(Call->Settings, Engine);
   if (!Found) {
@@ -81,11 +133,19 @@ void MenuCommand(const TPlatform& Platform, const char16_t* Text, std::intptr_t 
   const std::vector<TMenuEngine> Engines = MenuEngines(Call->Settings);
   std::vector<TSitesMenuItem> Menu;
   {
-    // Each engine was listed because its last section has a Prefix.
+    // Each engine was listed because its last section has a Prefix or is a
+    // group; a group searches its sites, when none is at fault.
     std::vector<TEngineSettings> Searches;
     Searches.reserve(Engines.size());
-    for (const TMenuEngine& Engine : Engines)
-      Searches.push_back(*ReadNamedEngine(Call->Settings, Engine.Name));
+    for (const TMenuEngine& Engine : Engines) {
+      if (!Engine.GroupSites) {
+        Searches.push_back(*ReadNamedEngine(Call->Settings, Engine.Name));
+        continue;
+      }
+      TSiteGroup Group = ReadSiteGroup(Call->Settings, Engine.Name);
+      for (TEngineSettings& Site : Group.Sites)
+        Searches.push_back(std::move(Site));
+    }
     Menu = SitesMenu(Engines, MenuQueryText(Platform, Searches, Text),
                      Platform.UserLanguageIsJapanese());
   }
@@ -101,6 +161,8 @@ void MenuCommand(const TPlatform& Platform, const char16_t* Text, std::intptr_t 
   const TSitesMenuItem& Entry = Menu.at(*Chosen);
   switch (Entry.Action) {
   case maSearch:
+    if (SearchIfGroup(Platform, *Call, Engines.at(Entry.Engine).Name, Text, Owner))
+      return;
     Search(Platform, *ReadNamedEngine(Call->Settings, Engines.at(Entry.Engine).Name), Text, Owner);
     return;
   case maEditSites:

@@ -20,8 +20,12 @@ class TPlatform;
 // an encoding the plug-in does not send, or its Prefix and Suffix alone
 // pass the URL's limit, it opens nothing and tells the user in a message
 // owned by the window Owner; so it tells the shell's refusal, with the
-// system's reason. Other failures (memory, a code-page conversion)
-// propagate as exceptions with nothing opened.
+// system's reason. An engine that is a group of sites (see SiteGroups.h)
+// searches each of its sites so, in the order listed, once every name and
+// every site of it has been checked; the first site the shell refuses
+// stops the rest. Other failures (memory, a code-page conversion)
+// propagate as exceptions with nothing opened (in a group, with the sites
+// before it opened).
 void SearchCommand(const TPlatform& Platform, const char16_t* Text, std::string_view Engine,
                    std::intptr_t Owner);
 

@@ -30,6 +30,24 @@ constexpr TMessageText MessageTexts[] = {
      "UTF-8、Shift_JIS、EUC-JP、ISO-2022-JP のどれかにしてください。",
      "The Encode \"{value}\" of section [{section}] names an encoding that cannot be sent, so use "
      "UTF-8, Shift_JIS, EUC-JP or ISO-2022-JP."},
+    // umEmptyGroup
+    {"設定ファイル \"{file}\" のグループ [{section}] の Sites に、サイトの名前がありません。",
+     "The group [{section}] in the settings file \"{file}\" lists no site in its Sites."},
+    // umGroupMissingSite
+    {"設定ファイル \"{file}\" のグループ [{section}] にある \"{member}\" は、Prefix のある"
+     "セクションではありません。",
+     "The group [{section}] in the settings file \"{file}\" lists \"{member}\", which is no "
+     "section with a Prefix."},
+    // umGroupInGroup
+    {"設定ファイル \"{file}\" のグループ [{section}] にある \"{member}\" はグループなので、その"
+     "サイトの名前を代わりに書いてください。",
+     "The group [{section}] in the settings file \"{file}\" lists \"{member}\", which is itself a "
+     "group, so list its sites instead."},
+    // umGroupTooLarge
+    {"設定ファイル \"{file}\" のグループ [{section}] には 10 を超えるサイトがあり、11 番目が "
+     "\"{member}\" です。",
+     "The group [{section}] in the settings file \"{file}\" lists more than 10 sites, the 11th "
+     "being \"{member}\"."},
     // umMissingBuiltInEngine
     {"設定ファイル \"{file}\" がなく、組み込みのサイトにも Prefix のある [{section}] "
      "セクションがありません。",
@@ -93,6 +111,8 @@ std::string_view SlotNamed(std::string_view Name, const TMessageSlots& Slots)
     return Slots.Length;
   if (Name == "limit")
     return Slots.Limit;
+  if (Name == "member")
+    return Slots.Member;
   return Slots.Reason; // "reason", the only other slot the texts name
 }
 
@@ -127,6 +147,17 @@ std::string FormatMenuText(TMenuText Menu, bool Japanese, const TMessageSlots& S
 {
   const TMessageText& Text = MenuTexts[Menu];
   return FillSlots(Japanese ? Text.Japanese : Text.English, Slots);
+}
+
+std::string GroupItemTitle(std::string_view Title, std::size_t Count, bool Japanese)
+{
+  std::string Text(Title);
+  Text += " (" + std::to_string(Count);
+  if (Japanese)
+    Text += " サイト)";
+  else
+    Text += Count == 1 ? " site)" : " sites)";
+  return Text;
 }
 
 void ShowUserMessage(const TPlatform& Platform, std::intptr_t Owner, TUserMessage Message,

@@ -2,10 +2,12 @@
 // where, in Japanese on a Japanese system and in English otherwise, in a
 // message box owned by the editor's window; and the texts of the menu of
 // sites that are not the sites' own. Every text is in UserMessages.cpp, a
-// template whose named slots ({file}, {section}, {reason}, {query}, {site},
-// {value}, {length}, {limit}) are filled in here.
+// template whose named slots ({file}, {section}, {reason}, {site}, {value},
+// {length}, {limit}, {member}, {query}) are filled in here, or, for a group
+// of sites in the menu, its title and count.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -20,6 +22,11 @@ enum TUserMessage : std::uint8_t {
   umShellFailed,        // the shell did not open a search: {site}, {reason}
   umAddressTooLong,     // Prefix + Suffix alone pass the URL's limit: {section}, {length}, {limit}
   umUnsentEncoding,     // Encode names an encoding the plug-in does not send: {value}, {section}
+  umEmptyGroup,         // a group lists no site: {file}, {section}
+  umGroupMissingSite,   // a group lists a name that is no section with a Prefix: {file}, {section},
+                        // {member}
+  umGroupInGroup,       // a group lists another group: {file}, {section}, {member}
+  umGroupTooLarge,      // a group lists more sites than it may open: {file}, {section}, {member}
   umMissingBuiltInEngine, // no settings file, no built-in site of that name: {file}, {section}
   umNoRoamingFolder,      // the user's own settings file has no folder to be made in
   umSettingsNotMade,      // the user's own settings file cannot be made: {file}, {reason}
@@ -35,6 +42,7 @@ struct TMessageSlots {
   std::string_view Value = {};   // a setting's value as written
   std::string_view Length = {};  // a length, in decimal digits
   std::string_view Limit = {};   // the limit it passes, in decimal digits
+  std::string_view Member = {};  // a name that a group of sites lists
   std::string_view Query = {};   // the text a search will use, as a menu shows it
 };
 
@@ -42,6 +50,10 @@ struct TMessageSlots {
 // A control character in a slot (U+0000 to U+001F, U+007F) is shown as
 // U+FFFD, so that the sentence stays on one line and nothing in it hides.
 std::string FormatUserMessage(TUserMessage Message, bool Japanese, const TMessageSlots& Slots);
+
+// The menu's text for a group of Count sites under Title (UTF-8), e.g.
+// "辞書 (3 サイト)" or "Dictionaries (3 sites)".
+std::string GroupItemTitle(std::string_view Title, std::size_t Count, bool Japanese);
 
 // Shows Message, in the user's language, in a message box owned by Owner.
 void ShowUserMessage(const TPlatform& Platform, std::intptr_t Owner, TUserMessage Message,

@@ -19,7 +19,9 @@ inline bool IsBlank(char Byte)
   return static_cast<unsigned char>(Byte) <= 0x20;
 }
 
-std::string_view Strip(std::string_view Text)
+} // namespace
+
+std::string_view StripBlanks(std::string_view Text)
 {
   std::size_t Begin = 0, End = Text.size();
   while (Begin < End && IsBlank(Text[Begin]))
@@ -28,8 +30,6 @@ std::string_view Strip(std::string_view Text)
     --End;
   return Text.substr(Begin, End - Begin);
 }
-
-} // namespace
 
 TMemIniFile::TMemIniFile(const TPlatform& Platform, TSettingsText Decoded)
     : AnsiCodePage(Platform), Text(std::move(Decoded))
@@ -78,7 +78,7 @@ void TMemIniFile::Parse()
     std::size_t End = Pos;
     while (End < All.size() && All[End] != '\r' && All[End] != '\n')
       ++End;
-    const std::string_view Line = Strip(All.substr(Pos, End - Pos));
+    const std::string_view Line = StripBlanks(All.substr(Pos, End - Pos));
     Pos = End + 1;
     if (End + 1 < All.size() && All[End] == '\r' && All[End + 1] == '\n')
       ++Pos;
@@ -89,14 +89,14 @@ void TMemIniFile::Parse()
       // comment: only at the start of a line
     } else if (Line.front() == '[' && Line.size() >= 2 && Line.back() == ']') {
       // section header: a new section even when the name came before
-      const std::string_view Name = Strip(Line.substr(1, Line.size() - 2));
+      const std::string_view Name = StripBlanks(Line.substr(1, Line.size() - 2));
       Sections.push_back({SpanOf(Name), AddFoldedName(Name), Entries.size(), 0});
     } else if (Sections.empty()) {
       // anything before the first section header
     } else if (const std::size_t Equals = Line.find('='); Equals != Line.npos) {
       // entry: name before the first "=", value after it, both stripped
-      Entries.push_back(
-          {AddFoldedName(Strip(Line.substr(0, Equals))), SpanOf(Strip(Line.substr(Equals + 1)))});
+      Entries.push_back({AddFoldedName(StripBlanks(Line.substr(0, Equals))),
+                         SpanOf(StripBlanks(Line.substr(Equals + 1)))});
       ++Sections.back().EntryCount;
     } else {
       // a line without "=": part of the section, but no entry
@@ -114,12 +114,22 @@ std::string TMemIniFile::ToUtf8(std::string_view Written) const
   return Text.Encoding == teAnsi ? AnsiCodePage.DecodeAnsiToUtf8(Written) : std::string(Written);
 }
 
-std::optional<std::string> TMemIniFile::FindString(std::string_view Section,
-                                                   std::string_view Key) const
+std::string TMemIniFile::FoldedCopy(std::string_view Name) const
 {
-  std::string WantedSection(Section), WantedKey(Key);
-  Fold(WantedSection.data(), WantedSection.size());
-  Fold(WantedKey.data(), WantedKey.size());
+  std::string Folded(Name);
+  Fold(Folded.data(), Folded.size());
+  return Folded;
+}
+
+bool TMemIniFile::NamesMatch(std::string_view Name, std::string_view Other) const
+{
+  return FoldedCopy(Name) == FoldedCopy(Other);
+}
+
+std::optional<std::string_view> TMemIniFile::FindWritten(std::string_view Section,
+                                                         std::string_view Key) const
+{
+  const std::string WantedSection = FoldedCopy(Section), WantedKey = FoldedCopy(Key);
 
   // The last section of the name is the only one consulted, and in it the
   // last entry of the name wins.
@@ -131,11 +141,20 @@ std::optional<std::string> TMemIniFile::FindString(std::string_view Section,
          --EntryEnd) {
       const TEntry& Entry = Entries[EntryEnd - 1];
       if (FoldedName(Entry.Name) == WantedKey)
-        return ToUtf8(Written(Entry.Value));
+        return Written(Entry.Value);
     }
     break;
   }
   return std::nullopt;
+}
+
+std::optional<std::string> TMemIniFile::FindString(std::string_view Section,
+                                                   std::string_view Key) const
+{
+  const std::optional<std::string_view> Found = FindWritten(Section, Key);
+  if (!Found)
+    return std::nullopt;
+  return ToUtf8(*Found);
 }
 
 std::string TMemIniFile::ReadString(std::string_view Section, std::string_view Key,

@@ -16,6 +16,10 @@
 
 namespace kestrova {
 
+// Text stripped of the bytes up to 0x20 (space, tab and the control
+// characters) at both ends, as lines, names and values are.
+std::string_view StripBlanks(std::string_view Text);
+
 class TMemIniFile {
 public:
   // Parses the decoded text of a settings file. Names are folded for
@@ -38,6 +42,13 @@ public:
   // writes names), in UTF-8; nothing when that section or key is missing. A
   // key with an empty value is found, empty.
   std::optional<std::string> FindString(std::string_view Section, std::string_view Key) const;
+
+  // The value of Key in the last section named Section, as this text writes
+  // it (for a value that lists section names); nothing as for FindString.
+  std::optional<std::string_view> FindWritten(std::string_view Section, std::string_view Key) const;
+
+  // Whether two names (as this text writes them) name the same section.
+  bool NamesMatch(std::string_view Name, std::string_view Other) const;
 
   // The same with Default (UTF-8) for a missing section or key.
   std::string ReadString(std::string_view Section, std::string_view Key,
@@ -65,6 +76,7 @@ private:
   };
 
   void Parse();
+  std::string FoldedCopy(std::string_view Name) const;
   TSpan AddFoldedName(std::string_view Name);
   void Fold(char* Name, std::size_t Length) const;
   std::string_view FoldedName(TSpan Span) const;

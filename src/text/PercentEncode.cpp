@@ -46,21 +46,11 @@ void PercentEncode(std::string Src, std::string& Dest)
   unsigned char* Pos = Start;
   const unsigned char* In = reinterpret_cast<const unsigned char*>(Src.data());
   // Byte Index's escape starts at most at 3 * Index, so its 4 bytes stay
-  // inside 3 * Count + 1; the position moves by the escape's length. Two
-  // bytes a step: the second escape's place is known from the first one's
-  // length, and the position moves once for both.
-  std::size_t Index = 0;
-  for (; Index + 2 <= Count; Index += 2) {
-    const TEscape& First = Escapes[In[Index]];
-    const TEscape& Second = Escapes[In[Index + 1]];
-    std::memcpy(Pos, First.Bytes, 4);
-    std::memcpy(Pos + First.Bytes[3], Second.Bytes, 4);
-    Pos += First.Bytes[3] + Second.Bytes[3];
-  }
-  if (Index < Count) {
-    const TEscape& Last = Escapes[In[Index]];
-    std::memcpy(Pos, Last.Bytes, 4);
-    Pos += Last.Bytes[3];
+  // inside 3 * Count + 1; the position moves by the escape's length.
+  for (std::size_t Index = 0; Index < Count; ++Index) {
+    const TEscape& Escape = Escapes[In[Index]];
+    std::memcpy(Pos, Escape.Bytes, 4);
+    Pos += Escape.Bytes[3];
   }
   Out.resize(static_cast<std::size_t>(Pos - Start));
   Dest = std::move(Out);

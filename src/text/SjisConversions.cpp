@@ -1,4 +1,5 @@
 #include "text/SjisConversions.h"
+#include "text/SjisCharWalk.h"
 
 #include <array>
 #include <cstdint>
@@ -204,95 +205,6 @@ inline const unsigned char* FirstZeroOrEnd(const unsigned char* Begin,
   return Zero ? static_cast<const unsigned char*>(Zero) : End;
 }
 
-// Copies whole 8-byte blocks of bytes 0x01..0x7F from Cursor to OutPos while
-// they lie before Limit; stops at the first block holding any other byte (a
-// lead byte, a katakana, a byte from 0x80 up, or the 0x00 that ends the text).
-inline void CopyAsciiBlocks(const unsigned char*& Cursor, const unsigned char* Limit,
-                            unsigned char*& OutPos) noexcept
-{
-  constexpr std::uint64_t Ones = 0x0101010101010101;
-  constexpr std::uint64_t HighBits = 0x8080808080808080;
-  while (Limit - Cursor >= 8) {
-    std::uint64_t Block;
-    std::memcpy(&Block, Cursor, 8);
-    // A byte from 0x80 up shows in Block's high bits; once there is none, a
-    // zero byte is the only one that borrows into its high bit below.
-    if ((Block | (Block - Ones)) & HighBits)
-      break;
-    std::memcpy(OutPos, &Block, 8);
-    Cursor += 8;
-    OutPos += 8;
-  }
-}
-
-// Runs Read and Write over Src into one zero-filled store of 4n+4 bytes. With
-// the plug-in's own reader and writers passed as function objects the
-// compiler inlines them into the loop; plain procedure pointers serve any
-// other pair.
-//
-// AsciiRuns is true only for the plug-in's own writers: its reader classes
-// every byte 0x01..0x7F as ckSingle, and both writers write such a character
-// unchanged, with nothing before it, when LastKind is already ckSingle, and
-// leave LastKind ckSingle. So after a one-byte character the walk copies the
-// ASCII that follows in blocks.
-//
-// Src is the driver's own copy of the input: it is released as soon as the
-// walk is done, before Dest is built, so that input, store and result are
-// never all held at once.
-template <bool AsciiRuns, class TRead, class TWrite>
-void ConvertWith(std::string& Src, TRead Read, TWrite Write, std::string& Dest)
-{
-  const std::size_t Size = CheckedStoreSize(Src.size(), 4, 4);
-  const TStore<unsigned char> Store = AllocateZeroedStore<unsigned char>(Size);
-  unsigned char* const Start = Store.get();
-  unsigned char* OutPos = Start;
-  const unsigned char* End = Start;
-  const unsigned char* Cursor = reinterpret_cast<const unsigned char*>(Src.c_str());
-  TSjisCharKind Kind = ckSingle;
-  TSjisCharKind LastKind = ckSingle;
-  unsigned char First = 0;
-  unsigned char Second = 0;
-  try {
-    const unsigned char* const Limit = Cursor + Src.size();
-    while (*Cursor != 0) {
-      Read(Cursor, Kind, First, Second);
-      Write(OutPos, Kind, LastKind, First, Second);
-      if constexpr (AsciiRuns) {
-        if (LastKind == ckSingle)
-          CopyAsciiBlocks(Cursor, Limit, OutPos);
-      }
-    }
-    // Writers write no 0x00 during the walk, so everything so far is result.
-    End = OutPos;
-    if (LastKind != ckSingle) {
-      // The closing call returns the writer to one-byte mode; the 0x00 it
-      // writes as its character ends the result.
-      Kind = ckSingle;
-      Write(OutPos, Kind, LastKind, 0, 0);
-      End = FirstZeroOrEnd(End, OutPos);
-    }
-  } catch (...) {
-    // A reader or writer that fails still leaves Dest with what the store
-    // holds up to its first 0x00.
-    Dest.assign(reinterpret_cast<const char*>(Start),
-                static_cast<std::size_t>(FirstZeroOrEnd(Start, Start + Size) - Start));
-    throw;
-  }
-  std::string().swap(Src);
-  Dest.assign(reinterpret_cast<const char*>(Start), static_cast<std::size_t>(End - Start));
-}
-
-constexpr auto InlineReader = [](const unsigned char*& Cursor, TSjisCharKind& Kind,
-                                 unsigned char& First, unsigned char& Second) noexcept {
-  ReadChar(Cursor, Kind, First, Second);
-};
-constexpr auto InlineJisWriter =
-    [](unsigned char*& OutPos, TSjisCharKind Kind, TSjisCharKind& LastKind, unsigned char First,
-       unsigned char Second) noexcept { WriteJis(OutPos, Kind, LastKind, First, Second); };
-constexpr auto InlineEucWriter =
-    [](unsigned char*& OutPos, TSjisCharKind Kind, TSjisCharKind& LastKind, unsigned char First,
-       unsigned char Second) noexcept { WriteEuc(OutPos, Kind, LastKind, First, Second); };
-
 } // namespace
 
 void ReadSjisChar(const unsigned char*& Cursor, TSjisCharKind& Kind, unsigned char& First,
@@ -313,14 +225,44 @@ void WriteEucChar(unsigned char*& OutPos, const TSjisCharKind& Kind, TSjisCharKi
   WriteEuc(OutPos, Kind, LastKind, First, Second);
 }
 
-void ConvertSjis(std::string Src, TSjisCharReader Reader, TSjisCharWriter Writer, std::string& Dest)
+// One zero-filled string of 4n+4 bytes, which then becomes Dest, cut at its
+// end.
+void ConvertSjis(std::string Src, TSjisCharReader Read, TSjisCharWriter Write, std::string& Dest)
 {
-  if (Reader == &ReadSjisChar && Writer == &WriteJisChar)
-    ConvertWith<true>(Src, InlineReader, InlineJisWriter, Dest);
-  else if (Reader == &ReadSjisChar && Writer == &WriteEucChar)
-    ConvertWith<true>(Src, InlineReader, InlineEucWriter, Dest);
-  else
-    ConvertWith<false>(Src, Reader, Writer, Dest);
+  const std::size_t Size = CheckedStoreSize(Src.size(), 4, 4);
+  std::string Store(Size, '\0');
+  unsigned char* const Start = reinterpret_cast<unsigned char*>(Store.data());
+  unsigned char* OutPos = Start;
+  const unsigned char* End = Start;
+  const unsigned char* Cursor = reinterpret_cast<const unsigned char*>(Src.c_str());
+  TSjisCharKind Kind = ckSingle;
+  TSjisCharKind LastKind = ckSingle;
+  unsigned char First = 0;
+  unsigned char Second = 0;
+  try {
+    while (*Cursor != 0) {
+      Read(Cursor, Kind, First, Second);
+      Write(OutPos, Kind, LastKind, First, Second);
+    }
+    // Writers write no 0x00 during the walk, so everything so far is result.
+    End = OutPos;
+    if (LastKind != ckSingle) {
+      // The closing call returns the writer to one-byte mode; the 0x00 it
+      // writes as its character ends the result.
+      Kind = ckSingle;
+      Write(OutPos, Kind, LastKind, 0, 0);
+      End = FirstZeroOrEnd(End, OutPos);
+    }
+  } catch (...) {
+    // A reader or writer that fails still leaves Dest with what the store
+    // holds up to its first 0x00.
+    End = FirstZeroOrEnd(Start, Start + Size);
+    Store.resize(static_cast<std::size_t>(End - Start));
+    Dest = std::move(Store);
+    throw;
+  }
+  Store.resize(static_cast<std::size_t>(End - Start));
+  Dest = std::move(Store);
 }
 
 void SjisToJis(std::string Src, std::string& Dest)

@@ -60,15 +60,6 @@ unsigned char* EncodeCharacter(const char16_t*& Src, const char16_t* End,
   return Out + 3;
 }
 
-// True when the four units at Src are all ASCII. Each unit is tested whole,
-// so the byte order of the machine does not matter.
-bool FourAscii(const char16_t* Src) noexcept
-{
-  std::uint64_t Four;
-  std::memcpy(&Four, Src, sizeof Four);
-  return (Four & 0xFF80FF80FF80FF80u) == 0;
-}
-
 #ifdef KESTROVA_UTF16_TO_UTF8_SSE2
 
 // Eight units a step while more than eight are left. A block of ASCII is
@@ -177,18 +168,8 @@ unsigned char* Utf16ToUtf8Portable(const char16_t* Src, std::size_t Length,
                                    unsigned char* Out) noexcept
 {
   const char16_t* const End = Src + Length;
-  while (Src != End) {
-    if (End - Src >= 4 && FourAscii(Src)) {
-      Out[0] = static_cast<unsigned char>(Src[0]);
-      Out[1] = static_cast<unsigned char>(Src[1]);
-      Out[2] = static_cast<unsigned char>(Src[2]);
-      Out[3] = static_cast<unsigned char>(Src[3]);
-      Out += 4;
-      Src += 4;
-      continue;
-    }
+  while (Src != End)
     Out = EncodeCharacter(Src, End, Out);
-  }
   return Out;
 }
 
@@ -204,15 +185,11 @@ unsigned char* Utf16ToUtf8(const char16_t* Src, std::size_t Length, unsigned cha
 
 void Utf16ToUtf8(std::u16string_view Src, std::string& Dest)
 {
-  const std::size_t Size = CheckedStoreSize(Src.size(), 3, 0);
-  if (Size == 0) {
-    Dest.clear();
-    return;
-  }
-  const TStore<unsigned char> Utf8 = AllocateZeroedStore<unsigned char>(Size);
-  const unsigned char* const End = Utf16ToUtf8(Src.data(), Src.size(), Utf8.get());
-  Dest.assign(reinterpret_cast<const char*>(Utf8.get()),
-              static_cast<std::size_t>(End - Utf8.get()));
+  std::string Utf8(CheckedStoreSize(Src.size(), 3, 0), '\0');
+  unsigned char* const Start = reinterpret_cast<unsigned char*>(Utf8.data());
+  const unsigned char* const End = Utf16ToUtf8(Src.data(), Src.size(), Start);
+  Utf8.resize(static_cast<std::size_t>(End - Start));
+  Dest = std::move(Utf8);
 }
 
 } // namespace kestrova

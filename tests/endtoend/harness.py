@@ -11,8 +11,8 @@ design (the filter table's record size) and how the host is put in place;
 LAUNCHER runs HOST (wine for the Wine host, python3 for the emulated one).
 
 Each case file (search_test.py, selection_test.py, settings_test.py,
-engines_test.py, menu_test.py, hostile_input_test.py, reload_test.py,
-real_shell_test.py) is a table of cases that main() lists or runs one of:
+engines_test.py, menu_test.py, groups_test.py, hostile_input_test.py,
+reload_test.py, real_shell_test.py) is a table of cases that main() lists or runs one of:
 
 usage: CASE_FILE --list
        CASE_FILE TARGET LAUNCHER HOST PLUGIN CASE
@@ -191,6 +191,9 @@ class Run:
         self.windows = {}
         self.messages = {}
         self.results = {}
+        # By call: what the plug-in left for a debugger (OutputDebugStringW),
+        # as text.
+        self.traces = {}
         self.fields = {}
         # By call (0: before the first), the name=value counts of the memory
         # and resource lines.
@@ -228,6 +231,9 @@ class Run:
                      text.decode("utf-8")))
             elif words[0] == b"result":
                 self.results[int(words[1])] = int(words[2])
+            elif words[0] == b"debug":
+                text = line.split(b" text=", 1)[1]
+                self.traces.setdefault(int(words[1]), []).append(text.decode("utf-8"))
             elif words[0] in (b"memory", b"resources"):
                 counts = self.memory if words[0] == b"memory" else self.resources
                 counts[int(words[1])] = {k.decode(): int(v) for k, v in (w.split(b"=", 1)
@@ -244,15 +250,21 @@ class Run:
         raise Failure("%s\n--- host output ---\n%s--- host's standard error ---\n%s%s" % (
             message, self.output.decode("utf-8", "replace"), self.log or "(nothing)\n", after))
 
-    def expect_call(self, call, url, message=None):
-        """Call `call` returned 0 and opened `url` (None: opened nothing), with
-        exactly the shell arguments the plug-in must pass, and showed the
+    def expect_call(self, call, url, message=None, trace=None):
+        """Call `call` returned 0 and opened `url` (None: opened nothing; a
+        list: each of its URLs, in that order, one shell call each), with
+        exactly the shell arguments the plug-in must pass, showed the
         message `message` (None: showed none) in a warning box owned by the
-        window the host passed."""
+        window the host passed, and left the text `trace` for a debugger
+        (None: none, as nothing reached an export's guard)."""
         if self.results.get(call) != 0:
             self.fail("call %d: result %r, expected 0" % (call, self.results.get(call)))
+        traced = self.traces.get(call, [])
+        if traced != ([] if trace is None else [trace]):
+            self.fail("call %d: debugger traces %r, expected %r" % (call, traced, trace))
         opened = self.shell.get(call, [])
-        wanted = [] if url is None else [(True, url)]
+        urls = [] if url is None else url if isinstance(url, list) else [url]
+        wanted = [(True, u) for u in urls]
         if opened != wanted:
             self.fail("call %d: shell requests %r, expected %r" % (call, opened, wanted))
         shown = self.messages.get(call, [])
@@ -418,9 +430,10 @@ class Host:
 def every_allocation_failing(box, searches, text):
     """Makes every allocation that one call makes fail in turn (the host's
     --fail-alloc), for each search of `searches`, each as (name, host
-    options, the URL it opens, the message it shows): the call returns 0 and
-    opens and shows nothing, and afterwards the plug-in holds no more than
-    before it. The call before it in the same process finds the settings
+    options, the URL it opens, the message it shows): the call returns 0,
+    opens and shows nothing, leaves the export's guard's trace of the
+    std::bad_alloc for a debugger, and afterwards the plug-in holds no more
+    than before it. The call before it in the same process finds the settings
     file held open, so that the C++ run-time has already thrown once: what
     its first exception sets up stays for the thread's or the module's life
     (the thread's exception state; on the 32-bit build also the unwinder's
@@ -434,13 +447,20 @@ def every_allocation_failing(box, searches, text):
 
     def check(_, args, first, k, per_call):
         run = box.two_calls_held_first(text, "--fail-alloc", str(first + k), "--memory", *args)
-        run.expect_call(2, None)
+        export = args[args.index("--filter") + 1] if "--filter" in args else "Kestrova"
+        run.expect_call(2, None, trace=guard_trace(export, "std::bad_alloc", "std::bad_alloc"))
         held = run.memory[2]["plugin-live"] - run.memory[1]["plugin-live"]
         if held:
             run.fail("the call whose allocation %d of %d failed left %d bytes held"
                      % (k, per_call, held))
 
     check_rows(rows, check)
+
+
+def guard_trace(export, kind, what):
+    """The text an export's guard leaves for a debugger when an exception of
+    the type `kind` with the message `what` stopped it."""
+    return "Kestrova: %s stopped by %s: %s" % (export, kind, what)
 
 
 def check_rows(rows, check):

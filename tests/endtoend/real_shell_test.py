@@ -4,7 +4,8 @@ stand-in browser (tools/standin-browser), registered for https in the test
 prefix, logs the command line the shell started it with. Wine 8.0's shell
 ends the process for a URL of 997 UTF-16 units or more, so this case shows
 that the plug-in's limit under Wine keeps the editor alive, and that a URL at
-that limit still reaches the browser whole; and what the user is told when
+that limit still reaches the browser whole; that a group of sites starts
+one browser per site, in the order listed; and what the user is told when
 no program is registered for the URL's scheme. The 64-bit build only: the
 shell is Wine's.
 
@@ -99,15 +100,22 @@ def logged_lines(path, count):
         time.sleep(0.1)
 
 
-@case
-def real_shell_opens_searches(sandbox):
+def browser_box(sandbox, settings_bytes, **environment):
+    """A sandbox of the 64-bit plug-in with the settings `settings_bytes` and
+    the stand-in browser registered, logging with `environment` added:
+    the box, the browser's log and what puts the former registration back."""
     box = sandbox()
     if box.target.name != "win64":
         raise Failure("the shell is Wine's: this case runs the 64-bit plug-in only")
-    box.write_settings(settings(suffix=b"", encode=b"UTF8"))
+    box.write_settings(settings_bytes)
     log = os.path.join(box.root, "browser.log")
-    os.environ["KESTROVA_BROWSER_LOG"] = windows_path(log)
-    restore = install_browser(box.launcher, box.built_host, box.root)
+    os.environ.update(KESTROVA_BROWSER_LOG=windows_path(log), **environment)
+    return box, log, install_browser(box.launcher, box.built_host, box.root)
+
+
+@case
+def real_shell_opens_searches(sandbox):
+    box, log, restore = browser_box(sandbox, settings(suffix=b"", encode=b"UTF8"))
     try:
         # One host process, two searches: the long selection (cut to the
         # longest URL the plug-in opens under Wine), then a short one.
@@ -125,6 +133,34 @@ def real_shell_opens_searches(sandbox):
             run.fail("the stand-in browser logged %r (waiting at most %d s for %d lines),\n"
                      "expected %r" % (abridged(logged), HANG_GUARD, len(expected),
                                       abridged(expected)))
+    finally:
+        restore()
+
+
+@case
+def real_shell_opens_a_group(sandbox):
+    # A group of three sites: three browsers, created in the order listed
+    # (each logs when its process was created, as they may log in any
+    # order), each with its site's own search.
+    box, log, restore = browser_box(sandbox, b"\r\n".join([
+        b"[one]", b"Prefix=https://one.test/?q=", b"Encode=UTF8",
+        b"[two]", b"Prefix=https://two.test/?q=", b"Suffix=&2", b"Encode=SJIS",
+        b"[three]", b"Prefix=https://three.test/?q=", b"Encode=EUC",
+        b"[dict]", b"Sites=two, three, one", b""]), KESTROVA_BROWSER_STAMP="1")
+    try:
+        run = box.run("--real-shell", *harness.param("dict"), "--text", "駅")
+        expected = [b'"%s" "%s"' % (BROWSER.encode(), url) for url in (
+            b"https://two.test/?q=%89w&2", b"https://three.test/?q=%B1%D8",
+            b"https://one.test/?q=%E9%A7%85")]
+        if run.results != {1: 0} or run.shell or run.messages:
+            run.fail("expected one call that returns 0, with no shell line and no message")
+        stamped = sorted(line.split(b" ", 1) for line in logged_lines(log, len(expected)))
+        logged = [line for _, line in stamped]
+        if logged != expected or len({created for created, _ in stamped}) != len(stamped):
+            run.fail("the stand-in browser logged, by the time each was created, %r (waiting at "
+                     "most %d s for %d lines),\nexpected %r"
+                     % (abridged(b" ".join(pair) for pair in stamped), HANG_GUARD,
+                        len(expected), abridged(expected)))
     finally:
         restore()
 

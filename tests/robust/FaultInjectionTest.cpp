@@ -90,6 +90,20 @@ const TScenario Scenarios[] = {
                      "\x83\x67\r\nEncode=EUC\r\n",
      MixedText, true, "", false, true},
     {"menu without engines", TScenario::File, SETTINGS("JIS"), MixedText, false, "", false, true},
+    // A group checks every site it lists before it opens one; of these
+    // sites, one opens and one is turned off.
+    {"group", TScenario::File,
+     SETTINGS("JIS") "[off]\r\nPrefix=\r\n[site]\r\nPrefix=https://site.example/find?q=\r\n"
+                     "Encode=EUC\r\n[group]\r\nSites=off, site, OFF\r\n",
+     MixedText, true, "group"},
+    {"group with a name that is no site", TScenario::File,
+     SETTINGS("JIS") "[site]\r\nPrefix=https://site.example/find?q=\r\n"
+                     "[group]\r\nSites=site, draft\r\n",
+     MixedText, false, "group", true},
+    {"menu, a group", TScenario::File,
+     SETTINGS("JIS") "[group]\r\nTitle=\x8E\xAB\x8F\x91\r\nSites=site\r\n"
+                     "[site]\r\nPrefix=https://site.example/find?q=\r\nEncode=UTF8\r\n",
+     MixedText, true, "", false, true},
 };
 
 // A platform whose FailAt-th call throws, as a failing system call would
@@ -306,10 +320,9 @@ TEST(FaultInjection, EachConversionFailsCleanlyWhenItsStoreCannotBeHad)
     Conversion.Convert(Dest); // warm-up
     faults::Arm(0);
     Conversion.Convert(Dest);
-    faults::Disarm();
-    // The stores come from calloc; the seam must see them, or their failure
-    // would go untested.
-    EXPECT_GE(faults::CallocCalls(), 1u) << Conversion.Name << ": calloc not seen by the seam";
+    // The seam must see the store's allocation, or its failure would go
+    // untested.
+    EXPECT_GE(faults::Disarm(), 1u) << Conversion.Name << ": no allocation seen by the seam";
 
     for (std::size_t k = 1;; ++k) {
       Dest = "untouched";

@@ -30,6 +30,7 @@ public:
   mutable std::vector<std::string> OpenedUrls;
   mutable std::vector<std::intptr_t> OpenOwners; // the window each URL was opened for
   TShellResult ShellAnswer;                      // what the shell answers every request
+  std::size_t ShellAnswerFrom = 1; // the first request (from 1) it answers so; before, it opens
   // The messages shown, each with the window that owns it.
   struct TMessage {
     std::intptr_t Owner;
@@ -90,7 +91,7 @@ public:
     Calls.push_back("OpenUrl");
     OpenedUrls.push_back(Url);
     OpenOwners.push_back(Owner);
-    return ShellAnswer;
+    return OpenedUrls.size() < ShellAnswerFrom ? TShellResult{} : ShellAnswer;
   }
   bool RunsUnderWine() const override
   {

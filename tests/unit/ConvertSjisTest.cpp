@@ -9,6 +9,7 @@
 
 #include "HexBytes.h"
 #include "text/ScratchStore.h"
+#include "text/SjisCharWalk.h"
 #include "text/SjisConversions.h"
 
 using namespace kestrova;
@@ -152,8 +153,8 @@ TEST(ConvertSjis, AWriterFailurePassesThroughWithWhatWasWritten)
 
 // ---------------------------------------------------------------------------
 // The bounds the store is sized for, checked call by call on the real
-// writers. Going through a writer of its own, ConvertSjis takes its generic
-// path, whose output must equal the inlined one.
+// writers. The walk through the checking writer must give what the
+// conversion gives.
 
 struct TBoundsCheck {
   TSjisCharWriter Writer;
@@ -200,10 +201,10 @@ TEST(ConvertSjis, WritersKeepToTheStoreBounds)
     for (const char* Input : Inputs) {
       TBoundsCheck Check{W.Writer, W.PerInputByte, W.Closing, 0};
       Bounds = &Check;
-      std::string Generic, Inlined;
-      ConvertSjis(FromHex(Input), ReadSjisChar, BoundsCheckingWriter, Generic);
-      W.Convert(FromHex(Input), Inlined);
-      EXPECT_EQ(ToHex(Generic), ToHex(Inlined)) << W.Name << " " << Input;
+      std::string Checked, Converted;
+      ConvertSjis(FromHex(Input), ReadSjisChar, BoundsCheckingWriter, Checked);
+      W.Convert(FromHex(Input), Converted);
+      EXPECT_EQ(ToHex(Checked), ToHex(Converted)) << W.Name << " " << Input;
       EXPECT_LE(Check.Written, 4 * FromHex(Input).size() + 4) << W.Name << " " << Input;
     }
   Bounds = nullptr;

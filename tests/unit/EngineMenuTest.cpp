@@ -213,6 +213,52 @@ TEST(EngineMenu, ChoosingAnItemDoesWhatItSays)
   }
 }
 
+TEST(EngineMenu, AGroupIsAnItemWithItsCountOfSites)
+{
+  // Groups sit in file order among the sites, under their titles (else
+  // their names), with the count of the sites they list, each once; a group
+  // at fault is listed too, so that choosing it says what is wrong.
+  const std::string File = "[General]\nPrefix=G:\n"
+                           "[a]\nPrefix=A:\nTitle=Site A\n"
+                           "[dict]\nTitle=辞書\nSites=a, b, A\n"
+                           "[b]\nPrefix=B:\nEncode=SJIS\n"
+                           "[one]\nTitle=\nPrefix=X:\nSites=b\n"
+                           "[bad]\nSites=a, wiki\n";
+  const auto Shown = [](bool Japanese) {
+    const char* Sites = Japanese ? " サイト)" : " sites)";
+    return TItems{{pkGrayed, Japanese ? "\"駅\" を検索" : "Search for \"駅\""},
+                  {pkSeparator, ""},
+                  {pkString, "&1 Site A"},
+                  {pkString, std::string("&2 辞書 (2") + Sites},
+                  {pkString, "&3 b"},
+                  {pkString, Japanese ? "&4 one (1 サイト)" : "&4 one (1 site)"},
+                  {pkString, std::string("&5 bad (2") + Sites},
+                  {pkSeparator, ""},
+                  {pkString, Japanese ? "サイトの追加と編集..." : "Add or edit sites..."}};
+  };
+  const struct {
+    bool Japanese;
+    std::size_t Choice;
+    std::vector<std::string> Urls;
+    std::size_t Messages;
+  } Cases[] = {
+      {true, 3, {"A:%E9%A7%85", "B:%89w"}, 0},
+      {false, 5, {"B:%89w"}, 0},
+      {false, 6, {}, 1},
+  };
+  for (const auto& c : Cases) {
+    TRecordingPlatform Platform;
+    Platform.Japanese = c.Japanese;
+    Platform.AddSettings(File);
+    Platform.MenuChoice = c.Choice;
+    MenuCommand(Platform, u"駅", 0x77);
+    EXPECT_EQ(Platform.Menus, (std::vector<TRecordingPlatform::TMenu>{{0x77, Shown(c.Japanese)}}))
+        << c.Choice;
+    EXPECT_EQ(Platform.OpenedUrls, c.Urls) << c.Choice;
+    EXPECT_EQ(Platform.Messages.size(), c.Messages) << c.Choice;
+  }
+}
+
 TEST(EngineMenu, NoSitesAMenuAllTheSame)
 {
   // A file with [General] only: the menu says there is no site and offers

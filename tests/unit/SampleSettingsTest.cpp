@@ -124,3 +124,28 @@ TEST(SampleSettings, TheBuiltInSettingsAreTheShippedFileInUtf8WithAByteOrderMark
   ASSERT_EQ(BuiltIn.substr(0, 3), "\xEF\xBB\xBF");
   EXPECT_EQ(BuiltIn.substr(3), TSystemPlatform().DecodeAnsiToUtf8(ReadSample()));
 }
+
+TEST(SampleSettings, TheCommentedGroupWorksOnceItsSemicolonsAreRemoved)
+{
+  // The example group is commented out: the shipped sample has no group
+  // (the menu test above lists its seven sites alone). Its lines, from
+  // ";[dict]" on, without their ";", make a group of three of the sites.
+  const std::string Sample = ReadSample();
+  const std::size_t Start = Sample.find(";[dict]\r\n");
+  ASSERT_NE(Start, Sample.npos);
+  std::string Group;
+  for (const std::string& Line : SplitCrlfLines(Sample.substr(Start)))
+    Group += Line.substr(1) + "\r\n";
+  TRecordingPlatform Platform;
+  Platform.AddSettings(Sample + Group);
+  // The query and a separator, the seven sites, then the group.
+  Platform.MenuChoice = 9;
+  MenuCommand(Platform, u"東京 駅", 0);
+  ASSERT_EQ(Platform.Menus.size(), 1u);
+  ASSERT_GT(Platform.Menus[0].Items.size(), 9u);
+  EXPECT_EQ(Platform.Menus[0].Items[9].Text, "&8 辞書 (3 サイト)");
+  EXPECT_EQ(Platform.OpenedUrls,
+            (std::vector<std::string>{Search(Sample, "weblio"), Search(Sample, "wikipedia"),
+                                      Search(Sample, "google-en")}));
+  EXPECT_TRUE(Platform.Messages.empty());
+}

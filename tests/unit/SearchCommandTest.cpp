@@ -361,3 +361,142 @@ TEST(SearchCommand, AnEncodingThatIsNotSentOpensNothingAndNamesTheFourThatAre)
                 {0x42, "The Encode \"GBK\" of section [General] names an encoding that cannot be "
                        "sent, so use UTF-8, Shift_JIS, EUC-JP or ISO-2022-JP."}}));
 }
+
+TEST(SearchCommand, AGroupOpensEachSiteAsNamingItAloneDoes)
+{
+  // Each site's own encoding, Suffix and limit: a selection long enough to
+  // be cut is cut for each site as its own search cuts it.
+  const std::string File = "[General]\nPrefix=G:\n"
+                           "[sjis]\nPrefix=S:\nSuffix=:s\nEncode=SJIS\n"
+                           "[jis]\nPrefix=J:\nEncode=JIS\n"
+                           "[long]\nPrefix=" +
+                           std::string(900, 'L') +
+                           ":\n"
+                           "[off]\nPrefix=\n"
+                           "[dict]\nSites=sjis, off, jis, long, general\n";
+  const std::u16string Text = u"東京 " + std::u16string(3000, u'駅');
+  for (const bool Wine : {false, true}) {
+    std::vector<std::string> Alone;
+    for (const char* Engine : {"sjis", "jis", "long", "General"}) {
+      TRecordingPlatform Platform;
+      Platform.Wine = Wine;
+      Platform.AddSettings(File);
+      SearchCommand(Platform, Text.c_str(), Engine, 0);
+      ASSERT_EQ(Platform.OpenedUrls.size(), 1u) << Engine;
+      Alone.push_back(Platform.OpenedUrls[0]);
+    }
+    TRecordingPlatform Platform;
+    Platform.Wine = Wine;
+    Platform.AddSettings(File);
+    SearchCommand(Platform, Text.c_str(), "DICT", 0);
+    EXPECT_EQ(Platform.OpenedUrls, Alone) << Wine;
+    EXPECT_TRUE(Platform.Messages.empty()) << Wine;
+  }
+}
+
+TEST(SearchCommand, AGroupAtFaultOpensNothingAndSaysWhereAndWhy)
+{
+  const std::string Sites = "[a]\nPrefix=A:\n[b]\nPrefix=B:\n[draft]\nSuffix=:d\n"
+                            "[inner]\nSites=a\n";
+  std::string Eleven = "Sites=a";
+  for (int i = 0; i < 10; ++i) {
+    Eleven += ",s" + std::to_string(i);
+  }
+  std::string Many;
+  for (int i = 0; i < 10; ++i)
+    Many += "[s" + std::to_string(i) + "]\nPrefix=p\n";
+  const struct {
+    const char* Group;
+    bool Japanese;
+    std::string Message;
+  } Cases[] = {
+      {"Sites=", true,
+       "設定ファイル \"/host/Kestrova.ini\" のグループ [Dict] の Sites "
+       "に、サイトの名前がありません。"},
+      {"Sites= , ", false,
+       "The group [Dict] in the settings file \"/host/Kestrova.ini\" lists no site in its Sites."},
+      {"Sites=a, b, wiki", true,
+       "設定ファイル \"/host/Kestrova.ini\" のグループ [Dict] にある \"wiki\" は、Prefix のある"
+       "セクションではありません。"},
+      {"Sites=a, draft", false,
+       "The group [Dict] in the settings file \"/host/Kestrova.ini\" lists \"draft\", which is no "
+       "section with a Prefix."},
+      {"Sites=a, inner", false,
+       "The group [Dict] in the settings file \"/host/Kestrova.ini\" lists \"inner\", which is "
+       "itself a group, so list its sites instead."},
+      {Eleven.c_str(), true,
+       "設定ファイル \"/host/Kestrova.ini\" のグループ [Dict] には 10 を超えるサイトがあり、11 "
+       "番目が \"s9\" です。"},
+  };
+  for (const auto& c : Cases) {
+    TRecordingPlatform Platform;
+    Platform.Japanese = c.Japanese;
+    Platform.AddSettings(Sites + Many + "[dict]\n" + c.Group + "\n");
+    SearchCommand(Platform, u"駅", "Dict", 0x42);
+    EXPECT_TRUE(Platform.OpenedUrls.empty()) << c.Group;
+    EXPECT_EQ(Platform.Messages, (std::vector<TRecordingPlatform::TMessage>{{0x42, c.Message}}))
+        << c.Group;
+    // The group is checked before the text is read.
+    EXPECT_EQ(std::count(Platform.Calls.begin(), Platform.Calls.end(), "WideToAnsi"), 0) << c.Group;
+  }
+}
+
+TEST(SearchCommand, AGroupIsCheckedWholeAndStopsAtTheFirstSiteTheShellRefuses)
+{
+  const std::string File = "[a]\nPrefix=https://a.test/?q=\n"
+                           "[b]\nPrefix=https://b.test/?q=\nEncode=SJIS\n"
+                           "[c]\nPrefix=https://c.test/?q=\n"
+                           "[korean]\nPrefix=https://k.test/?q=\nEncode=EUC-KR\n"
+                           "[long]\nPrefix=https://l.test/?q=" +
+                           std::string(2100, 'L') +
+                           "\n"
+                           "[dict]\nSites=a, b, c\n"
+                           "[badcode]\nSites=a, b, korean\n"
+                           "[toolong]\nSites=a, long\n";
+  const struct {
+    const char* Group;
+    std::size_t RefusedFrom; // the shell's first refusal, from 1; 0: none
+    std::vector<std::string> Urls;
+    const char* Message; // null: none
+  } Cases[] = {
+      {"dict",
+       0,
+       {"https://a.test/?q=%E9%A7%85", "https://b.test/?q=%89w", "https://c.test/?q=%E9%A7%85"},
+       nullptr},
+      // Searches already opened stay open; the rest are not asked for.
+      {"dict",
+       2,
+       {"https://a.test/?q=%E9%A7%85", "https://b.test/?q=%89w"},
+       "サイト https://b.test を開けません: No association"},
+      {"dict",
+       1,
+       {"https://a.test/?q=%E9%A7%85"},
+       "サイト https://a.test を開けません: No association"},
+      // A site that cannot be searched as meant stops the group before
+      // anything is opened.
+      {"badcode",
+       0,
+       {},
+       "[korean] セクションの Encode \"EUC-KR\" は送れないエンコーディングなので、UTF-8、"
+       "Shift_JIS、EUC-JP、ISO-2022-JP のどれかにしてください。"},
+      {"toolong",
+       0,
+       {},
+       "[long] セクションの Prefix と Suffix は合わせて 2118 文字あり、シェルが開ける 2083 "
+       "文字を超えるので、短くしてください。"},
+  };
+  for (const auto& c : Cases) {
+    TRecordingPlatform Platform;
+    Platform.AddSettings(File);
+    if (c.RefusedFrom) {
+      Platform.ShellAnswer = {false, "No association"};
+      Platform.ShellAnswerFrom = c.RefusedFrom;
+    }
+    SearchCommand(Platform, u"駅", c.Group, 0x42);
+    EXPECT_EQ(Platform.OpenedUrls, c.Urls) << c.Group << c.RefusedFrom;
+    std::vector<TRecordingPlatform::TMessage> Messages;
+    if (c.Message)
+      Messages.push_back({0x42, c.Message});
+    EXPECT_EQ(Platform.Messages, Messages) << c.Group << c.RefusedFrom;
+  }
+}

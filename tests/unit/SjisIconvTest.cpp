@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "text/cp932-twins/Cp932Twins.h"
 #include "HexBytes.h"
+#include "cp932-twins/Cp932Twins.h"
 #include "text/SjisConversions.h"
 
 using namespace kestrova;
@@ -56,7 +56,7 @@ TEST(SjisToJis, EveryJisX0208CharacterDecodesWithIconv)
 }
 
 // The table compiled into the writers, re-derived from iconv's CP932. When
-// this fails, scripts/gen-sjis-twins rebuilds the table.
+// this fails, tools/cp932-twins/generate-table rebuilds the table.
 TEST(SjisTwinTable, MatchesCodePage932)
 {
   const std::vector<std::uint16_t> Compiled = {

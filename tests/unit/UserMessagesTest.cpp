@@ -11,6 +11,21 @@
 using namespace kestrova;
 using kestrova::test::TRecordingPlatform;
 
+namespace {
+
+// The slots of a message about the group Section of the file D:\a and its
+// name Member.
+TMessageSlots GroupSlots(std::string_view Section, std::string_view Member)
+{
+  TMessageSlots Slots;
+  Slots.File = "D:\\a";
+  Slots.Section = Section;
+  Slots.Member = Member;
+  return Slots;
+}
+
+} // namespace
+
 TEST(UserMessages, OneSentenceEachWithItsSlotsFilledIn)
 {
   const struct {
@@ -63,6 +78,20 @@ TEST(UserMessages, OneSentenceEachWithItsSlotsFilledIn)
        true,
        {"D:\\a\x1F", "", "x\r\ny"},
        "設定ファイル \"D:\\a\uFFFD\" を読めません: x\uFFFD\uFFFDy"},
+      // A group's messages name the group and the name at fault.
+      {umGroupMissingSite, false, GroupSlots("辞書", "wi\nki"),
+       "The group [辞書] in the settings file \"D:\\a\" lists \"wi\uFFFDki\", which is no section "
+       "with a Prefix."},
+      {umGroupInGroup, true, GroupSlots("g", "inner"),
+       "設定ファイル \"D:\\a\" のグループ [g] にある \"inner\" はグループなので、そのサイトの名前を"
+       "代わりに書いてください。"},
+      {umGroupTooLarge, false, GroupSlots("g", "k"),
+       "The group [g] in the settings file \"D:\\a\" lists more than 10 sites, the 11th being "
+       "\"k\"."},
+      {umEmptyGroup,
+       true,
+       {"D:\\a", "g"},
+       "設定ファイル \"D:\\a\" のグループ [g] の Sites に、サイトの名前がありません。"},
       // A slot's text is never read as a slot.
       {umMissingEngine,
        false,

@@ -72,6 +72,8 @@ void PatchImports(const TImage& Image, const TOptions& Options)
       Fail("the plug-in imports none of SHELL32!ShellExecuteA, SHELL32!ShellExecuteW and "
            "SHELL32!ShellExecuteExW; not calling it");
   }
+  // What the plug-in leaves for a debugger is printed, where a test sees it.
+  Patch(Image, "KERNEL32.dll", "OutputDebugStringW", &RecordDebugString, nullptr);
   // A message box is never shown: it would wait for a user.
   Patch(Image, "USER32.dll", "MessageBoxW", &RecordMessageBox, "not calling it");
   // Nor is a popup menu, whose owner, the editor's window, is none of Wine's.

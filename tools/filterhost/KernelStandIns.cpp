@@ -1,7 +1,8 @@
 // The stand-ins for the system's own functions: the user's interface
 // language, reads that come back short, a system whose texts are German
 // only, a code page the system lacks, processes recorded instead of
-// started, and files that cannot be made or written.
+// started, files that cannot be made or written, and the text for a
+// debugger.
 #include "StandIns.h"
 
 #include <cstdio>
@@ -82,6 +83,11 @@ BOOL WINAPI ReadShort(HANDLE File, LPVOID Buffer, DWORD Wanted, LPDWORD Read,
   if (CurrentCall == ShortRead.Call)
     Wanted /= 2;
   return ShortRead.Real(File, Buffer, Wanted, Read, Overlapped);
+}
+
+void WINAPI RecordDebugString(LPCWSTR Text)
+{
+  Emit("debug " + std::to_string(CurrentCall) + " text=" + (Text ? ToWtf8(Text) : std::string()));
 }
 
 BOOL WINAPI RecordCreateProcess(LPCWSTR Application, LPWSTR CommandLine,

@@ -160,6 +160,10 @@ extern TShortRead ShortRead;
 BOOL WINAPI ReadShort(HANDLE File, LPVOID Buffer, DWORD Wanted, LPDWORD Read,
                       LPOVERLAPPED Overlapped);
 
+// Stands in for the plug-in's OutputDebugStringW: the text is printed as a
+// debug line (Wine's own would pass it to a debugger, which no test has).
+void WINAPI RecordDebugString(LPCWSTR Text);
+
 // Stands in for the plug-in's CreateProcessW, always, so that nothing is
 // started: prints the process line and answers as Windows does when the
 // process has started, with handles of its own (events) that the plug-in

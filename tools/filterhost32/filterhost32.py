@@ -304,6 +304,7 @@ class Host:
         self.text_room = None
         self.process.shell_execute = self.record_shell_execute
         self.process.message_box = self.record_message_box
+        self.process.debug_string = self.record_debug_string
         self.process.popup_menu = self.record_popup_menu
         self.process.ui_language = options.ui_language
         self.process.fail_shell = options.fail_shell
@@ -502,6 +503,10 @@ class Host:
         emit(("message %d owner=%s flags=%08X caption=%s text="
               % (self.call_index, hex_bytes(struct.pack("<I", owner)), flags,
                  text_of(caption))).encode() + (text or "").encode("utf-8", "surrogatepass"))
+
+    def record_debug_string(self, text):
+        """What the plug-in left for a debugger (OutputDebugStringW)."""
+        emit(("debug %d text=" % self.call_index).encode() + text.encode("utf-8", "surrogatepass"))
 
     def record_popup_menu(self, owner, flags, x, y, exclude, items, chosen):
         """A popup menu, recorded instead of shown, with the rectangle it

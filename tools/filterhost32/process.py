@@ -48,6 +48,8 @@ class Process:
         # TrackPopupMenuEx's (owner, flags, x, y, items as (id, flags, text),
         # the id chosen), set by the host.
         self.message_box = lambda *args: None
+        # OutputDebugStringW's stand-in (the text), set by the host.
+        self.debug_string = lambda text: None
         self.popup_menu = lambda *args: None
         # The item a popup menu's user chooses by its id (None: none), the
         # caret's rectangle in the edit window (None: no caret) and the mouse

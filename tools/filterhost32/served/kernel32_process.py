@@ -29,6 +29,15 @@ def output_debug_string(p, text):
     sys.stderr.write("filterhost: debug string: %s\n" % message.rstrip("\r\n"))
 
 
+@serve(KERNEL32, "OutputDebugStringW", 1)
+def output_debug_string_w(p, text):
+    # No debugger listens; the host prints the text as a debug line, which a
+    # test reads. The plug-in always passes a text.
+    if not text:
+        raise Stop("OutputDebugStringW of a null pointer")
+    p.debug_string(p.machine.read_wide_string(text))
+
+
 @serve(KERNEL32, "GetSystemTimeAsFileTime", 1)
 def get_system_time_as_file_time(p, out):
     ticks = int(time.time() * 10000000) + 116444736000000000
