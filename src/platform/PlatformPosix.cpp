@@ -341,13 +341,13 @@ void TraceToDebugger(const char16_t* Text) noexcept
   constexpr std::size_t MaxUnits = 1024;
   unsigned char Line[MaxUnits * 3 + 1];
   unsigned char* Out = Line;
-  for (std::size_t i = 0; i < MaxUnits && Text[i] != 0; ++i) {
-    char32_t Point = Text[i];
+  for (std::size_t Index = 0; Index < MaxUnits && Text[Index] != 0; ++Index) {
+    char32_t Point = Text[Index];
     if (Point - 0xD800 < 0x800) {
-      const char32_t Low = Text[i + 1];
-      if (Point < 0xDC00 && Low - 0xDC00 < 0x400 && i + 1 < MaxUnits) {
+      const char32_t Low = Text[Index + 1];
+      if (Point < 0xDC00 && Low - 0xDC00 < 0x400 && Index + 1 < MaxUnits) {
         Point = 0x10000 + ((Point - 0xD800) << 10) + (Low - 0xDC00);
-        ++i;
+        ++Index;
       } else {
         Point = 0xFFFD;
       }
@@ -359,8 +359,8 @@ void TraceToDebugger(const char16_t* Text) noexcept
     const int Continuations = Point < 0x800 ? 1 : Point < 0x10000 ? 2 : 3;
     constexpr unsigned char Leads[] = {0, 0xC0, 0xE0, 0xF0};
     *Out++ = static_cast<unsigned char>(Leads[Continuations] | Point >> (6 * Continuations));
-    for (int k = Continuations - 1; k >= 0; --k)
-      *Out++ = static_cast<unsigned char>(0x80 | (Point >> (6 * k) & 0x3F));
+    for (int Shift = Continuations - 1; Shift >= 0; --Shift)
+      *Out++ = static_cast<unsigned char>(0x80 | (Point >> (6 * Shift) & 0x3F));
   }
   *Out++ = '\n';
   WriteToStandardError(reinterpret_cast<const char*>(Line), static_cast<std::size_t>(Out - Line));

@@ -30,8 +30,8 @@ public:
   // ASCII, or any bytes that are not read as UTF-8 (a type's name).
   void Bytes(std::string_view Text) noexcept
   {
-    for (const char c : Text)
-      Unit(static_cast<unsigned char>(c));
+    for (const char Char : Text)
+      Unit(static_cast<unsigned char>(Char));
   }
 
   void Utf8(std::string_view Text) noexcept
@@ -45,8 +45,8 @@ public:
         continue;
       }
       char32_t Point = Length == 1 ? Lead : Lead & (0x7F >> Length);
-      for (std::size_t i = 1; i < Length; ++i)
-        Point = Point << 6 | (static_cast<unsigned char>(Text[i]) & 0x3F);
+      for (std::size_t Index = 1; Index < Length; ++Index)
+        Point = Point << 6 | (static_cast<unsigned char>(Text[Index]) & 0x3F);
       if (Point >= 0x10000) {
         if (End - Pos < 2) {
           End = Pos; // a pair that does not fit whole is left out, and so is the rest
@@ -115,10 +115,10 @@ void WriteTypeName(TTraceWriter& Writer, std::string_view Name) noexcept
     Writer.Bytes(Name);
     return;
   }
-  for (std::size_t i = 0; i < Count; ++i) {
-    if (i > 0)
+  for (std::size_t Index = 0; Index < Count; ++Index) {
+    if (Index > 0)
       Writer.Bytes("::");
-    Writer.Bytes(Parts[i]);
+    Writer.Bytes(Parts[Index]);
   }
 }
 

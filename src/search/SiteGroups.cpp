@@ -34,8 +34,8 @@ std::vector<std::string_view> GroupMembers(const TMemIniFile& Settings, std::str
     const std::size_t Comma = Rest.find(',');
     const std::string_view Member = StripBlanks(Rest.substr(0, Comma));
     bool Listed = Member.empty();
-    for (std::size_t i = 0; !Listed && i < Members.size(); ++i)
-      Listed = Settings.NamesMatch(Members[i], Member);
+    for (std::size_t Index = 0; !Listed && Index < Members.size(); ++Index)
+      Listed = Settings.NamesMatch(Members[Index], Member);
     if (!Listed)
       Members.push_back(Member);
     if (Comma == Rest.npos)
@@ -68,10 +68,10 @@ TSiteGroup ReadSiteGroup(const TMemIniFile& Settings, std::string_view Name)
     return Group;
   }
   Group.Sites.reserve(std::min(Members.size(), MaxGroupSites));
-  for (std::size_t i = 0; i < Members.size(); ++i) {
-    const std::string_view Member = Members[i];
+  for (std::size_t Index = 0; Index < Members.size(); ++Index) {
+    const std::string_view Member = Members[Index];
     std::optional<TEngineSettings> Site;
-    if (i >= MaxGroupSites)
+    if (Index >= MaxGroupSites)
       Group.Fault = gfTooLarge;
     else if (IsSiteGroup(Settings, Member))
       Group.Fault = gfGroup;
