@@ -59,6 +59,7 @@ ERROR_PATH_NOT_FOUND = 3
 ERROR_ACCESS_DENIED = 5
 ERROR_SHARING_VIOLATION = 32
 ERROR_HANDLE_EOF = 38
+ERROR_INVALID_PARAMETER = 87
 ERROR_DISK_FULL = 112
 ERROR_NO_ASSOCIATION = 1155
 # The system's texts of a system that has them in German only (the hosts'
@@ -91,6 +92,8 @@ TARGETS = {
     "win64": Target("win64", record_size=40, install_host=shutil.copy, url_limit=960,
                     reasons={ERROR_SHARING_VIOLATION: ("共有違反です。", "Sharing violation."),
                              ERROR_HANDLE_EOF: ("ファイルの終端です。", "End of file."),
+                             ERROR_INVALID_PARAMETER: ("パラメーターは正しくありません。",
+                                                       "Invalid parameter."),
                              ERROR_FILE_NOT_FOUND: ("ファイルが見つかりません。", "File not found."),
                              ERROR_PATH_NOT_FOUND: ("パスが見つかりません。", "Path not found."),
                              ERROR_ACCESS_DENIED: ("アクセスが拒否されました。", "Access denied."),
@@ -112,6 +115,8 @@ TARGETS = {
                                  "another process."),
                              ERROR_HANDLE_EOF: ("ファイルの終わりに到達しました。",
                                                 "Reached the end of the file."),
+                             ERROR_INVALID_PARAMETER: ("パラメーターが間違っています。",
+                                                       "The parameter is incorrect."),
                              ERROR_FILE_NOT_FOUND: ("指定されたファイルが見つかりません。",
                                                     "The system cannot find the file specified."),
                              ERROR_PATH_NOT_FOUND: ("指定されたパスが見つかりません。",

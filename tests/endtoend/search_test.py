@@ -234,14 +234,18 @@ def shell_refuses_on_a_system_with_texts_in_another_language(sandbox):
 def failing_conversion(sandbox):
     # A system without code page 932: the three kinds of Shift_JIS cannot
     # convert the text, and open nothing rather than a search without it
-    # (no message: what fails is the system). UTF-8 needs no code page.
+    # (no message: what fails is the system; the export's guard leaves the
+    # system's reason for a debugger). UTF-8 needs no code page.
     box = sandbox()
     rows = [(b"SJIS", None), (b"JIS", None), (b"EUC", None), (b"UTF8", b"%E6%9D%B1%E4%BA%AC")]
+    trace = ("Kestrova: Kestrova stopped by kestrova::EPlatformError: cannot convert the text to "
+             "code page 932: " + box.target.reasons[harness.ERROR_INVALID_PARAMETER][0])
 
     def check(encode, query):
         box.write_settings(settings(suffix=b"", encode=encode))
         box.run("--no-code-page", "932", "--text", "東京").expect_call(
-            1, None if query is None else TEST_PREFIX + query)
+            1, None if query is None else TEST_PREFIX + query,
+            trace=trace if query is None else None)
 
     check_rows(rows, check)
 
