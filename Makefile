@@ -44,15 +44,17 @@ demo: setup build
 # with the list of stages that failed: the builds, the demo, the unit tests
 # alone as `make unit` runs them, the sanitizer run, `make fuzz` and
 # `make bench` at a smoke size, the ThreadSanitizer run, and the main native
-# tests (unit, valgrind, the end-to-end tests of both plug-ins, the
-# real-window rows, the release). So every command the README names runs
-# here, and none can rot unseen.
-TEST_STAGES := build demo unit test-sanitize fuzz-smoke test-tsan bench-smoke test-native
+# tests (unit, valgrind, the end-to-end tests of both plug-ins, the release),
+# then the real-window rows (with the code of `make screenshots`, into the
+# build folder). So every command the README names runs here, and none can
+# rot unseen.
+TEST_STAGES := build demo unit test-sanitize fuzz-smoke test-tsan bench-smoke test-native \
+  test-realwindow
 test: setup
 	bash scripts/test-stages "$(MAKE)" $(TEST_STAGES)
 
 test-native: build
-	cd $(BUILD)/native && ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD)/native && ctest --output-on-failure -j $(JOBS) -LE realwindow
 
 # The real-window rows alone (they also run in test-native): the 64-bit
 # plug-in in the stand-in editor under Wine on a virtual display.
