@@ -3,25 +3,25 @@
 // byte, two bytes of settings length (little-endian), the settings file's
 // bytes, one byte of parameter length, the parameter buffer's bytes, then the
 // text as UTF-16LE. The mode byte: low three bits 0-4 a settings file, 5
-// none, 6 a directory, 7 a file that cannot be opened; bit 3 a null text;
+// none and 6 a directory (the built-in sites are read instead), 7 a file
+// that cannot be opened; bit 3 a null text;
 // bits 4-5 the buffer's size as the editor gives it: the bytes' count, half
 // of it, 0, or -1; bit 6 a null buffer; bit 7 the platform is Wine.
 //
 // The parameter, read from the buffer as the exported filter reads it (in a
 // heap block of exactly its bytes, so that a read past them is a finding),
 // selects the engine: empty or "General", [General] with its defaults; else
-// the named section alone. A search opens exactly Prefix + query + Suffix,
-// as the settings reader reads them from the same bytes, once, or nothing
-// when Prefix is empty; a settings file that cannot be read, or an engine
-// the file lacks, opens nothing and shows one message on one line, owned by
-// the window passed, and never reads the text; so does an Encode that is a
-// label of an encoding the plug-in does not send, and a Prefix and Suffix
-// that alone pass the limit (2,083 UTF-16 units, 960 under Wine). The URL
-// is never longer than the limit; Prefix and Suffix at it are opened alone. The query is letters,
-// digits and %XX only, and it is the search of the longest leading part of the tidied text that
-// fits (white space trimmed and collapsed, by a model of its own; whole characters; no space at its
-// end): the text's UTF-8 as iconv writes it for the UTF-8 kind, which never asks for the code page,
-// and otherwise its code-page bytes converted by the kind.
+// the named section alone (a group of sites opens at most ten). A search opens exactly Prefix +
+// query + Suffix, as the settings reader reads them from the same bytes, once, or nothing when
+// Prefix is empty; a settings file that cannot be read, or an engine the file lacks, opens nothing
+// and shows one message on one line, owned by the window passed, and never reads the text; so does
+// an Encode that is a label of an encoding the plug-in does not send, and a Prefix and Suffix that
+// alone pass the limit (2,083 UTF-16 units, 960 under Wine). The URL is never longer than the
+// limit; Prefix and Suffix at it are opened alone. The query is letters, digits and %XX only, and
+// it is the search of the longest leading part of the tidied text that fits (white space trimmed
+// and collapsed, by a model of its own; whole characters; no space at its end): the text's UTF-8 as
+// iconv writes it for the UTF-8 kind, which never asks for the code page, and otherwise its
+// code-page bytes converted by the kind.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -38,7 +38,9 @@
 #include "search/EngineSettings.h"
 #include "search/FilterParameter.h"
 #include "search/SearchCommand.h"
+#include "search/SiteGroups.h"
 #include "search/UserMessages.h"
+#include "settings/BuiltInSettings.h"
 #include "settings/MemIniFile.h"
 #include "settings/SettingsLocation.h"
 #include "settings/SettingsText.h"
@@ -206,7 +208,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   }
 
   const TSystemPlatform Posix;
-  const TMemIniFile Settings(Posix, DecodeSettingsFile(FileKind <= 4 ? File : std::string()));
+  // Without a settings file (none, or a folder in its place), the built-in
+  // sites are read as if they were one.
+  const bool HasFile = FileKind <= 4;
+  const TMemIniFile Settings(
+      Posix, DecodeSettingsFile(HasFile ? File : std::string(BuiltInSettingsText())));
   std::string Prefix, Suffix, Encode, Section = "General";
   if (NamesGeneral(std::string(Engine))) {
     Prefix = Settings.ReadString("General", "Prefix", DefaultPrefix);
@@ -214,10 +220,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     Encode = Settings.ReadString("General", "Encode", DefaultEncode);
   } else {
     const std::string Name = Settings.NameFromAnsi(Engine);
+    // A group opens each of its sites, or nothing and a message; its own
+    // model is in the tests of groups. Here: never more than it may open.
+    if (IsSiteGroup(Settings, Name)) {
+      FUZZ_CHECK(Platform.OpenedUrls.size() <= MaxGroupSites);
+      FUZZ_CHECK(Platform.Messages.size() <= 1);
+      return 0;
+    }
     const std::optional<std::string> Found = Settings.FindString(Name, "Prefix");
     if (!Found) {
       const std::string Shown = Posix.DecodeAnsiToUtf8(Engine);
-      ExpectOnlyMessage(umMissingEngine, {Path, Shown});
+      ExpectOnlyMessage(HasFile ? umMissingEngine : umMissingBuiltInEngine, {Path, Shown});
       return 0;
     }
     Prefix = *Found;
