@@ -67,7 +67,7 @@ std::string Recode(const std::string& Bytes, const char* From, const char* To);
 // UTF-16 loop. Throws std::runtime_error when a byte does not decode.
 std::u16string DecodeCp932(const std::string& Bytes);
 
-// Keeps glibc's modules for the POSIX stand-in's conversions (UTF-16 to
+// Keeps glibc's modules for the POSIX platform's conversions (UTF-16 to
 // code page 932, code page 932 to UTF-8) loaded while it lives, by holding a
 // descriptor of each open. The stand-in opens and closes a descriptor at
 // every call, and glibc unloads a module a few closes after its last

@@ -1,5 +1,5 @@
 // A platform for measuring the whole search command: the settings file lives
-// in memory, code-page conversions go to the POSIX stand-in (iconv, code page
+// in memory, code-page conversions go to the POSIX platform (iconv, code page
 // 932), and the URL is only measured, not opened (nor a message shown), so
 // that the command's own work is what the clock sees.
 #pragma once

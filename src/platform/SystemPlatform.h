@@ -47,7 +47,7 @@ public:
 void KeepModuleLoaded() noexcept;
 
 // Hands Text (NUL-terminated UTF-16) to the debugger, if one listens, or to a
-// debug viewer: OutputDebugStringW on Windows; the POSIX stand-in writes it
+// debug viewer: OutputDebugStringW on Windows; the POSIX platform writes it
 // to standard error in UTF-8. Never fails.
 void TraceToDebugger(const char16_t* Text) noexcept;
 
