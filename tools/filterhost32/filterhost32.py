@@ -20,6 +20,7 @@ if hasattr(sys.modules.get("_distutils_hack"), "remove_shim"):
     sys.modules["_distutils_hack"].remove_shim()
 
 import files  # noqa: E402  (light: --hold needs no emulator)
+from output import emit, fail, hex_bytes, text, text_of, wait_for_line, yes_no  # noqa: E402
 
 MAX_RECORDS = 16
 ENUM_NAME = "EnumHidemaruFilter"
@@ -28,43 +29,6 @@ RECORD_SIZE = 20
 SW_SHOWNORMAL = 1
 SHELL_FUNCTIONS = ("ShellExecuteExW", "ShellExecuteW", "ShellExecuteA")
 SEE_MASK_FLAG_NO_UI = 0x400
-
-
-def emit(line):
-    if isinstance(line, str):
-        line = line.encode("utf-8", "surrogateescape")
-    sys.stdout.buffer.write(line + b"\n")
-    sys.stdout.buffer.flush()
-
-
-def fail(message, code=3):
-    sys.stderr.write("filterhost: %s\n" % message)
-    sys.stderr.flush()
-    sys.exit(code)
-
-
-def hex_bytes(data):
-    return data.hex().upper()
-
-
-def text(data):
-    """Printable ASCII as it is, other bytes as \\xNN; None as null."""
-    if data is None:
-        return "null"
-    return "".join(chr(b) if 0x20 < b < 0x7F else "\\x%02X" % b for b in data)
-
-
-def text_of(wide):
-    """A wide string (Python text, or None) as text() shows its UTF-8."""
-    return text(None if wide is None else wide.encode("utf-8", "surrogatepass"))
-
-
-def yes_no(flag):
-    return "yes" if flag else "no"
-
-
-def wait_for_line():
-    sys.stdin.buffer.readline()
 
 
 USAGE = ("usage: filterhost [--table] [--text TEXT | --text-file FILE | --text-utf16 FILE | "
