@@ -44,10 +44,13 @@ LONG_SELECTION = "a" * (1200 - len(TEST_PREFIX))
 
 def run_wine(wine, *args):
     """Runs a Wine program of the prefix (such as reg) to its end; fails with
-    its exit status and what it wrote when it does not succeed."""
+    its exit status and what it wrote when it does not succeed. It starts as
+    the host does, with the address space's layout fixed: randomised, a Wine
+    process now and then exits before it runs ("failed to map the shared
+    user data", see harness.TARGETS)."""
     try:
-        done = subprocess.run([wine, *args], stdin=subprocess.DEVNULL, capture_output=True,
-                              timeout=HANG_GUARD)
+        done = subprocess.run([*harness.TARGETS["win64"].wrapper, wine, *args],
+                              stdin=subprocess.DEVNULL, capture_output=True, timeout=HANG_GUARD)
     except subprocess.TimeoutExpired:
         raise Failure("wine %s did not end within %d s" % (" ".join(args), HANG_GUARD))
     if done.returncode != 0:
