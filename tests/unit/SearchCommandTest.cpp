@@ -175,10 +175,9 @@ TEST(SearchCommand, TheUsersOwnSettingsFileIsTheWholeSettings)
     EXPECT_EQ(Platform.Messages.size(), c.User.Kind == TRecordingPlatform::TFile::Unreadable)
         << c.Name;
     EXPECT_EQ(Platform.OpenedUrls, c.Opened) << c.Name;
-    const bool MachineFileRead =
-        std::find(Platform.Calls.begin(), Platform.Calls.end(),
-                  "ReadWholeFile /host/Kestrova.ini") != Platform.Calls.end();
-    EXPECT_EQ(MachineFileRead, c.User.Kind == TRecordingPlatform::TFile::Directory) << c.Name;
+    EXPECT_EQ(Platform.CountCalls(test::caReadWholeFile, "/host/Kestrova.ini"),
+              c.User.Kind == TRecordingPlatform::TFile::Directory)
+        << c.Name;
   }
 }
 
@@ -396,7 +395,8 @@ TEST(SearchCommand, AGroupOpensEachSiteAsNamingItAloneDoes)
 
 TEST(SearchCommand, AGroupAtFaultOpensNothingAndSaysWhereAndWhy)
 {
-  const std::string Sites = "[a]\nPrefix=A:\n[b]\nPrefix=B:\n[draft]\nSuffix=:d\n"
+  // Site a reads the text through the code page, so that reading it shows.
+  const std::string Sites = "[a]\nPrefix=A:\nEncode=SJIS\n[b]\nPrefix=B:\n[draft]\nSuffix=:d\n"
                             "[inner]\nSites=a\n";
   std::string Eleven = "Sites=a";
   for (int i = 0; i < 10; ++i) {
@@ -437,7 +437,7 @@ TEST(SearchCommand, AGroupAtFaultOpensNothingAndSaysWhereAndWhy)
     EXPECT_EQ(Platform.Messages, (std::vector<TRecordingPlatform::TMessage>{{0x42, c.Message}}))
         << c.Group;
     // The group is checked before the text is read.
-    EXPECT_EQ(std::count(Platform.Calls.begin(), Platform.Calls.end(), "WideToAnsi"), 0) << c.Group;
+    EXPECT_EQ(Platform.CountCalls(test::caWideToShiftJis), 0u) << c.Group;
   }
 }
 
