@@ -10,11 +10,25 @@
 #include <initializer_list>
 #include <map>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "StandInPlatform.h"
+
+namespace kestrova {
+
+// A menu's item as a failing test shows it.
+inline void PrintTo(const TPopupItem& Item, std::ostream* Out)
+{
+  *Out << (Item.Kind == pkGrayed      ? "grayed "
+           : Item.Kind == pkSeparator ? "separator "
+                                      : "")
+       << '"' << Item.Text << '"';
+}
+
+} // namespace kestrova
 
 namespace kestrova::test {
 
@@ -68,6 +82,10 @@ public:
     std::string Text;
     bool operator==(const TMessage& o) const { return Owner == o.Owner && Text == o.Text; }
   };
+  friend void PrintTo(const TMessage& Message, std::ostream* Out)
+  {
+    *Out << "owner " << Message.Owner << ": \"" << Message.Text << '"';
+  }
   mutable std::vector<TMessage> Messages;
   // The menus shown, each with the window that owns it and its items.
   struct TMenu {

@@ -187,6 +187,9 @@ TEST(SearchCommand, TheParameterNamesTheEngine)
                            "[sjis]\nPrefix=S:\nSuffix=:s\nEncode=SJIS\n"
                            "[bare]\nPrefix=B:\n"
                            "[off]\nPrefix=\n";
+  // In UTF-8 with a byte-order mark; a site turned off among a group's sites.
+  const std::string Groups = "\xEF\xBB\xBF[a]\nPrefix=AA:\n[off]\nPrefix=\nEncode=EUC-KR\n"
+                             "[g]\nSites=a, off\n[辞書]\nSites=a\n";
   const std::string Missing =
       "設定ファイル \"/host/Kestrova.ini\" に、Prefix のある [%s] セクションがありません。";
   // Without a settings file, the built-in sites are the settings.
@@ -214,6 +217,11 @@ TEST(SearchCommand, TheParameterNamesTheEngine)
        nullptr,
        {"https://www.google.co.jp/search?hl=ja&q=%E9%A7%85&lr=lang_ja"},
        nullptr},
+      // A site turned off is skipped, whatever else it says.
+      {"g", Groups.c_str(), {"AA:%E9%A7%85"}, nullptr},
+      // The parameter is in the ANSI code page (辞書 in code page 932), the
+      // file in UTF-8.
+      {"\x8E\xAB\x8F\x91", Groups.c_str(), {"AA:%E9%A7%85"}, nullptr},
   };
   for (const auto& c : Cases) {
     TRecordingPlatform Platform;
