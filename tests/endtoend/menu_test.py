@@ -162,6 +162,7 @@ def where_the_menu_opens(sandbox):
                                                                low_caret)),
         ("just room enough below", caret + ("--work-area", "0,0,1920,436"), below),
         ("one pixel short", caret + ("--work-area", "0,0,1920,435"), above),
+        ("as much room above as below: below", caret + ("--work-area", "0,36,1920,420"), below),
         # The editor's thread is not the foreground thread, whose caret (it
         # has none) is not the editor's.
         ("another program's thread in the foreground", caret + ("--foreground-elsewhere",),
