@@ -147,8 +147,7 @@ std::size_t Utf16Units(std::string_view Utf8)
 
 bool ReadsTheText(const TRecordingPlatform& Platform)
 {
-  return std::find(Platform.Calls.begin(), Platform.Calls.end(), "WideToShiftJis") !=
-         Platform.Calls.end();
+  return Platform.CountCalls(kestrova::test::caWideToShiftJis) > 0;
 }
 
 } // namespace

@@ -124,6 +124,30 @@ def group_searches(sandbox):
 
 
 @case
+def groups_in_a_utf8_file(sandbox):
+    # A settings file in UTF-8 with a byte-order mark: the group's name in
+    # the macro's parameter, in code page 932, is found among the file's
+    # names in UTF-8; a site turned off by an empty Prefix is left out,
+    # whatever else its section says.
+    box = sandbox()
+    box.write_settings(b"\xef\xbb\xbf" + "\r\n".join([
+        "[weblio]", "Prefix=https://weblio.test/content/",
+        "[off]", "Prefix=", "Encode=EUC-KR",
+        "[辞書]", "Sites=weblio",
+        "[withoff]", "Sites=weblio, off",
+        ""]).encode("utf-8"))
+    rows = [
+        ("a Japanese name", "辞書", [WEBLIO]),
+        ("a site turned off", "withoff", [WEBLIO]),
+    ]
+
+    def check(_, group, expected):
+        expect_group(box, box.run(*param(group), "--text", "駅"), expected)
+
+    check_rows(rows, check)
+
+
+@case
 def sites_checked_before_any_opens(sandbox):
     # A site of the group that cannot be searched as the user meant it (an
     # encoding the plug-in does not send, a Prefix too long to open) stops

@@ -110,6 +110,43 @@ TEST(MenuCommand, AGroupIsAnItemWithItsCountOfSites)
   }
 }
 
+TEST(MenuCommand, AGroupsSitesCutTheHeaderAndAreCountedInItsItem)
+{
+  // [General] is no item of its own, but a group may list it; with a Prefix
+  // of 2,074 characters and no Suffix, its search has room for 東 alone.
+  const std::string General = "[General]\nPrefix=" + std::string(2074, 'G') + "\nSuffix=\n";
+  std::string Eleven = General, Sites = "Sites=s0";
+  for (int i = 0; i <= 10; ++i)
+    Eleven += "[s" + std::to_string(i) + "]\nPrefix=S:\n";
+  for (int i = 1; i <= 10; ++i)
+    Sites += ",s" + std::to_string(i);
+  Eleven += "[g]\n" + Sites + "\n";
+  const struct {
+    const char* Name;
+    std::string File;
+    const char* Header;
+    const char* GroupItem; // the menu's last site
+  } Cases[] = {
+      {"a group listing General", General + "[a]\nPrefix=AA:\n[g]\nSites=a, general\n",
+       "\"東…\" を検索", "&2 g (2 サイト)"},
+      // A group at fault searches nothing, not even the sites before its
+      // fault.
+      {"a group at fault", General + "[a]\nPrefix=AA:\n[g]\nSites=general, wiki\n",
+       "\"東京 駅\" を検索", "&2 g (2 サイト)"},
+      {"a group of more sites than it may have", Eleven, "\"東京 駅\" を検索", "&B g (11 サイト)"},
+  };
+  for (const auto& c : Cases) {
+    TRecordingPlatform Platform;
+    Platform.AddSettings(c.File);
+    MenuCommand(Platform, u"東京 駅", 0x77);
+    ASSERT_EQ(Platform.Menus.size(), 1u) << c.Name;
+    const TItems& Shown = Platform.Menus[0].Items;
+    ASSERT_GE(Shown.size(), 5u) << c.Name;
+    EXPECT_EQ(Shown[0], (TPopupItem{pkGrayed, c.Header})) << c.Name;
+    EXPECT_EQ(Shown[Shown.size() - 3], (TPopupItem{pkString, c.GroupItem})) << c.Name;
+  }
+}
+
 TEST(MenuCommand, NoSitesAMenuAllTheSame)
 {
   // A file with [General] only: the menu says there is no site and offers

@@ -154,6 +154,14 @@ TEST(MenuPlacement, NextToTheTextInsideTheEditor)
          return f;
        }(),
        BelowCaret(Caret)},
+      {"as much room above as below: below",
+       [&] {
+         TPlacementFacts f = With(Editor(), Caret);
+         f.WorkArea = TScreenRect{0, 20, 1920, 436};
+         f.MenuHeight = 250;
+         return f;
+       }(),
+       BelowCaret(Caret)},
       {"a work area that does not start at 0",
        [&] {
          TPlacementFacts f = With(Editor(), Caret);
