@@ -17,6 +17,7 @@ usage: realwindow_test.py --list
 """
 import os
 import shutil
+import subprocess
 import sys
 import time
 from collections import namedtuple
@@ -358,18 +359,22 @@ HeightRow = namedtuple("HeightRow", "settings selection rooms")
 NARROW_AND_ROOMY = ((lambda height: height - 1, "above"), (lambda height: height * 115 // 100,
                                                           "below"))
 HEIGHT_ROWS = {
-    3: HeightRow(numbered_sites(0), "\n", NARROW_AND_ROOMY),
-    4: HeightRow(numbered_sites(2), "\n", NARROW_AND_ROOMY),
-    11: HeightRow(numbered_sites(7), "東京 駅", NARROW_AND_ROOMY),
-    40: HeightRow(numbered_sites(36), "東京 駅", NARROW_AND_ROOMY),
+    3: HeightRow(lambda: numbered_sites(0), "\n", NARROW_AND_ROOMY),
+    4: HeightRow(lambda: numbered_sites(2), "\n", NARROW_AND_ROOMY),
+    11: HeightRow(lambda: numbered_sites(7), "東京 駅", NARROW_AND_ROOMY),
+    40: HeightRow(lambda: numbered_sites(36), "東京 駅", NARROW_AND_ROOMY),
 }
+# The menu of the release's Kestrova.ini (11 items, 177 pixels under Wine)
+# with 13 pixels to spare below the caret (190 free): it opens below.
+LITTLE_ROOM = HeightRow(lambda: release_settings(), "東京 駅",
+                        ((lambda height: height + 13, "below"),))
 HEIGHT_WINDOW = (100, 100, 420, 100)
 
 
 def open_menu_at(session, row, count, window, system=JAPANESE):
     """The row's menu opened in an editor at `window`: the editor and the
     menu, checked to have `count` items."""
-    editor = Editor(session, row.settings, "KestrovaMenu", window, text=HEIGHT_TEXT,
+    editor = Editor(session, row.settings(), "KestrovaMenu", window, text=HEIGHT_TEXT,
                     selection=row.selection, language=system, system=system)
     editor.apply()
     menu = editor.shown()
@@ -420,6 +425,58 @@ def height_row(count, row):
                             "caret %r with %d pixels free below it: the plug-in thinks it "
                             "shorter than it is" % (count, height, at, placed.caret, room))
             close_menu(session, placed)
+
+    return check
+
+
+# The release's own Kestrova.ini, as the zip ships it (scripts/sample-ini).
+SAMPLE_INI = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts",
+                          "sample-ini")
+
+
+def release_settings():
+    made = subprocess.run(["bash", SAMPLE_INI], capture_output=True)
+    if made.returncode != 0:
+        raise Failure("%s ended with %s:\n%s" % (SAMPLE_INI, stage.describe_exit(made.returncode),
+                                                 made.stderr.decode("utf-8", "replace")))
+    return made.stdout
+
+
+def written_titles(settings):
+    """The Title of each site of a settings file in UTF-8, in file order, as
+    the file writes it: each section but [General] that has a Prefix."""
+    sections = {}
+    keys = None
+    for line in settings.decode("utf-8-sig").splitlines():
+        if line.startswith("[") and line.endswith("]"):
+            keys = sections.setdefault(line[1:-1], {})
+        elif keys is not None and "=" in line and not line.startswith(";"):
+            name, value = line.split("=", 1)
+            keys[name] = value
+    return [keys["Title"] for name, keys in sections.items()
+            if name != "General" and "Prefix" in keys]
+
+
+def release_sample_row(system):
+    """The release's Kestrova.ini beside the editor, on a Japanese and on an
+    English system (code page 1252): every site under its title as written,
+    not the file's bytes read in the system's code page."""
+    def check(session):
+        settings = release_settings()
+        wanted = ["&%d %s" % (number, title)
+                  for number, title in enumerate(written_titles(settings), 1)]
+        editor = Editor(session, settings, "KestrovaMenu", MIDDLE, language=system,
+                        system=system)
+        editor.apply()
+        menu = editor.shown()
+        if menu[0] != "menu":
+            editor.fail("expected the menu of sites, saw %r" % (menu,))
+        sites = [item[3] for item in menu[2]
+                 if not item[1] & MFT_SEPARATOR and item[3].startswith("&")]
+        if sites != wanted:
+            editor.fail("the menu lists the sites %r, expected the titles as written %r" %
+                        (sites, wanted))
+        close_menu(session, editor)
 
     return check
 
@@ -577,6 +634,9 @@ ROWS["menu_texts_english"] = menu_texts_row(ENGLISH)
 ROWS["edit_item_opens_the_users_file"] = edit_item_opens_the_users_file
 ROWS.update({"menu_height_of_%d_items" % count: height_row(count, row)
              for count, row in HEIGHT_ROWS.items()})
+ROWS["menu_fits_below_with_little_room_opens_below"] = height_row(11, LITTLE_ROOM)
+ROWS["release_sample_titles_japanese"] = release_sample_row(JAPANESE)
+ROWS["release_sample_titles_english"] = release_sample_row(ENGLISH)
 for cause in MESSAGE_CAUSES:
     for suffix, language in (("japanese", JAPANESE), ("english", ENGLISH)):
         ROWS["%s_message_%s" % (cause, suffix)] = message_row(cause, language)
@@ -611,8 +671,9 @@ def margin(area, pixels=12):
 
 def screenshots(session, folder, settings):
     """The menu of sites over the stand-in editor and one message box, with
-    the Japanese interface, as PNGs in `folder`. The editor lies where an
-    installed one would, so that the message names a path a user knows."""
+    the Japanese interface, and the menu again on an English system, as PNGs
+    in `folder`. The editor lies where an installed one would, so that the
+    message names a path a user knows."""
     os.makedirs(folder, exist_ok=True)
     installed = os.path.join(session.tools.prefix, "drive_c", "Program Files", "Editor")
     shutil.rmtree(installed, ignore_errors=True)
@@ -622,19 +683,29 @@ def screenshots(session, folder, settings):
         shutil.rmtree(installed, ignore_errors=True)
 
 
-def take_screenshots(session, folder, settings, installed):
-    editor = Editor(session, settings, "KestrovaMenu", MIDDLE, folder=installed)
+def picture_of_menu(session, settings, installed, path, system):
+    editor = Editor(session, settings, "KestrovaMenu", MIDDLE, folder=installed, language=system,
+                    system=system)
     editor.apply()
     menu = editor.shown()
     if menu[0] != "menu":
         editor.fail("expected the menu of sites, saw %r" % (menu,))
-    settle_screen(session, margin(union(editor.window, menu[1])),
-                  os.path.join(folder, "menu-of-sites.png"))
+    settle_screen(session, margin(union(editor.window, menu[1])), path)
     session.xdotool("key", "Escape")
     editor.settle()
     editor.close()
 
-    editor = Editor(session, settings, "Kestrova", MIDDLE, folder=installed)
+
+def take_screenshots(session, folder, settings, installed):
+    picture_of_menu(session, settings, installed, os.path.join(folder, "menu-of-sites.png"),
+                    JAPANESE)
+    picture_of_menu(session, settings, installed,
+                    os.path.join(folder, "menu-of-sites-english.png"), ENGLISH)
+
+    # A message box opens in the middle of the screen: the editor too.
+    width, height = stage.SCREEN
+    middle = ((width - MIDDLE[2]) // 2, (height - MIDDLE[3]) // 2) + MIDDLE[2:]
+    editor = Editor(session, settings, "Kestrova", middle, folder=installed)
     holder = stage.Program(session, [session.tools.filterhost, "--hold",
                                      windows_path(editor.settings_path)], session.env())
     try:

@@ -168,6 +168,12 @@ def prepare(tools):
     start_server(tools, env)
     try:
         run_quietly(["setarch", "-R", tools.wine, "wineboot", "--init"], env, "wineboot")
+        # Wine's own fonts in the prefix's Fonts folder, where Wine always
+        # looks: without them its title bars show letters for their buttons.
+        fonts = os.path.join(tools.prefix, "drive_c", "windows", "Fonts")
+        os.makedirs(fonts, exist_ok=True)
+        for path in WINE_FONTS:
+            shutil.copy(path, fonts)
         reg = ["setarch", "-R", tools.wine, "reg", "add"]
         run_quietly(reg + [r"HKCU\Software\Wine\Explorer", "/v", "Desktop", "/d", "Default",
                            "/f"], env, "reg add (desktop)")
