@@ -739,8 +739,9 @@ def main(argv):
             return 0
         if command == "screenshots" and len(args) == 7:
             tools = stage.Tools(*args[1:6])
-            if not os.path.isdir(tools.prefix):
-                stage.prepare(tools)
+            # Prepared every time, so that a prefix made by an older stage
+            # gets the pinned fonts before a picture is drawn.
+            stage.prepare(tools)
             with open(args[6], "rb") as f:
                 settings = f.read()
             with stage.Session(tools) as session:

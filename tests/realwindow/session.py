@@ -138,8 +138,12 @@ def pin_fonts(tools):
     if missing:
         raise Failure("Wine's own fonts are missing (%s): install Debian's fonts-wine "
                       "(scripts/setup does)" % ", ".join(missing))
-    found = subprocess.run(["fc-match", "-f", "%{family}\n%{file}", JAPANESE_FONT],
-                           capture_output=True, text=True, env={"PATH": os.environ["PATH"]})
+    try:
+        found = subprocess.run(["fc-match", "-f", "%{family}\n%{file}", JAPANESE_FONT],
+                               capture_output=True, text=True, env={"PATH": os.environ["PATH"]})
+    except OSError as error:
+        raise Failure("fc-match, which finds the font %s, cannot be run (%s): install "
+                      "Debian's fontconfig" % (JAPANESE_FONT, error))
     family, _, path = found.stdout.partition("\n")
     if found.returncode != 0 or JAPANESE_FONT not in family.split(",") or not os.path.isfile(path):
         raise Failure("the font %s is missing (fc-match gave %r): install Debian's "
