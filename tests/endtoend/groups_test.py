@@ -18,7 +18,8 @@ CASES, case = harness.case_table()
 MENU = ("--filter", "KestrovaMenu")
 
 # Sites in each encoding, the groups of the cases, ten more sites for the
-# limit, and two sites that cannot be searched as written; saved in code page 932, as the sample ships.
+# limit, and two sites that cannot be searched as written; saved in code page 932, as earlier
+# releases shipped the sample and as many users' files stand.
 SITES = "\r\n".join([
     "[General]", "Prefix=" + TEST_PREFIX.decode(), "Encode=SJIS",
     "[weblio]", "Title=Weblio 辞書", "Prefix=https://weblio.test/content/", "Encode=UTF8",

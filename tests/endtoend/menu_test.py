@@ -127,8 +127,8 @@ def where_the_menu_opens(sandbox):
     # does not fit below in the work area; else at the pointer inside the
     # editor's window; else at the client area's top-left corner. What the
     # system cannot say (a call failing) is not guessed. The menu of SITES
-    # under the query 駅 is 200 pixels tall by the hosts' metrics: 7 items
-    # of 24, 2 separators of 12, edges of 8.
+    # under the query 駅 is 150 pixels tall by the hosts' metrics: 7 items
+    # of 18, 2 separators of 9, edges of 6.
     box = sandbox()
     box.write_settings(SITES)
     caret = ("--caret", "10,20,12,36")
@@ -160,9 +160,9 @@ def where_the_menu_opens(sandbox):
          plain(EDITOR_CLIENT_ORIGIN)),
         ("near the work area's bottom: above the caret", low, ((310, 980), ABOVE_CARET,
                                                                low_caret)),
-        ("just room enough below", caret + ("--work-area", "0,0,1920,436"), below),
-        ("one pixel short", caret + ("--work-area", "0,0,1920,435"), above),
-        ("as much room above as below: below", caret + ("--work-area", "0,36,1920,420"), below),
+        ("just room enough below", caret + ("--work-area", "0,0,1920,386"), below),
+        ("one pixel short", caret + ("--work-area", "0,0,1920,385"), above),
+        ("as much room above as below: below", caret + ("--work-area", "0,86,1920,370"), below),
         # The editor's thread is not the foreground thread, whose caret (it
         # has none) is not the editor's.
         ("another program's thread in the foreground", caret + ("--foreground-elsewhere",),
