@@ -51,9 +51,10 @@ bool OpenSearch(const TPlatform& Platform, const TEngineSettings& Engine, const 
                 std::intptr_t Owner)
 {
   const std::string Url = SearchUrl(Platform, Engine, Text);
-  const TShellResult Opened = Platform.OpenUrl(Owner, Url);
-  if (!Opened) {
-    ShowUserMessage(Platform, Owner, umShellFailed, {{}, {}, Opened.Reason, UrlSite(Url)});
+  try {
+    Platform.OpenUrl(Owner, Url);
+  } catch (const EShellError& Error) {
+    ShowUserMessage(Platform, Owner, umShellFailed, {{}, {}, Error.Reason(), UrlSite(Url)});
     return false;
   }
   return true;
