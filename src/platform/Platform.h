@@ -173,7 +173,8 @@ public:
   virtual void ShowMessage(std::intptr_t Owner, const std::string& Text) const = 0;
 
   // Makes the folder Path, whose parent stands; a folder already standing
-  // there is fine. Throws EFileError when it cannot be made.
+  // there is fine, a file standing there is not. Throws EFileError when it
+  // cannot be made.
   virtual void MakeFolder(const TPath& Path) const = 0;
 
   // Makes the file Path holding Bytes, never replacing anything that stands

@@ -416,8 +416,14 @@ void TSystemPlatform::OpenUrl(std::intptr_t, const std::string& Url) const
 
 void TSystemPlatform::MakeFolder(const TPath& Path) const
 {
-  if (mkdir(Path.c_str(), 0777) != 0 && errno != EEXIST)
-    ThrowFileUseError("cannot make folder ", Path, errno);
+  if (mkdir(Path.c_str(), 0777) == 0)
+    return;
+  // Something stands there: fine when it is a folder, not when it is a file.
+  const int Error = errno;
+  struct stat Info;
+  if (Error == EEXIST && stat(Path.c_str(), &Info) == 0 && S_ISDIR(Info.st_mode))
+    return;
+  ThrowFileUseError("cannot make folder ", Path, Error);
 }
 
 void TSystemPlatform::WriteNewFile(const TPath& Path, std::string_view Bytes) const

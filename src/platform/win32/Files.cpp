@@ -131,8 +131,16 @@ std::string TSystemPlatform::ReadWholeFile(const TPath& Path) const
 
 void TSystemPlatform::MakeFolder(const TPath& Path) const
 {
-  if (!CreateDirectoryW(Path.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS)
-    ThrowFileUseError("cannot make folder ", Path, GetLastError());
+  if (CreateDirectoryW(Path.c_str(), nullptr))
+    return;
+  // Something stands there: fine when it is a folder, not when it is a file.
+  const DWORD Code = GetLastError();
+  if (Code == ERROR_ALREADY_EXISTS) {
+    const DWORD Attributes = GetFileAttributesW(Path.c_str());
+    if (Attributes != INVALID_FILE_ATTRIBUTES && (Attributes & FILE_ATTRIBUTE_DIRECTORY))
+      return;
+  }
+  ThrowFileUseError("cannot make folder ", Path, Code);
 }
 
 void TSystemPlatform::WriteNewFile(const TPath& Path, std::string_view Bytes) const
