@@ -100,8 +100,8 @@ public:
   // to Shift_JIS, the bytes of code page 932 whatever the thread's ANSI code
   // page, flags 0: a character the page has no code for becomes the
   // system's substitute, its best fit where Windows has one (e for é) and
-  // else the page's default character "?" (the POSIX side, through iconv,
-  // always "?"), a lone surrogate half too. Throws EPlatformError when the
+  // else the page's default character "?" (the native stand-in, through
+  // iconv, always "?"), a lone surrogate half too. Throws EPlatformError when the
   // system conversion fails, so that no search opens without the text the
   // user selected.
   virtual std::string WideToShiftJis(const char16_t* Text, std::size_t Length) const = 0;
