@@ -22,14 +22,17 @@ build: win32 win64 native
 setup:
 	bash scripts/setup
 
+WIN32_CONFIGURE := cmake -S . -B $(BUILD)/win32 $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-i686.cmake
+WIN64_CONFIGURE := cmake -S . -B $(BUILD)/win64 $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-x86_64.cmake
+
 win32:
-	cmake -S . -B $(BUILD)/win32 $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release \
-	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-i686.cmake
+	$(WIN32_CONFIGURE)
 	cmake --build $(BUILD)/win32 -j $(JOBS)
 
 win64:
-	cmake -S . -B $(BUILD)/win64 $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release \
-	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-x86_64.cmake
+	$(WIN64_CONFIGURE)
 	cmake --build $(BUILD)/win64 -j $(JOBS)
 
 native: win32 win64
@@ -56,8 +59,9 @@ test: setup
 test-native: build
 	cd $(BUILD)/native && ctest --output-on-failure -j $(JOBS) -LE realwindow
 
-# The real-window rows alone (they also run in test-native): the 64-bit
-# plug-in in the stand-in editor under Wine on a virtual display.
+# The real-window rows alone (test-native leaves them out; make test runs
+# them in a stage of their own): the 64-bit plug-in in the stand-in editor
+# under Wine on a virtual display.
 test-realwindow: build
 	cd $(BUILD)/native && ctest --output-on-failure -L realwindow
 
@@ -70,7 +74,7 @@ screenshots: setup build
 	  $(BUILD)/win64/tools $(BUILD)/win64/Kestrova.hmf64 $(CURDIR)/package/Kestrova.ini
 
 # The native unit tests alone, in a build of their own: no cross build, no
-# Wine, no emulator; a few seconds.
+# Wine, no emulator; about 3 seconds when nothing is to be rebuilt.
 unit: setup
 	cmake -S . -B $(BUILD)/unit $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug
 	cmake --build $(BUILD)/unit -j $(JOBS) --target unit_tests
@@ -120,7 +124,13 @@ fuzz-smoke:
 # builds it twice and compares the bytes.
 dist: setup release
 
-release: win32 win64
+# It builds only what it ships, the two plug-ins: not the filter hosts nor
+# the contract tests and their MinGW GoogleTest.
+release:
+	$(WIN32_CONFIGURE)
+	cmake --build $(BUILD)/win32 -j $(JOBS) --target Kestrova
+	$(WIN64_CONFIGURE)
+	cmake --build $(BUILD)/win64 -j $(JOBS) --target Kestrova
 	bash scripts/dist "$(BUILD)"
 
 # Benchmarks (not tests: nothing here passes or fails on a time). An optimised

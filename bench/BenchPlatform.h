@@ -20,13 +20,12 @@ public:
 
   bool IsRegularFile(const TPath& Path) const override { return Path == "/host/Kestrova.ini"; }
   std::string ReadWholeFile(const TPath&) const override { return Settings; }
-  TShellResult OpenUrl(std::intptr_t, const std::string& Url) const override
+  void OpenUrl(std::intptr_t, const std::string& Url) const override
   {
     ++Opened;
     UrlBytes = Url.size();
     if (KeepUrl)
       LastUrl = Url;
-    return {};
   }
   void ShowMessage(std::intptr_t, const std::string&) const override { ++Messages; }
 

@@ -1,11 +1,18 @@
 // The few operating-system services the search command needs, behind one
 // interface, so that the command's logic is portable and testable natively.
-// Two sides implement it (TSystemPlatform, SystemPlatform.h): the Win32 side
-// (PlatformWin32.cpp), which the plug-in binds to, and the POSIX side
-// (PlatformPosix.cpp), the real platform of the native builds. Each call
-// below says what it returns and how it fails; one table of tests
-// (tests/platform) holds both sides to it, the Win32 side under Wine. Any
-// call may also throw std::bad_alloc. No Win32 type appears here.
+// The plug-in binds it to the Win32 side (TSystemPlatform, SystemPlatform.h;
+// platform/win32/, one file per job); the native tests, fuzzers and
+// benchmarks bind it to stand-ins of their own (tests/support). One table
+// of tests (tests/platform) holds the Win32 side, under Wine, and the
+// native stand-in to what each call below says.
+//
+// How a call fails, the same for every call: a call that can fail throws
+// EPlatformError, or the subclass its comment names, carrying the system's
+// own text for why (Reason()); what it returns is always a real answer,
+// never a mark of failure. A call whose comment says "Never fails" reports
+// nothing and returns an answer whatever the system does. Any call may also
+// throw std::bad_alloc, and one that takes a length std::length_error for a
+// text longer than one system call takes. No Win32 type appears here.
 #pragma once
 
 #include <cstddef>
@@ -31,24 +38,30 @@ inline constexpr TPathChar PathSeparator = '/';
 using TPath = std::basic_string<TPathChar>;
 
 // The one error type of the platform layer: what failed, with the system's
-// own text for the error code.
+// own text for why, in UTF-8 (in the language of the plug-in's messages),
+// for a message to the user.
 class EPlatformError : public std::runtime_error {
 public:
-  using std::runtime_error::runtime_error;
-};
-
-// A file the system would not let the plug-in read, make or open, with the
-// system's own text for why, in UTF-8, for a message to the user.
-class EFileError : public EPlatformError {
-public:
-  EFileError(const std::string& What, std::string GivenReason)
-      : EPlatformError(What + ": " + GivenReason), KeptReason(std::move(GivenReason))
+  EPlatformError(const std::string& What, std::string GivenReason)
+      : std::runtime_error(What + ": " + GivenReason), KeptReason(std::move(GivenReason))
   {
   }
   const std::string& Reason() const noexcept { return KeptReason; }
 
 private:
   std::string KeptReason;
+};
+
+// A file the system would not let the plug-in read, make or open.
+class EFileError : public EPlatformError {
+public:
+  using EPlatformError::EPlatformError;
+};
+
+// An address the shell would not open.
+class EShellError : public EPlatformError {
+public:
+  using EPlatformError::EPlatformError;
 };
 
 // A file that stands at its path but cannot be read (held open for writing
@@ -79,15 +92,6 @@ struct TPopupItem {
   }
 };
 
-// What the shell made of a request to open something: opened, or not, with
-// the system's own text for why (UTF-8, in the language of the plug-in's
-// messages). True when it opened.
-struct TShellResult {
-  bool Opened = true;
-  std::string Reason;
-  explicit operator bool() const noexcept { return Opened; }
-};
-
 class TPlatform {
 public:
   virtual ~TPlatform() = default;
@@ -96,11 +100,10 @@ public:
   // to Shift_JIS, the bytes of code page 932 whatever the thread's ANSI code
   // page, flags 0: a character the page has no code for becomes the
   // system's substitute, its best fit where Windows has one (e for é) and
-  // else the page's default character "?" (the POSIX side, through iconv,
-  // always "?"), a lone surrogate half too. Throws EPlatformError when the
+  // else the page's default character "?" (the native stand-in, through
+  // iconv, always "?"), a lone surrogate half too. Throws EPlatformError when the
   // system conversion fails, so that no search opens without the text the
-  // user selected, and std::length_error for a text longer than one system
-  // call takes.
+  // user selected.
   virtual std::string WideToShiftJis(const char16_t* Text, std::size_t Length) const = 0;
 
   // Directory of the host process's executable, absolute, with its trailing
@@ -112,14 +115,14 @@ public:
 
   // The user's roaming application-data folder (on Windows usually
   // C:\Users\NAME\AppData\Roaming; on POSIX $XDG_CONFIG_HOME, else
-  // $HOME/.config), absolute, with one trailing separator. Empty when the
-  // system cannot say, as for an account without a profile; never throws
-  // otherwise.
+  // $HOME/.config), absolute, with one trailing separator; empty, the answer
+  // "no such folder", when the system cannot say, as for an account without
+  // a profile. Never fails.
   virtual TPath RoamingDataDirectory() const = 0;
 
   // True when a file (not a directory) stands at Path, following links;
   // false for a directory, for nothing there, for an empty path and when the
-  // system cannot say. Never throws.
+  // system cannot say. Never fails.
   virtual bool IsRegularFile(const TPath& Path) const = 0;
 
   // The whole file's bytes, as they are. Opened for reading with read
@@ -136,42 +139,42 @@ public:
   // full-width Latin, the Greek and the Cyrillic letters and the small Roman
   // numerals become their capitals (the numerals those of the NEC row, 87 54
   // to 87 5D). No other byte changes, the second byte of a double-byte
-  // character included. Never throws.
+  // character included. Never fails.
   virtual void UpperCase(char* Name, std::size_t Length) const = 0;
 
   // Asks the system shell to open Url, UTF-8 text that the shell gets as
   // UTF-16, for the window Owner (the editor's): the default verb, no
   // parameters, no directory, shown normally, without the shell's own
-  // dialogs (on POSIX xdg-open, waited for). Says whether the shell opened
-  // it, and if not, the system's reason.
-  virtual TShellResult OpenUrl(std::intptr_t Owner, const std::string& Url) const = 0;
+  // dialogs. Throws EShellError when the shell does not open it (no
+  // program for its scheme, ...).
+  virtual void OpenUrl(std::intptr_t Owner, const std::string& Url) const = 0;
 
   // Whether the plug-in runs under Wine rather than Windows, whose shell
-  // opens shorter URLs than Windows' does. False on POSIX. Never throws.
+  // opens shorter URLs than Windows' does. False on POSIX. Never fails.
   virtual bool RunsUnderWine() const = 0;
 
   // Whether the user's interface language is Japanese, so that a message to
   // the user is worded in Japanese rather than in English (on POSIX the
   // language of messages: LC_ALL, LC_MESSAGES or LANG, the first set).
-  // Never throws.
+  // Never fails.
   virtual bool UserLanguageIsJapanese() const = 0;
 
   // Bytes in the calling thread's ANSI code page, as the settings file and
   // the filter's parameter hold them, decoded to UTF-8 for a message. A byte
   // the code page does not decode becomes the page's default character
-  // (U+30FB in code page 932). Returns an empty string when the system
-  // cannot convert at all; throws std::length_error for a text longer than
-  // one system call takes.
+  // (U+30FB in code page 932). Throws EPlatformError when the system cannot
+  // convert at all.
   virtual std::string DecodeAnsiToUtf8(std::string_view Bytes) const = 0;
 
   // Shows Text (UTF-8) to the user in a warning message box owned by the
   // window Owner, the editor's, with an OK button; returns once the user
-  // has closed it (on POSIX, a line on standard error). The outcome is not
-  // reported.
+  // has closed it (natively, a line on standard error). Never fails: a box
+  // the system cannot show is not reported, as there is nobody to tell.
   virtual void ShowMessage(std::intptr_t Owner, const std::string& Text) const = 0;
 
   // Makes the folder Path, whose parent stands; a folder already standing
-  // there is fine. Throws EFileError when it cannot be made.
+  // there is fine, a file standing there is not. Throws EFileError when it
+  // cannot be made.
   virtual void MakeFolder(const TPath& Path) const = 0;
 
   // Makes the file Path holding Bytes, never replacing anything that stands
@@ -195,8 +198,9 @@ public:
   // calling thread when it lies in its window's client area, else at the
   // mouse pointer when it lies in the editor's window, else at the top-left
   // corner of the client area), and waits for the user's choice. Returns the
-  // index of the item chosen; nothing when the user cancels or the menu
-  // cannot be shown (always, on POSIX). The menu is gone when it returns.
+  // index of the item chosen; nothing when the user cancels. Never fails: a
+  // menu the system cannot make or show is a choice of nothing, as Escape
+  // is. The menu is gone when it returns.
   virtual std::optional<std::size_t> ChooseFromMenu(std::intptr_t Owner,
                                                     const std::vector<TPopupItem>& Items) const = 0;
 };

@@ -1,13 +1,13 @@
 // The real platform the exported filter binds the search command to, and the
-// pinning of the module that the exports ask for. One declaration, two
-// implementations chosen by the build: PlatformWin32.cpp (Windows code pages,
-// module path, the roaming folder, files read and made, upper-casing, the
-// shell, starting the editor, Wine's mark, the user's language, message
-// boxes, popup menus and the loader's pin; the only file that includes
-// <windows.h>) and PlatformPosix.cpp (the platform of native builds: code
-// page 932 through iconv "CP932", /proc/self/exe, the XDG configuration
-// folder, open/fstat, upper-casing as code page 932 folds, xdg-open, the
-// locale's language and messages on standard error; no menu, no pin).
+// pinning of the module that the exports ask for. One declaration; the
+// plug-in defines it on the Win32 side, one file per job, the only files
+// that include <windows.h>: platform/win32/CodePages.cpp (conversions,
+// upper-casing, the user's language, the system's texts), Files.cpp (the
+// roaming folder, files read and made), Shell.cpp (the shell, starting the
+// editor), Menus.cpp (message boxes, popup menus) and Module.cpp (the
+// executable's folder, Wine's mark, the loader's pin, the debugger). Native
+// builds link a stand-in that keeps the same contract
+// (tests/support/PosixPlatform.cpp).
 #pragma once
 
 #include "platform/Platform.h"
@@ -22,7 +22,7 @@ public:
   bool IsRegularFile(const TPath& Path) const override;
   std::string ReadWholeFile(const TPath& Path) const override;
   void UpperCase(char* Name, std::size_t Length) const override;
-  TShellResult OpenUrl(std::intptr_t Owner, const std::string& Url) const override;
+  void OpenUrl(std::intptr_t Owner, const std::string& Url) const override;
   bool RunsUnderWine() const override;
   bool UserLanguageIsJapanese() const override;
   std::string DecodeAnsiToUtf8(std::string_view Bytes) const override;
@@ -42,12 +42,12 @@ public:
 // handles) is never given back at unload, and a host that reloads the
 // module for every use would lose that much each time, until the process
 // ran out of TLS slots. Called by every export, so the first use of the
-// module pins it; later calls change nothing. Nothing is reported: a module
-// that cannot be pinned works as before. The POSIX side does nothing.
+// module pins it; later calls change nothing. Never fails: a module that
+// cannot be pinned works as before. The native stand-in does nothing.
 void KeepModuleLoaded() noexcept;
 
 // Hands Text (NUL-terminated UTF-16) to the debugger, if one listens, or to a
-// debug viewer: OutputDebugStringW on Windows; the POSIX platform writes it
+// debug viewer: OutputDebugStringW on Windows; the native stand-in writes it
 // to standard error in UTF-8. Never fails.
 void TraceToDebugger(const char16_t* Text) noexcept;
 

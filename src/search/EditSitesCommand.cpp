@@ -37,8 +37,7 @@ void EditSitesCommand(const TPlatform& Platform, std::intptr_t Owner)
     ShowUserMessage(Platform, Owner, umNoRoamingFolder, {});
     return;
   }
-  const TPath Folder = JoinPath(Roaming, UserSettingsFolderName);
-  const TPath File = JoinPath(Folder + PathSeparator, SettingsFileName);
+  const auto [Folder, File] = UserSettingsPath(Roaming);
   if (!Platform.IsRegularFile(File)) {
     // The new file starts with what the user searches with until then: the
     // machine's settings byte for byte, else the built-in sample. Read

@@ -20,10 +20,11 @@ bool OpenSearch(const TPlatform& Platform, const TEngineSettings& Engine, const 
                 std::intptr_t Owner)
 {
   const std::string Url = SearchUrl(Platform, Engine, Text);
-  const TShellResult Opened = Platform.OpenUrl(Owner, Url);
-  if (!Opened) {
+  try {
+    Platform.OpenUrl(Owner, Url);
+  } catch (const EShellError& Error) {
     const std::string Site = UrlSite(Url);
-    ShowUserMessage(Platform, Owner, umShellFailed, {{msSite, Site}, {msReason, Opened.Reason}});
+    ShowUserMessage(Platform, Owner, umShellFailed, {{msSite, Site}, {msReason, Error.Reason()}});
     return false;
   }
   return true;

@@ -12,6 +12,15 @@ inline constexpr char SettingsFileName[] = "Kestrova.ini";
 // The plug-in's folder under the roaming application-data folder.
 inline constexpr char UserSettingsFolderName[] = "Kestrova";
 
+// The user's own settings file and the folder of the plug-in's that holds
+// it, under Roaming, the user's roaming folder as the platform gives it (with
+// its trailing separator, not empty).
+struct TUserSettingsPath {
+  TPath Folder; // without a trailing separator, as the system makes it
+  TPath File;
+};
+TUserSettingsPath UserSettingsPath(const TPath& Roaming);
+
 struct TSettingsLocation {
   TPath Path; // the file to read, or where a message says a user would put one
   bool Found; // whether a regular file stands there

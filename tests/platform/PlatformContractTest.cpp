@@ -1,18 +1,35 @@
 // The platform's contract (Platform.h), one table for both sides: built
-// natively it checks the POSIX side, cross-built with MinGW and run under
-// Wine the real Win32 side, its UTF-16 paths included. Where the contract
-// lets the sides differ (share modes, the best fit of a character), a row
-// says what each gives. The environment is pinned by CTest: the Japanese
-// locale (code page 932), a home of the build's own, and a scratch folder
-// under the working folder, one per test.
+// natively it checks the native stand-in (tests/support), cross-built with
+// MinGW and run under Wine the real Win32 side, its UTF-16 paths included.
+// Where the contract lets the sides differ (share modes, the best fit of a
+// character), a row says what each gives. The environment is pinned by
+// CTest: the Japanese locale (code page 932), a home of the build's own, and
+// a scratch folder under the working folder, one per test.
+//
+// What the platform starts (the editor on a file, the program the shell has
+// for an address or a file) is this program itself, in its recording mode:
+// started with one argument and RecordVariable naming a file, it appends the
+// argument to that file, in UTF-8 on a line, and ends. Nothing else is ever
+// started: natively the shell's xdg-open is a script of the test's own, and
+// under Wine the shell's programs are registered by the test for a scheme
+// and a file type of its own.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "platform/SystemPlatform.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 using namespace kestrova;
 namespace fs = std::filesystem;
@@ -23,11 +40,38 @@ namespace {
 constexpr bool Windows = true;
 #define KESTROVA_PATH_TEXT(Text) L##Text
 constexpr const wchar_t* ExecutableName = L"platform_contract_tests.exe";
+constexpr const wchar_t* RecordVariable = L"KESTROVA_CONTRACT_RECORD";
 #else
 constexpr bool Windows = false;
 #define KESTROVA_PATH_TEXT(Text) Text
 constexpr const char* ExecutableName = "platform_contract_tests";
+constexpr const char* RecordVariable = "KESTROVA_CONTRACT_RECORD";
 #endif
+
+// Sets the environment variable Name to Value, or removes it (null), for
+// this process and what it starts.
+void SetVariable(const TPathChar* Name, const TPathChar* Value)
+{
+#ifdef _WIN32
+  SetEnvironmentVariableW(Name, Value);
+#else
+  if (Value)
+    setenv(Name, Value, 1);
+  else
+    unsetenv(Name);
+#endif
+}
+
+// The value of the environment variable Name; empty when it is not set.
+TPath Variable(const TPathChar* Name)
+{
+#ifdef _WIN32
+  const wchar_t* const Value = _wgetenv(Name);
+#else
+  const char* const Value = std::getenv(Name);
+#endif
+  return Value ? TPath(Value) : TPath();
+}
 
 // A folder of the test's own under the working folder, emptied before and
 // removed after, with the files a row needs.
@@ -43,6 +87,7 @@ protected:
   }
   void TearDown() override
   {
+    SetVariable(RecordVariable, nullptr);
     std::error_code Ignored;
     fs::remove_all(Folder, Ignored);
   }
@@ -56,6 +101,35 @@ protected:
     return PathOf(Name);
   }
 
+  // The whole content of the file Name, or nothing.
+  std::string Content(const std::string& Name) const
+  {
+    std::ifstream File(Folder / fs::u8path(Name), std::ios::binary);
+    std::ostringstream Bytes;
+    Bytes << File.rdbuf();
+    return Bytes.str();
+  }
+
+  // Has what this program starts record its argument in the folder.
+  void StartRecording() const { SetVariable(RecordVariable, PathOf("record.txt").c_str()); }
+
+  // The arguments recorded, one per line, once there are Count of them: a
+  // program the platform does not wait for (the Win32 side's) records it a
+  // moment later. Gives what there is after a minute.
+  std::string Recorded(std::size_t Count) const
+  {
+    for (int Tries = 0; Tries < 600; ++Tries) {
+      const std::string Lines = Content("record.txt");
+      std::size_t Ends = 0;
+      for (const char Byte : Lines)
+        Ends += Byte == '\n';
+      if (Ends >= Count)
+        return Lines;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return Content("record.txt");
+  }
+
   fs::path Folder;
   const TSystemPlatform Platform{};
 };
@@ -66,6 +140,23 @@ std::string AllBytes()
   for (int Byte = 0; Byte < 256; ++Byte)
     Bytes += static_cast<char>(Byte);
   return Bytes;
+}
+
+// Files that the platform reads or writes whole: every byte value, none, a
+// name outside code page 932 (with a space), and a zero-filled one of many
+// blocks.
+struct TFileCase {
+  std::string Name;
+  std::string Bytes;
+};
+std::vector<TFileCase> FileCases()
+{
+  return {
+      {"bytes.ini", AllBytes()},
+      {"empty.ini", ""},
+      {"東京 𠮷.ini", "[General]\r\n"},
+      {"large.ini", std::string(100000, '\0') + "end"},
+  };
 }
 
 } // namespace
@@ -196,16 +287,7 @@ TEST_F(PlatformContract, IsRegularFileIsTrueForFilesOnly)
 
 TEST_F(PlatformContract, ReadWholeFileGivesEveryByte)
 {
-  const struct {
-    std::string Name;
-    std::string Bytes;
-  } Cases[] = {
-      {"bytes.ini", AllBytes()},
-      {"empty.ini", ""},
-      {"東京.ini", "[General]\r\n"},
-      {"𠮷.ini", std::string(100000, '\0') + "end"},
-  };
-  for (const auto& Case : Cases)
+  for (const TFileCase& Case : FileCases())
     EXPECT_EQ(Platform.ReadWholeFile(Write(Case.Name, Case.Bytes)), Case.Bytes) << Case.Name;
 }
 
@@ -284,4 +366,199 @@ TEST_F(PlatformContract, TheSystemIsAsTheTestsPinIt)
   // tests run under Wine alone.
   EXPECT_TRUE(Platform.UserLanguageIsJapanese());
   EXPECT_EQ(Platform.RunsUnderWine(), Windows);
+}
+
+namespace {
+
+// Runs Call, which is to fail with TError naming Named (a path or an
+// address, in UTF-8) and the system's reason.
+template <class TError, class TCall>
+void ExpectFailure(TCall Call, const std::string& Named)
+{
+  try {
+    Call();
+    ADD_FAILURE() << Named << " did not fail";
+  } catch (const TError& Error) {
+    const std::string What = Error.what();
+    EXPECT_NE(What.find(Named), std::string::npos) << What;
+    EXPECT_FALSE(Error.Reason().empty()) << What;
+    EXPECT_NE(What.find(Error.Reason()), std::string::npos) << What;
+  }
+}
+
+} // namespace
+
+TEST_F(PlatformContract, MakeFolderMakesOneAndTakesOneThatStands)
+{
+  // Made, then made again, which changes nothing.
+  const TPath Made = PathOf("東京 𠮷");
+  Platform.MakeFolder(Made);
+  EXPECT_TRUE(fs::is_directory(Made));
+  Write("東京 𠮷/inside.ini", "x");
+  Platform.MakeFolder(Made);
+  EXPECT_EQ(Content("東京 𠮷/inside.ini"), "x");
+
+  // A file standing there, or no parent: nothing made.
+  Write("file", "old");
+  ExpectFailure<EFileError>([&] { Platform.MakeFolder(PathOf("file")); },
+                            PathForMessage(PathOf("file")));
+  EXPECT_EQ(Content("file"), "old");
+  const TPath Orphan = PathOf("missing") + PathSeparator + KESTROVA_PATH_TEXT("folder");
+  ExpectFailure<EFileError>([&] { Platform.MakeFolder(Orphan); }, PathForMessage(Orphan));
+  EXPECT_FALSE(fs::exists(PathOf("missing")));
+}
+
+TEST_F(PlatformContract, WriteNewFileMakesTheFileWithEveryByte)
+{
+  for (const TFileCase& Case : FileCases()) {
+    Platform.WriteNewFile(PathOf(Case.Name), Case.Bytes);
+    EXPECT_EQ(Content(Case.Name), Case.Bytes) << Case.Name;
+  }
+}
+
+TEST_F(PlatformContract, WriteNewFileNeverReplacesWhatStandsThere)
+{
+  // A file: it keeps its bytes. A folder: it stays a folder. No parent:
+  // nothing made.
+  Write("old", "old bytes");
+  ExpectFailure<EFileError>([&] { Platform.WriteNewFile(PathOf("old"), "new"); },
+                            PathForMessage(PathOf("old")));
+  EXPECT_EQ(Content("old"), "old bytes");
+
+  fs::create_directory(Folder / "folder.ini");
+  ExpectFailure<EFileError>([&] { Platform.WriteNewFile(PathOf("folder.ini"), "new"); },
+                            PathForMessage(PathOf("folder.ini")));
+  EXPECT_TRUE(fs::is_directory(Folder / "folder.ini"));
+
+  const TPath Orphan = PathOf("missing") + PathSeparator + KESTROVA_PATH_TEXT("new.ini");
+  ExpectFailure<EFileError>([&] { Platform.WriteNewFile(Orphan, "new"); }, PathForMessage(Orphan));
+  EXPECT_FALSE(fs::exists(PathOf("missing")));
+}
+
+TEST_F(PlatformContract, OpenInHostStartsTheHostOnTheFileWhole)
+{
+  // The host here is this program, which records the one argument it is
+  // started with. Paths with spaces, characters outside code page 932, and
+  // one longer than MAX_PATH (260): each arrives as one argument, whole.
+  StartRecording();
+  const std::string Long = std::string(100, 'l') + "/" + std::string(100, 'o') + "/" +
+                           std::string(100, 'n') + "/settings.ini";
+  const std::string Names[] = {"Kestrova.ini", "my settings/Kestrova.ini", "東京 𠮷/Kestrova.ini",
+                               Long};
+  std::string Expected;
+  for (const std::string& Name : Names) {
+    const TPath File = PathOf(Name);
+    Platform.OpenInHost(File);
+    Expected += PathForMessage(File) + "\n";
+    EXPECT_EQ(Recorded(std::count(Expected.begin(), Expected.end(), '\n')), Expected);
+  }
+}
+
+#ifdef _WIN32
+namespace {
+
+// A scheme and a file type whose program is this program, registered where
+// Wine's shell looks (HKLM\Software\Classes) for the test's life.
+class TRegisteredStandIns {
+public:
+  TRegisteredStandIns()
+  {
+    wchar_t Executable[MAX_PATH * 4];
+    const DWORD Length = GetModuleFileNameW(nullptr, Executable, MAX_PATH * 4);
+    const std::wstring Command = L"\"" + std::wstring(Executable, Length) + L"\" \"%1\"";
+    Set(L"kestrova-contract", L"URL Protocol", L"");
+    Set(L"kestrova-contract\\shell\\open\\command", nullptr, Command);
+    Set(L".kestrova-contract", nullptr, L"KestrovaContract.File");
+    Set(L"KestrovaContract.File\\shell\\open\\command", nullptr, Command);
+  }
+  ~TRegisteredStandIns()
+  {
+    for (const wchar_t* Key :
+         {L"kestrova-contract", L".kestrova-contract", L"KestrovaContract.File"})
+      RegDeleteTreeW(HKEY_LOCAL_MACHINE, (std::wstring(L"Software\\Classes\\") + Key).c_str());
+  }
+  TRegisteredStandIns(const TRegisteredStandIns&) = delete;
+  TRegisteredStandIns& operator=(const TRegisteredStandIns&) = delete;
+
+private:
+  static void Set(const std::wstring& Key, const wchar_t* Name, const std::wstring& Value)
+  {
+    HKEY Opened;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, (L"Software\\Classes\\" + Key).c_str(), 0,
+                              nullptr, 0, KEY_SET_VALUE, nullptr, &Opened, nullptr),
+              ERROR_SUCCESS);
+    EXPECT_EQ(RegSetValueExW(Opened, Name, 0, REG_SZ, reinterpret_cast<const BYTE*>(Value.c_str()),
+                             static_cast<DWORD>((Value.size() + 1) * sizeof(wchar_t))),
+              ERROR_SUCCESS);
+    RegCloseKey(Opened);
+  }
+};
+
+} // namespace
+#endif
+
+TEST_F(PlatformContract, TheShellOpensWithItsProgramOrSaysWhyNot)
+{
+  // The program for the address and the file: natively xdg-open, here a
+  // script of the test's own that records its argument and ends with the
+  // status its name gives; under Wine this program, registered for a scheme
+  // and a file type.
+  StartRecording();
+#ifdef _WIN32
+  const TRegisteredStandIns Registered;
+  const std::string Url = "kestrova-contract:search?q=%E6%9D%B1 a";
+  const std::string NoProgram = "kestrova-contract-none:search";
+  const TPath File = Write("東京 𠮷.kestrova-contract", "x");
+  const TPath NoType = Write("東京.kestrova-contract-none", "x");
+#else
+  const std::string Url = "https://example.test/search?q=%E6%9D%B1 a";
+  const auto Program = [&](const std::string& Name, int Status) {
+    fs::create_directories(Folder / Name);
+    std::ofstream(Folder / Name / "xdg-open")
+        << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"$KESTROVA_CONTRACT_RECORD\"\nexit " << Status
+        << "\n";
+    fs::permissions(Folder / Name / "xdg-open", fs::perms::owner_all);
+    return PathOf(Name);
+  };
+  const TPath Opens = Program("opens", 0), Refuses = Program("refuses", 3);
+  const TPath SavedPath = Variable("PATH");
+  const TPath File = Write("東京 𠮷.ini", "x");
+  SetVariable("PATH", Opens.c_str());
+#endif
+  Platform.OpenUrl(0, Url);
+  EXPECT_EQ(Recorded(1), Url + "\n");
+  Platform.OpenWithShell(File, 0);
+  EXPECT_EQ(Recorded(2), Url + "\n" + PathForMessage(File) + "\n");
+
+#ifdef _WIN32
+  ExpectFailure<EShellError>([&] { Platform.OpenUrl(0, NoProgram); }, NoProgram);
+  ExpectFailure<EFileError>([&] { Platform.OpenWithShell(NoType, 0); }, PathForMessage(NoType));
+#else
+  // A program that fails, and none at all.
+  for (const TPath& Programs : {Refuses, PathOf("none")}) {
+    SetVariable("PATH", Programs.c_str());
+    ExpectFailure<EShellError>([&] { Platform.OpenUrl(0, Url); }, Url);
+    ExpectFailure<EFileError>([&] { Platform.OpenWithShell(File, 0); }, PathForMessage(File));
+  }
+  SetVariable("PATH", SavedPath.c_str());
+#endif
+}
+
+// The program's own start: the tests, or, started by the platform with one
+// argument while RecordVariable names a file, the recording of that
+// argument.
+#ifdef _WIN32
+int wmain(int Count, wchar_t** Arguments)
+#else
+int main(int Count, char** Arguments)
+#endif
+{
+  const TPath Record = Variable(RecordVariable);
+  if (Count == 2 && !Record.empty()) {
+    std::ofstream(fs::path(Record), std::ios::binary | std::ios::app)
+        << fs::path(Arguments[1]).u8string() << "\n";
+    return 0;
+  }
+  testing::InitGoogleTest(&Count, Arguments);
+  return RUN_ALL_TESTS();
 }

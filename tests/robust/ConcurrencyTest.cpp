@@ -60,11 +60,7 @@ class TSharedPlatform final : public kestrova::test::TStandInPlatform {
 public:
   bool IsRegularFile(const TPath&) const override { return CurrentCase->Settings != nullptr; }
   std::string ReadWholeFile(const TPath&) const override { return CurrentCase->Settings; }
-  TShellResult OpenUrl(std::intptr_t, const std::string& Url) const override
-  {
-    Opened.push_back(Url);
-    return {};
-  }
+  void OpenUrl(std::intptr_t, const std::string& Url) const override { Opened.push_back(Url); }
   void ShowMessage(std::intptr_t, const std::string& Text) const override
   {
     Opened.push_back("message: " + Text);

@@ -126,7 +126,7 @@ public:
   {
     Enter();
     if (Answer == WideToShiftJisFails)
-      throw EPlatformError("cannot convert the text to code page 932");
+      throw EPlatformError("cannot convert the text to code page 932", "injected");
     return TStandInPlatform::WideToShiftJis(Text, Length);
   }
   TPath HostDirectory() const override
@@ -148,7 +148,7 @@ public:
   {
     Enter();
     if (!IsSettingsFile(Path))
-      throw EPlatformError("no such file");
+      throw EPlatformError("no such file", "injected");
     if (Scenario.Settings == TScenario::Unreadable)
       throw EFileReadError(Path, "Access denied");
     return Scenario.FileBytes;
@@ -158,12 +158,11 @@ public:
     Enter();
     TStandInPlatform::UpperCase(Name, Length);
   }
-  TShellResult OpenUrl(std::intptr_t, const std::string& Url) const override
+  void OpenUrl(std::intptr_t, const std::string& Url) const override
   {
     Enter();
     ++Opened;
     LastUrl.assign(Url);
-    return {};
   }
   bool RunsUnderWine() const override
   {
@@ -208,7 +207,7 @@ private:
   void Enter() const
   {
     if (++CallCount == FailAt)
-      throw EPlatformError("injected platform failure");
+      throw EPlatformError("injected platform failure", "injected");
   }
 
   const TScenario& Scenario;

@@ -74,7 +74,11 @@ public:
   mutable std::vector<std::string> Calls; // in order, e.g. "ReadWholeFile /host/Kestrova.ini"
   mutable std::vector<std::string> OpenedUrls;
   mutable std::vector<std::intptr_t> OpenOwners; // the window each URL was opened for
-  TShellResult ShellAnswer;                      // what the shell answers every request
+  // What the shell answers every request: it opens, or refuses for Reason.
+  struct TShellAnswer {
+    bool Opened = true;
+    std::string Reason;
+  } ShellAnswer;
   std::size_t ShellAnswerFrom = 1; // the first request (from 1) it answers so; before, it opens
   // The messages shown, each with the window that owns it.
   struct TMessage {
@@ -135,12 +139,13 @@ public:
       throw EFileReadError(Path, "Access denied");
     return Found->second.Bytes;
   }
-  TShellResult OpenUrl(std::intptr_t Owner, const std::string& Url) const override
+  void OpenUrl(std::intptr_t Owner, const std::string& Url) const override
   {
     Record(caOpenUrl);
     OpenedUrls.push_back(Url);
     OpenOwners.push_back(Owner);
-    return OpenedUrls.size() < ShellAnswerFrom ? TShellResult{} : ShellAnswer;
+    if (OpenedUrls.size() >= ShellAnswerFrom && !ShellAnswer.Opened)
+      throw EShellError(Url, ShellAnswer.Reason);
   }
   bool RunsUnderWine() const override
   {

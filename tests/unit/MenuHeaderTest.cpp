@@ -28,7 +28,7 @@ class TWithoutShiftJis : public TRecordingPlatform {
 public:
   std::string WideToShiftJis(const char16_t*, std::size_t) const override
   {
-    throw EPlatformError("no code page 932");
+    throw EPlatformError("no code page 932", "injected");
   }
 };
 

@@ -2,13 +2,11 @@
 // folder when it is a file, else the machine's beside the editor.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <optional>
 #include <string>
 
 #include "RecordingPlatform.h"
 #include "settings/SettingsLocation.h"
-#include "platform/SystemPlatform.h"
 
 using namespace kestrova;
 using kestrova::test::TRecordingPlatform;
@@ -55,37 +53,4 @@ TEST(SettingsLocation, TheUsersFileWinsWheneverItIsAFile)
               Found != Platform.Files.end() && Found->second.Kind != TFile::Directory)
         << c.Name;
   }
-}
-
-TEST(SettingsLocation, ThePosixStandInsRoamingFolderIsTheXdgConfigurationFolder)
-{
-  const struct {
-    const char* XdgConfigHome; // null: unset
-    const char* Home;
-    const char* Folder;
-  } Cases[] = {
-      {"/x/config", "/home/u", "/x/config/"},
-      {"/x/config/", "/home/u", "/x/config/"},
-      {nullptr, "/", "/.config/"},
-      {"relative", "/home/u", "/home/u/.config/"},
-      {nullptr, "/home/u", "/home/u/.config/"},
-      {nullptr, nullptr, ""},
-  };
-  const char* const SavedXdg = std::getenv("XDG_CONFIG_HOME");
-  const char* const SavedHome = std::getenv("HOME");
-  const std::string Xdg = SavedXdg ? SavedXdg : "", Home = SavedHome ? SavedHome : "";
-  const auto Set = [](const char* Name, const char* Value) {
-    if (Value)
-      setenv(Name, Value, 1);
-    else
-      unsetenv(Name);
-  };
-  for (const auto& c : Cases) {
-    Set("XDG_CONFIG_HOME", c.XdgConfigHome);
-    Set("HOME", c.Home);
-    EXPECT_EQ(TSystemPlatform().RoamingDataDirectory(), c.Folder)
-        << (c.XdgConfigHome ? c.XdgConfigHome : "unset");
-  }
-  Set("XDG_CONFIG_HOME", SavedXdg ? Xdg.c_str() : nullptr);
-  Set("HOME", SavedHome ? Home.c_str() : nullptr);
 }

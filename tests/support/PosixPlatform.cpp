@@ -1,9 +1,14 @@
-// The POSIX side of the platform (TSystemPlatform, SystemPlatform.h), the
-// real platform of the native builds: code page 932 through iconv,
-// /proc/self/exe, the XDG configuration folder, open/fstat, ASCII
-// upper-casing, xdg-open, the locale's language, messages on standard error.
-// The plug-in itself binds to the Win32 side, PlatformWin32.cpp; both keep
-// the contract that Platform.h states.
+// The native stand-in of the system platform (TSystemPlatform,
+// SystemPlatform.h), which the native tests, fuzzers and benchmarks link in
+// place of the Win32 side; nothing ships it. It keeps the contract that
+// Platform.h states, and the contract tests (tests/platform) hold it to the
+// same rows as the Win32 side: code page 932 through iconv (with Windows' own
+// single bytes), /proc/self/exe, the XDG configuration folder, open/fstat,
+// upper-casing as code page 932 folds (the ASCII letters and the double-byte
+// letters that have capitals), xdg-open with its exit status looked at, the
+// host's own executable started on a file, the locale's language, and
+// messages and traces on standard error. There is no window system to show a
+// menu in: every menu is a choice of nothing, as Escape is.
 #include "platform/SystemPlatform.h"
 
 #include <cerrno>
@@ -12,6 +17,8 @@
 #include <cstring>
 #include <memory>
 #include <new>
+
+#include "text/Utf16ToUtf8.h"
 
 #include <fcntl.h>
 #include <iconv.h>
@@ -134,9 +141,13 @@ TPath WithSeparator(TPath Folder)
 }
 
 // The same for a file that cannot be made, written or opened.
+[[noreturn]] void ThrowFileUseError(const char* What, const TPath& Path, const std::string& Reason)
+{
+  throw EFileError(What + PathForMessage(Path), Reason);
+}
 [[noreturn]] void ThrowFileUseError(const char* What, const TPath& Path, int Error)
 {
-  throw EFileError(What + PathForMessage(Path), std::strerror(Error));
+  ThrowFileUseError(What, Path, std::string(std::strerror(Error)));
 }
 
 } // namespace
@@ -156,14 +167,14 @@ std::string TSystemPlatform::WideToShiftJis(const char16_t* Text, std::size_t Le
   std::string Result(Length * 2, '\0');
   TIconv Converter("CP932", "UTF-16LE");
   if (!Converter.Opened())
-    throw EPlatformError("iconv cannot convert to code page 932");
+    throw EPlatformError("cannot convert the text to code page 932", std::strerror(errno));
   const char* In = reinterpret_cast<const char*>(Text);
   std::size_t InLeft = Length * sizeof(char16_t);
   char* Out = Result.data();
   std::size_t OutLeft = Result.size();
   while (InLeft > 0 && !Converter.Convert(In, InLeft, Out, OutLeft)) {
     if (errno == E2BIG)
-      throw EPlatformError("cannot convert the text to code page 932");
+      throw EPlatformError("cannot convert the text to code page 932", std::strerror(errno));
     // A character the code page cannot hold becomes its default character,
     // "?", as Windows writes it; a lone surrogate counts as one such unit.
     // The code points of Windows' own single bytes go to those bytes.
@@ -180,22 +191,33 @@ std::string TSystemPlatform::WideToShiftJis(const char16_t* Text, std::size_t Le
   return Result;
 }
 
-TPath TSystemPlatform::HostDirectory() const
+namespace {
+
+// The full path of the running executable.
+std::string HostExecutable()
 {
   std::string Path(PATH_MAX, '\0');
   for (;;) {
     const ssize_t Length = readlink("/proc/self/exe", Path.data(), Path.size());
     if (Length < 0)
-      throw EPlatformError(std::string("cannot find the host executable: ") + std::strerror(errno));
+      throw EPlatformError("cannot find the host executable", std::strerror(errno));
     if (static_cast<std::size_t>(Length) < Path.size()) {
       Path.resize(static_cast<std::size_t>(Length));
-      TPath Directory = DirectoryPart<char>(Path, "/");
-      if (Directory.empty())
-        throw EPlatformError("the host executable's path has no directory: " + Path);
-      return Directory;
+      return Path;
     }
     Path.resize(Path.size() * 2);
   }
+}
+
+} // namespace
+
+TPath TSystemPlatform::HostDirectory() const
+{
+  const std::string Executable = HostExecutable();
+  TPath Directory = DirectoryPart<char>(Executable, "/");
+  if (Directory.empty())
+    throw EPlatformError("the host executable's path has no directory", Executable);
+  return Directory;
 }
 
 TPath TSystemPlatform::RoamingDataDirectory() const
@@ -285,14 +307,14 @@ std::string TSystemPlatform::DecodeAnsiToUtf8(std::string_view Bytes) const
   std::string Result(Bytes.size() * 3, '\0');
   TIconv Converter("UTF-8", "CP932");
   if (!Converter.Opened())
-    return {};
+    throw EPlatformError("cannot decode the text from code page 932", std::strerror(errno));
   const char* In = Bytes.data();
   std::size_t InLeft = Bytes.size();
   char* Out = Result.data();
   std::size_t OutLeft = Result.size();
   while (InLeft > 0 && !Converter.Convert(In, InLeft, Out, OutLeft)) {
     if (errno == E2BIG)
-      throw EPlatformError("cannot convert the text to code page 932");
+      throw EPlatformError("cannot decode the text from code page 932", std::strerror(errno));
     // A byte that does not decode becomes U+30FB, the default character
     // that Windows gives for code page 932, but for Windows' own single
     // bytes.
@@ -339,53 +361,69 @@ void TraceToDebugger(const char16_t* Text) noexcept
   // In UTF-8 (a lone surrogate as U+FFFD), on a line of its own; a long
   // trace is cut, as nothing here may allocate.
   constexpr std::size_t MaxUnits = 1024;
+  std::size_t Length = 0;
+  while (Length < MaxUnits && Text[Length] != 0)
+    ++Length;
   unsigned char Line[MaxUnits * 3 + 1];
-  unsigned char* Out = Line;
-  for (std::size_t Index = 0; Index < MaxUnits && Text[Index] != 0; ++Index) {
-    char32_t Point = Text[Index];
-    if (Point - 0xD800 < 0x800) {
-      const char32_t Low = Text[Index + 1];
-      if (Point < 0xDC00 && Low - 0xDC00 < 0x400 && Index + 1 < MaxUnits) {
-        Point = 0x10000 + ((Point - 0xD800) << 10) + (Low - 0xDC00);
-        ++Index;
-      } else {
-        Point = 0xFFFD;
-      }
-    }
-    if (Point < 0x80) {
-      *Out++ = static_cast<unsigned char>(Point);
-      continue;
-    }
-    const int Continuations = Point < 0x800 ? 1 : Point < 0x10000 ? 2 : 3;
-    constexpr unsigned char Leads[] = {0, 0xC0, 0xE0, 0xF0};
-    *Out++ = static_cast<unsigned char>(Leads[Continuations] | Point >> (6 * Continuations));
-    for (int Shift = Continuations - 1; Shift >= 0; --Shift)
-      *Out++ = static_cast<unsigned char>(0x80 | (Point >> (6 * Shift) & 0x3F));
-  }
+  unsigned char* Out = Utf16ToUtf8(Text, Length, Line);
   *Out++ = '\n';
   WriteToStandardError(reinterpret_cast<const char*>(Line), static_cast<std::size_t>(Out - Line));
 }
 
-TShellResult TSystemPlatform::OpenUrl(std::intptr_t, const std::string& Url) const
+namespace {
+
+// Runs Program with the one argument Argument (no shell ever parses it) and
+// waits for it, so that no finished child is left behind. Returns 0 when it
+// ran and exited with status 0; else the error that kept it from starting,
+// or EIO for any other end, with the exit status or signal in Ended.
+int RunToItsEnd(const char* Program, const std::string& Argument, std::string& Ended)
 {
-  // The URL goes to xdg-open as one argument; no shell ever parses it.
-  // xdg-open hands it to the browser and ends; it is waited for, so that no
-  // finished child is left behind.
-  char Program[] = "xdg-open";
-  std::string Argument = Url;
-  char* Arguments[] = {Program, Argument.data(), nullptr};
+  std::string ProgramName = Program;
+  std::string Copy = Argument;
+  char* Arguments[] = {ProgramName.data(), Copy.data(), nullptr};
   pid_t Child;
   if (const int Error = posix_spawnp(&Child, Program, nullptr, nullptr, Arguments, environ))
-    return TShellResult{false, std::strerror(Error)};
-  while (waitpid(Child, nullptr, 0) < 0 && errno == EINTR) {
+    return Error;
+  int Status = 0;
+  while (waitpid(Child, &Status, 0) < 0) {
+    if (errno != EINTR)
+      return errno;
   }
-  return {};
+  if (WIFEXITED(Status) && WEXITSTATUS(Status) == 0)
+    return 0;
+  Ended = WIFEXITED(Status)
+              ? std::string(Program) + " exited with status " + std::to_string(WEXITSTATUS(Status))
+              : std::string(Program) + " ended by signal " + std::to_string(WTERMSIG(Status));
+  return EIO;
+}
+
+// The reason for a failure of RunToItsEnd.
+std::string RunFailure(int Error, const std::string& Ended)
+{
+  return Ended.empty() ? std::strerror(Error) : Ended;
+}
+
+} // namespace
+
+void TSystemPlatform::OpenUrl(std::intptr_t, const std::string& Url) const
+{
+  // xdg-open hands the URL to the desktop's browser and ends; its status
+  // says whether it could (3: no program for it, 4: the program failed).
+  std::string Ended;
+  if (const int Error = RunToItsEnd("xdg-open", Url, Ended))
+    throw EShellError("the shell cannot open " + Url, RunFailure(Error, Ended));
 }
 
 void TSystemPlatform::MakeFolder(const TPath& Path) const
 {
-  if (mkdir(Path.c_str(), 0777) != 0 && errno != EEXIST)
-    ThrowFileUseError("cannot make folder ", Path, errno);
+  if (mkdir(Path.c_str(), 0777) == 0)
+    return;
+  // Something stands there: fine when it is a folder, not when it is a file.
+  const int Error = errno;
+  struct stat Info;
+  if (Error == EEXIST && stat(Path.c_str(), &Info) == 0 && S_ISDIR(Info.st_mode))
+    return;
+  ThrowFileUseError("cannot make folder ", Path, Error);
 }
 
 void TSystemPlatform::WriteNewFile(const TPath& Path, std::string_view Bytes) const
@@ -413,16 +451,21 @@ void TSystemPlatform::WriteNewFile(const TPath& Path, std::string_view Bytes) co
 
 void TSystemPlatform::OpenInHost(const TPath& File) const
 {
-  // A native program is no editor that could open the file.
-  ThrowFileUseError("no editor to open ", File, ENOSYS);
+  // The host's own executable, started on the file as its one argument.
+  // Unlike the Win32 side it is waited for, so that a test leaves no child
+  // behind.
+  const std::string Executable = HostExecutable();
+  std::string Ended;
+  if (const int Error = RunToItsEnd(Executable.c_str(), File, Ended))
+    ThrowFileUseError("cannot start the editor on ", File, RunFailure(Error, Ended));
 }
 
-void TSystemPlatform::OpenWithShell(const TPath& File, std::intptr_t Owner) const
+void TSystemPlatform::OpenWithShell(const TPath& File, std::intptr_t) const
 {
   // The desktop's stand-in for the shell, as for a URL.
-  const TShellResult Opened = OpenUrl(Owner, File);
-  if (!Opened)
-    throw EFileError("the shell cannot open " + File, Opened.Reason);
+  std::string Ended;
+  if (const int Error = RunToItsEnd("xdg-open", File, Ended))
+    throw EFileError("the shell cannot open " + File, RunFailure(Error, Ended));
 }
 
 bool TSystemPlatform::RunsUnderWine() const
@@ -433,7 +476,7 @@ bool TSystemPlatform::RunsUnderWine() const
 std::optional<std::size_t> TSystemPlatform::ChooseFromMenu(std::intptr_t,
                                                            const std::vector<TPopupItem>&) const
 {
-  // No window system to show a menu in: the choice is cancelled.
+  // No window system to show a menu in: a choice of nothing.
   return std::nullopt;
 }
 
