@@ -61,6 +61,25 @@ public:
   }
 };
 
+// A file that ReadWholeFile does not read because it holds more than
+// ReadableFileLimit bytes: Size is how many the system says it holds.
+class EFileTooLargeError : public EFileReadError {
+public:
+  EFileTooLargeError(const std::string& PathText, std::uint64_t GivenSize)
+      : EFileReadError(PathText, std::to_string(GivenSize) + " bytes, more than can be read"),
+        KeptSize(GivenSize)
+  {
+  }
+  std::uint64_t Size() const noexcept { return KeptSize; }
+
+private:
+  std::uint64_t KeptSize;
+};
+
+// The most bytes ReadWholeFile reads: 1 MiB, some hundred times the settings
+// file the plug-in ships, and little enough to hold in the editor's process.
+inline constexpr std::uint64_t ReadableFileLimit = 1 << 20;
+
 // The kinds of a popup menu's items.
 enum TPopupKind : std::uint8_t {
   pkString,    // an item the user can choose
@@ -128,7 +147,9 @@ public:
   // none, and reads it as it stands. Throws EFileReadError (the path as
   // PathForMessage gives it, the system's reason) when the file cannot be
   // opened (nothing there, a directory, access denied, held for writing) or
-  // is not read in full.
+  // is not read in full, and EFileTooLargeError, reading none of it, when
+  // the system says it holds more than ReadableFileLimit bytes; no more
+  // than that is ever read or held.
   virtual std::string ReadWholeFile(const TPath& Path) const = 0;
 
   // Upper-cases Length bytes of a name in place, as the system folds names in

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -225,8 +226,11 @@ std::string TSystemPlatform::ReadWholeFile(const TPath& Path) const
   struct stat Info;
   if (fstat(File.Get(), &Info) != 0)
     ThrowFileError(Path, errno);
-  if (static_cast<unsigned long long>(Info.st_size) > std::string().max_size())
-    ThrowFileError(Path, EFBIG);
+  if (Info.st_size < 0)
+    ThrowFileError(Path, EINVAL);
+  // Nothing of a file past the limit is read or held.
+  if (static_cast<std::uint64_t>(Info.st_size) > ReadableFileLimit)
+    throw EFileTooLargeError(PathForMessage(Path), static_cast<std::uint64_t>(Info.st_size));
   std::string Bytes(static_cast<std::size_t>(Info.st_size), '\0');
   std::size_t Done = 0;
   while (Done < Bytes.size()) {

@@ -312,10 +312,11 @@ std::string TSystemPlatform::ReadWholeFile(const TPath& Path) const
   LARGE_INTEGER Size;
   if (!GetFileSizeEx(File.Get(), &Size))
     ThrowFileError(Path, GetLastError());
-  // One ReadFile call takes a DWORD count.
-  if (Size.QuadPart < 0 || static_cast<unsigned long long>(Size.QuadPart) > MAXDWORD ||
-      static_cast<unsigned long long>(Size.QuadPart) > std::string().max_size())
-    ThrowFileError(Path, ERROR_FILE_TOO_LARGE);
+  if (Size.QuadPart < 0)
+    ThrowFileError(Path, ERROR_FILE_INVALID);
+  // Nothing of a file past the limit is read or held.
+  if (static_cast<unsigned long long>(Size.QuadPart) > ReadableFileLimit)
+    throw EFileTooLargeError(PathForMessage(Path), static_cast<std::uint64_t>(Size.QuadPart));
 
   const DWORD Wanted = static_cast<DWORD>(Size.QuadPart);
   std::string Content(Wanted, '\0');

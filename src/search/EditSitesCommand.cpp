@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/Platform.h"
+#include "search/CallSettings.h"
 #include "search/UserMessages.h"
 #include "settings/BuiltInSettings.h"
 #include "settings/SettingsLocation.h"
@@ -49,8 +50,7 @@ void EditSitesCommand(const TPlatform& Platform, std::intptr_t Owner)
       Content = Platform.IsRegularFile(MachineFile) ? Platform.ReadWholeFile(MachineFile)
                                                     : std::string(BuiltInSettingsText());
     } catch (const EFileReadError& Error) {
-      ShowUserMessage(Platform, Owner, umUnreadableSettings,
-                      {PathForMessage(MachineFile), {}, Error.Reason()});
+      ShowUnreadableSettings(Platform, Owner, MachineFile, Error);
       return;
     }
     try {

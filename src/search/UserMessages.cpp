@@ -64,9 +64,14 @@ constexpr TMessageText MessageTexts[] = {
     // umSettingsNotOpened
     {"設定ファイル \"{file}\" を開けません: {reason}",
      "The settings file \"{file}\" cannot be opened: {reason}"},
+    // umSettingsTooLarge
+    {"設定ファイル「{file}」は {length} バイトあり、読める {limit} バイトを超えるので読みません。"
+     "正しいファイルか確かめ、小さくしてください。",
+     "The settings file \"{file}\" holds {length} bytes, more than the {limit} a settings file "
+     "may hold, so it is not read. Check that it is the right file, and make it smaller."},
 };
 
-static_assert(sizeof MessageTexts / sizeof MessageTexts[0] == umSettingsNotOpened + 1,
+static_assert(sizeof MessageTexts / sizeof MessageTexts[0] == umSettingsTooLarge + 1,
               "one text for every message");
 
 // The menu's texts, by TMenuText. An item without an access key: the sites

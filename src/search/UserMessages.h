@@ -31,6 +31,7 @@ enum TUserMessage : std::uint8_t {
   umNoRoamingFolder,      // the user's own settings file has no folder to be made in
   umSettingsNotMade,      // the user's own settings file cannot be made: {file}, {reason}
   umSettingsNotOpened,    // the user's own settings file cannot be opened: {file}, {reason}
+  umSettingsTooLarge,     // a settings file holds more than can be read: {file}, {length}, {limit}
 };
 
 // What fills a message's slots, in UTF-8.

@@ -14,8 +14,8 @@ import sys
 
 import harness
 from harness import (DEFAULT_PREFIX, DEFAULT_SUFFIX, ERROR_ACCESS_DENIED, ERROR_DISK_FULL,
-                     ERROR_FILE_NOT_FOUND, ERROR_PATH_NOT_FOUND, TEST_PREFIX,
-                     built_in_engine_missing, check_rows, engine_missing, param, settings,
+                     ERROR_FILE_NOT_FOUND, ERROR_PATH_NOT_FOUND, SETTINGS_SIZE_LIMIT, TEST_PREFIX,
+                     built_in_engine_missing, check_rows, engine_missing, padded, param, settings,
                      windows_path)
 
 CASES, case = harness.case_table()
@@ -208,6 +208,9 @@ def edit_sites(sandbox):
     # asked to open it, whether the shell was then, and the message. Nothing
     # is ever searched.
     mine = "[mine]\r\nTitle=自分の\r\nPrefix=https://mine.test/?q=\r\n".encode("utf-8-sig")
+    # (A machine's file past the size limit shows no menu to choose from:
+    # settings_test's settings_size_limit.)
+    machine_at_limit = padded(MACHINE, SETTINGS_SIZE_LIMIT)
     rows = [
         ("the user's file: opened, bytes unchanged", mine, MACHINE, (), mine, True, False, None),
         ("the machine's file only: copied byte for byte", None, MACHINE, (), MACHINE, True, False,
@@ -226,6 +229,8 @@ def edit_sites(sandbox):
         ("writing fails: no part of a file is left", None, MACHINE,
          ("--fail-write", str(ERROR_DISK_FULL)), None, False, False,
          lambda box, place: not_made(box, place.user_file, ERROR_DISK_FULL)),
+        ("the machine's file at the size limit: copied", None, machine_at_limit, (),
+         machine_at_limit, True, False, None),
         ("the editor cannot be started: the shell opens it", None, None,
          ("--fail-process", str(ERROR_FILE_NOT_FOUND)), BUILT_IN_BYTES, True, True, None),
         ("neither can open it: the shell's reason", mine, None,

@@ -7,6 +7,7 @@
 // under the working folder, one per test.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -225,6 +226,32 @@ TEST_F(PlatformContract, ReadWholeFileThatFailsNamesThePathAndTheReason)
       // The system's text without its line end.
       EXPECT_NE(Error.Reason().back(), '\n') << What;
       EXPECT_NE(Error.Reason().back(), ' ') << What;
+    }
+  }
+}
+
+TEST_F(PlatformContract, ReadWholeFileReadsNoFilePastTheLimit)
+{
+  const struct {
+    std::uint64_t Size;
+    bool Read;
+  } Cases[] = {
+      {ReadableFileLimit - 1, true},
+      {ReadableFileLimit, true},
+      {ReadableFileLimit + 1, false},
+      {ReadableFileLimit * 4096, false}, // 4 GiB: made sparse, never held
+  };
+  for (const auto& Case : Cases) {
+    const TPath Path = Write("big.ini", "");
+    fs::resize_file(Folder / "big.ini", Case.Size);
+    try {
+      EXPECT_EQ(Platform.ReadWholeFile(Path).size(), Case.Size);
+      EXPECT_TRUE(Case.Read) << Case.Size;
+    } catch (const EFileTooLargeError& Error) {
+      EXPECT_FALSE(Case.Read) << Case.Size;
+      EXPECT_EQ(Error.Size(), Case.Size);
+      EXPECT_NE(std::string(Error.what()).find(PathForMessage(Path)), std::string::npos)
+          << Error.what();
     }
   }
 }

@@ -84,6 +84,8 @@ public:
     const auto Found = Files.find(Path);
     if (Found == Files.end() || Found->second.Kind != TFile::Regular)
       throw EFileReadError(Path, "Access denied");
+    if (Found->second.Bytes.size() > ReadableFileLimit)
+      throw EFileTooLargeError(Path, Found->second.Bytes.size());
     return Found->second.Bytes;
   }
   TShellResult OpenUrl(std::intptr_t Owner, const std::string& Url) const override

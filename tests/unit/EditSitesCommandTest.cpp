@@ -81,6 +81,16 @@ TEST(EditSitesCommand, MakesTheUsersFileWhenMissingAndOpensIt)
        {"MakeFolder " + Folder, "WriteNewFile " + UserFile},
        {},
        "設定ファイル \"" + UserFile + "\" を作れません: The file exists."},
+      {"a machine file past the size limit: nothing is made",
+       {},
+       TFile{TFile::Regular, std::string(ReadableFileLimit + 1, ';')},
+       {},
+       {},
+       {},
+       {},
+       "設定ファイル「/host/Kestrova.ini」は " + std::to_string(ReadableFileLimit + 1) +
+           " バイトあり、読める " + std::to_string(ReadableFileLimit) +
+           " バイトを超えるので読みません。正しいファイルか確かめ、小さくしてください。"},
       {"the editor cannot be started: the shell opens it",
        TFile{TFile::Regular, Mine},
        {},

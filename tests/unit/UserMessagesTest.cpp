@@ -92,6 +92,13 @@ TEST(UserMessages, OneSentenceEachWithItsSlotsFilledIn)
        true,
        {"D:\\a", "g"},
        "設定ファイル \"D:\\a\" のグループ [g] の Sites に、サイトの名前がありません。"},
+      // A settings file too large to read: its size and the limit.
+      {umSettingsTooLarge,
+       false,
+       {"C:\\a\\Kestrova.ini", "", "", "", "", "2000000", "1048576"},
+       "The settings file \"C:\\a\\Kestrova.ini\" holds 2000000 bytes, more than the 1048576 a "
+       "settings file may hold, so it is not read. Check that it is the right file, and make it "
+       "smaller."},
       // A slot's text is never read as a slot.
       {umMissingEngine,
        false,
