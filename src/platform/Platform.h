@@ -76,6 +76,21 @@ private:
   std::uint64_t KeptSize;
 };
 
+// A file that could not be made whole, whose unfinished temporary copy could
+// not be removed either: it stands at LeftPath (UTF-8, for a message), and
+// Reason() says why the file could not be made.
+class EFileLeftBehindError : public EFileError {
+public:
+  EFileLeftBehindError(const std::string& What, std::string Reason, std::string GivenLeftPath)
+      : EFileError(What, std::move(Reason)), KeptLeftPath(std::move(GivenLeftPath))
+  {
+  }
+  const std::string& LeftPath() const noexcept { return KeptLeftPath; }
+
+private:
+  std::string KeptLeftPath;
+};
+
 // The most bytes ReadWholeFile reads: 1 MiB, some hundred times the settings
 // file the plug-in ships, and little enough to hold in the editor's process.
 inline constexpr std::uint64_t ReadableFileLimit = 1 << 20;
@@ -192,15 +207,20 @@ public:
   virtual void ShowMessage(std::intptr_t Owner, const std::string& Text) const = 0;
 
   // Makes the folder Path, whose parent stands; a folder already standing
-  // there is fine. Throws EFileError when it cannot be made.
+  // there is fine. Throws EFileError when it cannot be made, a file of that
+  // name standing there included.
   virtual void MakeFolder(const TPath& Path) const = 0;
 
-  // Makes the file Path holding Bytes, never replacing anything that stands
-  // there: a file or folder of that name makes it fail. Throws EFileError
-  // when the file cannot be made or written; a file it made but could not
-  // fill is removed, so that no part of one is left to be taken for the
-  // whole.
-  virtual void WriteNewFile(const TPath& Path, std::string_view Bytes) const = 0;
+  // Makes the file Path holding Bytes, whole or not at all, never replacing
+  // anything: the bytes go to a new temporary file beside it (Path with
+  // ".N.tmp" appended, N from 1, the first name free), which is then moved
+  // to Path by a move that fails on anything standing there. Returns true
+  // when it made the file; false when a file already stands at Path (made
+  // meanwhile by another program), which is left as it is. Throws
+  // EFileError when the file cannot be made, written or moved, or a folder
+  // stands at Path. The temporary file is removed whatever happens; when
+  // that fails too, it throws EFileLeftBehindError naming it.
+  virtual bool WriteNewFile(const TPath& Path, std::string_view Bytes) const = 0;
 
   // Starts the host's own executable (the editor) on File, as if the user
   // had opened File with it, and returns without waiting for it. Throws

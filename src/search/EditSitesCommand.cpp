@@ -55,7 +55,22 @@ void EditSitesCommand(const TPlatform& Platform, std::intptr_t Owner)
     }
     try {
       Platform.MakeFolder(Folder);
+    } catch (const EFileError& Error) {
+      const std::string FolderText = PathForMessage(Folder);
+      if (Platform.IsRegularFile(Folder))
+        ShowUserMessage(Platform, Owner, umFileInFolderPlace, {FolderText});
+      else
+        ShowUserMessage(Platform, Owner, umFolderNotMade, {FolderText, {}, Error.Reason()});
+      return;
+    }
+    // The file is made whole or not at all. One that another program made
+    // since the look above is the user's file now, and is opened as it is.
+    try {
       Platform.WriteNewFile(File, Content);
+    } catch (const EFileLeftBehindError& Error) {
+      ShowUserMessage(Platform, Owner, umUnfinishedFileLeft,
+                      {Error.LeftPath(), {}, Error.Reason()});
+      return;
     } catch (const EFileError& Error) {
       ShowUserMessage(Platform, Owner, umSettingsNotMade,
                       {PathForMessage(File), {}, Error.Reason()});

@@ -32,6 +32,10 @@ enum TUserMessage : std::uint8_t {
   umSettingsNotMade,      // the user's own settings file cannot be made: {file}, {reason}
   umSettingsNotOpened,    // the user's own settings file cannot be opened: {file}, {reason}
   umSettingsTooLarge,     // a settings file holds more than can be read: {file}, {length}, {limit}
+  umFolderNotMade,        // the folder of the user's own file cannot be made: {file}, {reason}
+  umFileInFolderPlace,    // a file stands where that folder must be made: {file}
+  umUnfinishedFileLeft,   // the user's own file cannot be made, and its unfinished copy {file}
+                          // cannot be removed either: {file}, {reason}
 };
 
 // What fills a message's slots, in UTF-8.

@@ -7,11 +7,13 @@
 // under the working folder, one per test.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "platform/SystemPlatform.h"
 
@@ -254,6 +256,87 @@ TEST_F(PlatformContract, ReadWholeFileReadsNoFilePastTheLimit)
           << Error.what();
     }
   }
+}
+
+TEST_F(PlatformContract, MakeFolderMakesOneOrFindsOne)
+{
+  Write("file", "x");
+  fs::create_directory(Folder / "standing");
+  const struct {
+    std::string Name;
+    bool Made;
+  } Cases[] = {
+      {"東京", true},
+      {"standing", true},
+      {"file", false},           // a file in the folder's place
+      {"missing/folder", false}, // no parent
+  };
+  for (const auto& Case : Cases) {
+    const TPath Path = PathOf(Case.Name);
+    try {
+      Platform.MakeFolder(Path);
+      EXPECT_TRUE(Case.Made) << Case.Name;
+    } catch (const EFileError& Error) {
+      EXPECT_FALSE(Case.Made) << Case.Name;
+      EXPECT_FALSE(Error.Reason().empty()) << Case.Name;
+    }
+    EXPECT_EQ(fs::is_directory(Folder / fs::u8path(Case.Name)), Case.Made) << Case.Name;
+  }
+  EXPECT_EQ(Platform.ReadWholeFile(PathOf("file")), "x");
+}
+
+TEST_F(PlatformContract, WriteNewFileMakesItWholeAndNeverReplaces)
+{
+  // Each row in a folder of its own: what stands there first, then what
+  // the call gives and what the folder holds afterwards. Nothing of a
+  // temporary copy is ever left.
+  const std::string Bytes = AllBytes() + std::string(70000, 'z');
+  const struct {
+    const char* Name;
+    std::string FileBefore;      // the file at the path; "-": none, "/": a folder
+    std::string TemporaryBefore; // a file left at the first temporary name; "-": none
+    int Outcome;                 // 1 made, 0 a file stood there, -1 EFileError
+    std::string FileAfter;       // as FileBefore
+  } Cases[] = {
+      {"nothing there", "-", "-", 1, Bytes},
+      {"a file there, made meanwhile: kept", "mine", "-", 0, "mine"},
+      {"an empty file there: kept", "", "-", 0, ""},
+      {"a folder there", "/", "-", -1, "/"},
+      {"a copy left by an earlier failure: the next name", "-", "old", 1, Bytes},
+  };
+  int Row = 0;
+  for (const auto& Case : Cases) {
+    const std::string Sub = "row" + std::to_string(++Row);
+    fs::create_directory(Folder / Sub);
+    const TPath Path = PathOf(Sub + "/東京.ini");
+    if (Case.FileBefore == "/")
+      fs::create_directory(Folder / Sub / fs::u8path("東京.ini"));
+    else if (Case.FileBefore != "-")
+      Write(Sub + "/東京.ini", Case.FileBefore);
+    if (Case.TemporaryBefore != "-")
+      Write(Sub + "/東京.ini.1.tmp", Case.TemporaryBefore);
+    int Outcome = -1;
+    try {
+      Outcome = Platform.WriteNewFile(Path, Bytes) ? 1 : 0;
+    } catch (const EFileError& Error) {
+      EXPECT_FALSE(Error.Reason().empty()) << Case.Name;
+    }
+    EXPECT_EQ(Outcome, Case.Outcome) << Case.Name;
+    if (Case.FileAfter == "/")
+      EXPECT_TRUE(fs::is_directory(Folder / Sub / fs::u8path("東京.ini"))) << Case.Name;
+    else
+      EXPECT_EQ(Platform.ReadWholeFile(Path), Case.FileAfter) << Case.Name;
+    std::vector<std::string> Left;
+    for (const auto& Entry : fs::directory_iterator(Folder / Sub))
+      Left.push_back(Entry.path().filename().u8string());
+    std::sort(Left.begin(), Left.end());
+    std::vector<std::string> Expected{"東京.ini"};
+    if (Case.TemporaryBefore != "-")
+      Expected.push_back("東京.ini.1.tmp");
+    EXPECT_EQ(Left, Expected) << Case.Name;
+  }
+  // No folder to make it in.
+  EXPECT_THROW(Platform.WriteNewFile(PathOf("missing/東京.ini"), Bytes), EFileError);
 }
 
 TEST_F(PlatformContract, ReadWholeFileOfAFileHeldForWritingFailsWhereThereAreShareModes)

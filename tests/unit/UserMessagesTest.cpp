@@ -92,13 +92,34 @@ TEST(UserMessages, OneSentenceEachWithItsSlotsFilledIn)
        true,
        {"D:\\a", "g"},
        "設定ファイル \"D:\\a\" のグループ [g] の Sites に、サイトの名前がありません。"},
-      // A settings file too large to read: its size and the limit.
+      // The edit item's messages name the folder or file at fault, and a
+      // settings file too large to read its size.
       {umSettingsTooLarge,
        false,
        {"C:\\a\\Kestrova.ini", "", "", "", "", "2000000", "1048576"},
        "The settings file \"C:\\a\\Kestrova.ini\" holds 2000000 bytes, more than the 1048576 a "
        "settings file may hold, so it is not read. Check that it is the right file, and make it "
        "smaller."},
+      {umFolderNotMade,
+       true,
+       {"C:\\R\\Kestrova", "", "アクセスが拒否されました。"},
+       "自分用の設定ファイルのフォルダー「C:\\R\\Kestrova」を作れません: アクセスが拒否されました。"
+       " そこにフォルダーを作れるか確かめてください。"},
+      {umFolderNotMade,
+       false,
+       {"C:\\R\\Kestrova", "", "Access is denied."},
+       "The folder \"C:\\R\\Kestrova\" for your own settings file cannot be made: Access is "
+       "denied. Check that you may make a folder there."},
+      {umFileInFolderPlace,
+       false,
+       {"C:\\R\\Kestrova"},
+       "The folder \"C:\\R\\Kestrova\" for your own settings file cannot be made, as a file of "
+       "that name stands there. Rename or remove that file."},
+      {umUnfinishedFileLeft,
+       false,
+       {"C:\\R\\Kestrova\\Kestrova.ini.1.tmp", "", "The disk is full."},
+       "Your own settings file cannot be made: The disk is full. Its unfinished copy "
+       "\"C:\\R\\Kestrova\\Kestrova.ini.1.tmp\" could not be removed either, so delete it."},
       // A slot's text is never read as a slot.
       {umMissingEngine,
        false,
