@@ -74,6 +74,40 @@ public:
   }
 };
 
+// A file that ReadWholeFile does not read because it holds more than
+// ReadableFileLimit bytes: Size is how many the system says it holds.
+class EFileTooLargeError : public EFileReadError {
+public:
+  EFileTooLargeError(const std::string& PathText, std::uint64_t GivenSize)
+      : EFileReadError(PathText, std::to_string(GivenSize) + " bytes, more than can be read"),
+        KeptSize(GivenSize)
+  {
+  }
+  std::uint64_t Size() const noexcept { return KeptSize; }
+
+private:
+  std::uint64_t KeptSize;
+};
+
+// A file that could not be made whole, whose unfinished temporary copy could
+// not be removed either: it stands at LeftPath (UTF-8, for a message), and
+// Reason() says why the file could not be made.
+class EFileLeftBehindError : public EFileError {
+public:
+  EFileLeftBehindError(const std::string& What, std::string Reason, std::string GivenLeftPath)
+      : EFileError(What, std::move(Reason)), KeptLeftPath(std::move(GivenLeftPath))
+  {
+  }
+  const std::string& LeftPath() const noexcept { return KeptLeftPath; }
+
+private:
+  std::string KeptLeftPath;
+};
+
+// The most bytes ReadWholeFile reads: 1 MiB, some hundred times the settings
+// file the plug-in ships, and little enough to hold in the editor's process.
+inline constexpr std::uint64_t ReadableFileLimit = 1 << 20;
+
 // The kinds of a popup menu's items.
 enum TPopupKind : std::uint8_t {
   pkString,    // an item the user can choose
@@ -131,7 +165,9 @@ public:
   // none, and reads it as it stands. Throws EFileReadError (the path as
   // PathForMessage gives it, the system's reason) when the file cannot be
   // opened (nothing there, a directory, access denied, held for writing) or
-  // is not read in full.
+  // is not read in full, and EFileTooLargeError, reading none of it, when
+  // the system says it holds more than ReadableFileLimit bytes; no more
+  // than that is ever read or held.
   virtual std::string ReadWholeFile(const TPath& Path) const = 0;
 
   // Upper-cases Length bytes of a name in place, as the system folds names in
@@ -177,12 +213,16 @@ public:
   // cannot be made.
   virtual void MakeFolder(const TPath& Path) const = 0;
 
-  // Makes the file Path holding Bytes, never replacing anything that stands
-  // there: a file or folder of that name makes it fail. Throws EFileError
-  // when the file cannot be made or written; a file it made but could not
-  // fill is removed, so that no part of one is left to be taken for the
-  // whole.
-  virtual void WriteNewFile(const TPath& Path, std::string_view Bytes) const = 0;
+  // Makes the file Path holding Bytes, whole or not at all, never replacing
+  // anything: the bytes go to a new temporary file beside it (Path with
+  // ".N.tmp" appended, N from 1, the first name free), which is then moved
+  // to Path by a move that fails on anything standing there. Returns true
+  // when it made the file; false when a file already stands at Path (made
+  // meanwhile by another program), which is left as it is. Throws
+  // EFileError when the file cannot be made, written or moved, or a folder
+  // stands at Path. The temporary file is removed whatever happens; when
+  // that fails too, it throws EFileLeftBehindError naming it.
+  virtual bool WriteNewFile(const TPath& Path, std::string_view Bytes) const = 0;
 
   // Starts the host's own executable (the editor) on File, as if the user
   // had opened File with it, and returns without waiting for it. Throws

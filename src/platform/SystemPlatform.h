@@ -28,7 +28,7 @@ public:
   std::string DecodeAnsiToUtf8(std::string_view Bytes) const override;
   void ShowMessage(std::intptr_t Owner, const std::string& Text) const override;
   void MakeFolder(const TPath& Path) const override;
-  void WriteNewFile(const TPath& Path, std::string_view Bytes) const override;
+  bool WriteNewFile(const TPath& Path, std::string_view Bytes) const override;
   void OpenInHost(const TPath& File) const override;
   void OpenWithShell(const TPath& File, std::intptr_t Owner) const override;
   std::optional<std::size_t> ChooseFromMenu(std::intptr_t Owner,

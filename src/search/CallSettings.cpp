@@ -18,14 +18,27 @@ std::optional<TCallSettings> ReadCallSettings(const TPlatform& Platform, std::in
     try {
       File = Platform.ReadWholeFile(Location.Path);
     } catch (const EFileReadError& Error) {
-      const std::string Path = PathForMessage(Location.Path);
-      ShowUserMessage(Platform, Owner, umUnreadableSettings,
-                      {{msFile, Path}, {msReason, Error.Reason()}});
+      ShowUnreadableSettings(Platform, Owner, Location.Path, Error);
       return std::nullopt;
     }
   }
   TMemIniFile Settings(Platform, DecodeSettingsFile(std::move(File)));
   return TCallSettings{std::move(Location), std::move(Settings)};
+}
+
+void ShowUnreadableSettings(const TPlatform& Platform, std::intptr_t Owner, const TPath& Path,
+                            const EFileReadError& Error)
+{
+  const std::string File = PathForMessage(Path);
+  if (const auto* TooLarge = dynamic_cast<const EFileTooLargeError*>(&Error)) {
+    ShowUserMessage(Platform, Owner, umSettingsTooLarge,
+                    {{msFile, File},
+                     {msLength, std::to_string(TooLarge->Size())},
+                     {msLimit, std::to_string(ReadableFileLimit)}});
+    return;
+  }
+  ShowUserMessage(Platform, Owner, umUnreadableSettings,
+                  {{msFile, File}, {msReason, Error.Reason()}});
 }
 
 } // namespace kestrova

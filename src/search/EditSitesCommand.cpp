@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/Platform.h"
+#include "search/CallSettings.h"
 #include "search/UserMessages.h"
 #include "settings/BuiltInSettings.h"
 #include "settings/SettingsLocation.h"
@@ -48,13 +49,28 @@ void EditSitesCommand(const TPlatform& Platform, std::intptr_t Owner)
       Content = Platform.IsRegularFile(MachineFile) ? Platform.ReadWholeFile(MachineFile)
                                                     : std::string(BuiltInSettingsText());
     } catch (const EFileReadError& Error) {
-      ShowUserMessage(Platform, Owner, umUnreadableSettings,
-                      {{msFile, PathForMessage(MachineFile)}, {msReason, Error.Reason()}});
+      ShowUnreadableSettings(Platform, Owner, MachineFile, Error);
       return;
     }
     try {
       Platform.MakeFolder(Folder);
+    } catch (const EFileError& Error) {
+      const std::string FolderText = PathForMessage(Folder);
+      if (Platform.IsRegularFile(Folder))
+        ShowUserMessage(Platform, Owner, umFileInFolderPlace, {{msFile, FolderText}});
+      else
+        ShowUserMessage(Platform, Owner, umFolderNotMade,
+                        {{msFile, FolderText}, {msReason, Error.Reason()}});
+      return;
+    }
+    // The file is made whole or not at all. One that another program made
+    // since the look above is the user's file now, and is opened as it is.
+    try {
       Platform.WriteNewFile(File, Content);
+    } catch (const EFileLeftBehindError& Error) {
+      ShowUserMessage(Platform, Owner, umUnfinishedFileLeft,
+                      {{msFile, Error.LeftPath()}, {msReason, Error.Reason()}});
+      return;
     } catch (const EFileError& Error) {
       ShowUserMessage(Platform, Owner, umSettingsNotMade,
                       {{msFile, PathForMessage(File)}, {msReason, Error.Reason()}});

@@ -99,9 +99,29 @@ constexpr TMessageText MessageTexts[] = {
     // umSettingsNotOpened
     {"設定ファイル \"{file}\" を開けません: {reason}",
      "The settings file \"{file}\" cannot be opened: {reason}"},
+    // umSettingsTooLarge
+    {"設定ファイル「{file}」は {length} バイトあり、読める {limit} バイトを超えるので読みません。"
+     "正しいファイルか確かめ、小さくしてください。",
+     "The settings file \"{file}\" holds {length} bytes, more than the {limit} a settings file "
+     "may hold, so it is not read. Check that it is the right file, and make it smaller."},
+    // umFolderNotMade
+    {"自分用の設定ファイルのフォルダー「{file}」を作れません: {reason} "
+     "そこにフォルダーを作れるか確かめてください。",
+     "The folder \"{file}\" for your own settings file cannot be made: {reason} Check that you "
+     "may make a folder there."},
+    // umFileInFolderPlace
+    {"自分用の設定ファイルのフォルダー「{file}」を作れません。同じ名前のファイルがあるので、"
+     "そのファイルの名前を変えるか削除してください。",
+     "The folder \"{file}\" for your own settings file cannot be made, as a file of that name "
+     "stands there. Rename or remove that file."},
+    // umUnfinishedFileLeft
+    {"自分用の設定ファイルを作れません: {reason} 作りかけのファイル「{file}」も消せなかったので、"
+     "削除してください。",
+     "Your own settings file cannot be made: {reason} Its unfinished copy \"{file}\" could not "
+     "be removed either, so delete it."},
 };
 
-static_assert(sizeof MessageTexts / sizeof MessageTexts[0] == umSettingsNotOpened + 1,
+static_assert(sizeof MessageTexts / sizeof MessageTexts[0] == umUnfinishedFileLeft + 1,
               "one text for every message");
 
 // Whether every text of Texts names only slots.

@@ -34,6 +34,11 @@ enum TUserMessage : std::uint8_t {
   umNoRoamingFolder,      // the user's own settings file has no folder to be made in
   umSettingsNotMade,      // the user's own settings file cannot be made: {file}, {reason}
   umSettingsNotOpened,    // the user's own settings file cannot be opened: {file}, {reason}
+  umSettingsTooLarge,     // a settings file holds more than can be read: {file}, {length}, {limit}
+  umFolderNotMade,        // the folder of the user's own file cannot be made: {file}, {reason}
+  umFileInFolderPlace,    // a file stands where that folder must be made: {file}
+  umUnfinishedFileLeft,   // the user's own file cannot be made, and its unfinished copy {file}
+                          // cannot be removed either: {file}, {reason}
 };
 
 // The named slots of the texts, each written {name} in them.

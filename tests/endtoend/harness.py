@@ -512,6 +512,29 @@ def unreadable(box, error, japanese=True, path=None):
     return 'The settings file "%s" cannot be read: %s' % (path, reason)
 
 
+# The most bytes a settings file may hold to be read: 1 MiB.
+SETTINGS_SIZE_LIMIT = 1 << 20
+
+
+def too_large(path, size, japanese=True):
+    """The message for a settings file at `path` of `size` bytes, past the
+    limit, which is not read."""
+    path = windows_path(path)
+    if japanese:
+        return ("設定ファイル「%s」は %d バイトあり、読める %d バイトを超えるので読みません。"
+                "正しいファイルか確かめ、小さくしてください。" % (path, size, SETTINGS_SIZE_LIMIT))
+    return ('The settings file "%s" holds %d bytes, more than the %d a settings file may hold, so '
+            'it is not read. Check that it is the right file, and make it smaller.'
+            % (path, size, SETTINGS_SIZE_LIMIT))
+
+
+def padded(content, size):
+    """A settings file's bytes `content` followed by a comment line that
+    makes them `size` bytes in all."""
+    content += b"\r\n;"
+    return content + b"x" * (size - len(content))
+
+
 def shell_refused(site, reason, japanese=True):
     """The message for a search the shell did not open: the site (text) and
     the system's reason as the message shows it."""

@@ -25,8 +25,9 @@ import time
 import urllib.parse
 
 import harness
-from harness import (DEFAULT_PREFIX, DEFAULT_SUFFIX, DIRECTORY, ERROR_HANDLE_EOF, TEST_PREFIX,
-                     check_rows, settings, unreadable, windows_path)
+from harness import (DEFAULT_PREFIX, DEFAULT_SUFFIX, DIRECTORY, ERROR_HANDLE_EOF,
+                     SETTINGS_SIZE_LIMIT, TEST_PREFIX, check_rows, settings, too_large, unreadable,
+                     windows_path)
 from reference import (FROM_SJIS, every_code_point, every_cp932_character, fitted_query, percent,
                        tidy, to_utf8)
 
@@ -398,19 +399,23 @@ def settings_files(sandbox):
     valid = settings(suffix=SUFFIX)  # no Encode: UTF-8
     test_url = TEST_PREFIX + b"%E6%9D%B1" + SUFFIX
     default_url = DEFAULT_PREFIX + b"%E6%9D%B1" + DEFAULT_SUFFIX
-    garbage = random.Random(6).randbytes(16 * MIB)
-    nonzero_garbage = garbage.replace(b"\0", b"\x01")
+    # Files as large as a settings file may be: 1 MiB.
+    garbage = random.Random(6).randbytes(SETTINGS_SIZE_LIMIT)
+    nonzero_garbage = garbage.replace(b"\0", b"\x01")[:SETTINGS_SIZE_LIMIT - len(valid) - 2]
+    long_line = b"[General]" + b"=[" * ((SETTINGS_SIZE_LIMIT - len(valid) - 10) // 2)
     rows = [
         ("valid settings", valid, test_url),
         ("deleted", None, default_url),
         ("empty", b"", default_url),
         # The text ends at the first zero byte, somewhere near the start.
-        ("16 MiB of random bytes", garbage, default_url),
+        ("1 MiB of random bytes", garbage, default_url),
         # Lines of every other byte, some of them headers and entries.
-        ("16 MiB of random bytes without zero, then the settings", nonzero_garbage + b"\r\n" + valid,
-         test_url),
-        ("one line of 16 MiB, then the settings", b"[General]" + b"=[" * (8 * MIB) + b"\n" + valid,
-         test_url),
+        ("1 MiB of random bytes without zero, ending in the settings",
+         nonzero_garbage + b"\r\n" + valid, test_url),
+        ("one line of nearly 1 MiB, then the settings", long_line + b"\n" + valid, test_url),
+        # Past the limit, nothing of it is read: its size is told.
+        ("16 MiB of random bytes", random.Random(6).randbytes(16 * MIB), None,
+         too_large(box.settings_path, 16 * MIB)),
         # A byte-order mark says what the file is; without one, UTF-16's
         # first zero byte ends the text.
         ("UTF-16 with a byte-order mark", valid.decode("ascii").encode("utf-16"), test_url),

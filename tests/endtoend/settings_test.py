@@ -12,9 +12,9 @@ import subprocess
 import sys
 
 import harness
-from harness import (DEFAULT_PREFIX, DEFAULT_SUFFIX, DIRECTORY, ERROR_SHARING_VIOLATION, TEST_PREFIX,
-                     built_in_engine_missing, check_rows, param, settings, unreadable,
-                     windows_path)
+from harness import (DEFAULT_PREFIX, DEFAULT_SUFFIX, DIRECTORY, ERROR_SHARING_VIOLATION,
+                     SETTINGS_SIZE_LIMIT, TEST_PREFIX, built_in_engine_missing, check_rows, padded,
+                     param, settings, too_large, unreadable, windows_path)
 
 
 CASES, case = harness.case_table()
@@ -168,6 +168,59 @@ def per_user_settings(sandbox):
         ("an empty roaming folder names the machine's file", user, None, None, "roaming", False,
          ("--roaming-folder", "") + param("wiki"), lambda box: built_in_engine_missing(box, "wiki")),
     ]
+    check_rows(rows, check)
+
+
+@case
+def settings_size_limit(sandbox):
+    # A settings file of 1 MiB is read; one byte more and nothing is
+    # searched and no menu shows: a message names the file and its size.
+    # Each row: whose file, its size, the filter, the host's options, and
+    # whether the search runs.
+    menu = ("--filter", "KestrovaMenu")
+    rows = [
+        ("the machine's file at the limit", "machine", SETTINGS_SIZE_LIMIT, (), (), True),
+        ("the machine's file past it", "machine", SETTINGS_SIZE_LIMIT + 1, (), (), False),
+        ("the user's file at the limit", "user", SETTINGS_SIZE_LIMIT, (), (), True),
+        ("the user's file past it", "user", SETTINGS_SIZE_LIMIT + 1, (), (), False),
+        ("the user's file past it, in English", "user", SETTINGS_SIZE_LIMIT + 1, (),
+         ("--ui-language", "0409"), False),
+        ("the menu, the user's file at the limit", "user", SETTINGS_SIZE_LIMIT, menu, (), True),
+        ("the menu, the user's file past it: no menu", "user", SETTINGS_SIZE_LIMIT + 1, menu, (),
+         False),
+        ("the menu, the machine's file past it: no menu", "machine", SETTINGS_SIZE_LIMIT + 1, menu,
+         (), False),
+        ("a site by name, far past it", "machine", 64 * SETTINGS_SIZE_LIMIT, (), param("site"),
+         False),
+    ]
+    content = settings(prefix=b"https://big.test/?q=", suffix=b"&b") + \
+        b"\r\n[site]\r\nPrefix=https://big.test/?q=\r\nSuffix=&b"
+
+    def check(_, whose, size, filter_args, args, searched):
+        box = sandbox()
+        roaming = os.path.join(box.root, "roaming")
+        user_path = os.path.join(roaming, "Kestrova", "Kestrova.ini")
+        os.makedirs(os.path.dirname(user_path))
+        path = user_path if whose == "user" else box.settings_path
+        with open(path, "wb") as f:
+            if size <= SETTINGS_SIZE_LIMIT + 1:
+                f.write(padded(content, size))
+            else:
+                # Sparse: a file far past the limit, made at once.
+                f.write(content)
+                f.truncate(size)
+        run = box.run(*filter_args, "--roaming-folder", windows_path(roaming), *args, "--text", "x")
+        if filter_args and searched:
+            if len(run.menus.get(1, [])) != 1:
+                run.fail("the menu did not show")
+            run.expect_call(1, None)
+        elif searched:
+            run.expect_call(1, b"https://big.test/?q=x&b")
+        else:
+            if run.menus:
+                run.fail("a menu showed: %r" % run.menus)
+            run.expect_call(1, None, too_large(path, size, "0409" not in args))
+
     check_rows(rows, check)
 
 

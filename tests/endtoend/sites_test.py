@@ -14,8 +14,8 @@ import sys
 
 import harness
 from harness import (DEFAULT_PREFIX, DEFAULT_SUFFIX, ERROR_ACCESS_DENIED, ERROR_DISK_FULL,
-                     ERROR_FILE_NOT_FOUND, ERROR_PATH_NOT_FOUND, TEST_PREFIX,
-                     built_in_engine_missing, check_rows, engine_missing, param, settings,
+                     ERROR_FILE_NOT_FOUND, ERROR_PATH_NOT_FOUND, SETTINGS_SIZE_LIMIT, TEST_PREFIX,
+                     built_in_engine_missing, check_rows, engine_missing, padded, param, settings,
                      windows_path)
 
 CASES, case = harness.case_table()
@@ -192,6 +192,32 @@ def not_opened(box, path, error, japanese=True):
     return 'The settings file "%s" cannot be opened: %s' % (windows_path(path), reason)
 
 
+def folder_not_made(box, folder, error, japanese=True):
+    reason = box.target.reasons[error][0 if japanese else 1]
+    if japanese:
+        return ("自分用の設定ファイルのフォルダー「%s」を作れません: %s "
+                "そこにフォルダーを作れるか確かめてください。" % (windows_path(folder), reason))
+    return ('The folder "%s" for your own settings file cannot be made: %s Check that you may make '
+            'a folder there.' % (windows_path(folder), reason))
+
+
+def file_in_folder_place(folder, japanese=True):
+    if japanese:
+        return ("自分用の設定ファイルのフォルダー「%s」を作れません。同じ名前のファイルがあるので、"
+                "そのファイルの名前を変えるか削除してください。" % windows_path(folder))
+    return ('The folder "%s" for your own settings file cannot be made, as a file of that name '
+            'stands there. Rename or remove that file.' % windows_path(folder))
+
+
+def unfinished_left(box, left, error, japanese=True):
+    reason = box.target.reasons[error][0 if japanese else 1]
+    if japanese:
+        return ("自分用の設定ファイルを作れません: %s 作りかけのファイル「%s」も消せなかったので、"
+                "削除してください。" % (reason, windows_path(left)))
+    return ('Your own settings file cannot be made: %s Its unfinished copy "%s" could not be '
+            'removed either, so delete it.' % (reason, windows_path(left)))
+
+
 def no_roaming_folder(japanese=True):
     if japanese:
         return ("Windows がこのユーザーのアプリケーション データ (Roaming) のフォルダーを示さないので、"
@@ -203,11 +229,17 @@ def no_roaming_folder(japanese=True):
 @case
 def edit_sites(sandbox):
     # The menu's last item. Each row: what stands before (the user's own
-    # file, the Kestrova folder alone, the machine's file), host options,
+    # file, the Kestrova folder alone, a file in its place, the machine's
+    # file), host options (MEANWHILE: the path of a file holding `mine`),
     # then the user's file afterwards (None: none), whether the editor was
     # asked to open it, whether the shell was then, and the message. Nothing
-    # is ever searched.
+    # is ever searched, and no temporary copy is left but where the message
+    # names one.
     mine = "[mine]\r\nTitle=自分の\r\nPrefix=https://mine.test/?q=\r\n".encode("utf-8-sig")
+    meanwhile = "MEANWHILE"
+    # (A machine's file past the size limit shows no menu to choose from:
+    # settings_test's settings_size_limit.)
+    machine_at_limit = padded(MACHINE, SETTINGS_SIZE_LIMIT)
     rows = [
         ("the user's file: opened, bytes unchanged", mine, MACHINE, (), mine, True, False, None),
         ("the machine's file only: copied byte for byte", None, MACHINE, (), MACHINE, True, False,
@@ -219,13 +251,39 @@ def edit_sites(sandbox):
          False, lambda box, place: no_roaming_folder()),
         ("no roaming folder, in English", None, None, ("--no-roaming-folder", "--ui-language", "0409"),
          None, False, False, lambda box, place: no_roaming_folder(False)),
-        ("creation denied", None, None, ("--fail-create", str(ERROR_ACCESS_DENIED)), None, False,
-         False, lambda box, place: not_made(box, place.user_file, ERROR_ACCESS_DENIED)),
+        ("creation denied: the folder is named", None, None,
+         ("--fail-create", str(ERROR_ACCESS_DENIED)), None, False, False,
+         lambda box, place: folder_not_made(box, place.folder, ERROR_ACCESS_DENIED)),
+        ("creation denied, in English", None, None,
+         ("--fail-create", str(ERROR_ACCESS_DENIED), "--ui-language", "0409"), None, False, False,
+         lambda box, place: folder_not_made(box, place.folder, ERROR_ACCESS_DENIED, False)),
+        ("a file where the folder must be: named, and said so", "file", None, (), None, False,
+         False, lambda box, place: file_in_folder_place(place.folder)),
+        ("a file where the folder must be, in English", "file", None, ("--ui-language", "0409"),
+         None, False, False, lambda box, place: file_in_folder_place(place.folder, False)),
         # A file that could not be filled is not left to be taken for the
-        # user's settings.
+        # user's settings, nor its temporary copy.
         ("writing fails: no part of a file is left", None, MACHINE,
          ("--fail-write", str(ERROR_DISK_FULL)), None, False, False,
          lambda box, place: not_made(box, place.user_file, ERROR_DISK_FULL)),
+        ("the move fails: its copy is removed", None, MACHINE,
+         ("--fail-move", str(ERROR_ACCESS_DENIED)), None, False, False,
+         lambda box, place: not_made(box, place.user_file, ERROR_ACCESS_DENIED)),
+        ("writing fails and the copy cannot be removed: the copy is named", None, MACHINE,
+         ("--fail-write", str(ERROR_DISK_FULL), "--fail-delete", str(ERROR_ACCESS_DENIED)), None,
+         False, False,
+         lambda box, place: unfinished_left(box, place.user_file + ".1.tmp", ERROR_DISK_FULL)),
+        ("the move fails and the copy cannot be removed, in English", None, None,
+         ("--fail-move", str(ERROR_ACCESS_DENIED), "--fail-delete", str(ERROR_ACCESS_DENIED),
+          "--ui-language", "0409"), None, False, False,
+         lambda box, place: unfinished_left(box, place.user_file + ".1.tmp", ERROR_ACCESS_DENIED,
+                                            False)),
+        # Another program made the file between the look and the move: it is
+        # the user's file, opened as it stands.
+        ("a file made meanwhile: opened, bytes unchanged", None, MACHINE,
+         ("--made-meanwhile", meanwhile), mine, True, False, None),
+        ("the machine's file at the size limit: copied", None, machine_at_limit, (),
+         machine_at_limit, True, False, None),
         ("the editor cannot be started: the shell opens it", None, None,
          ("--fail-process", str(ERROR_FILE_NOT_FOUND)), BUILT_IN_BYTES, True, True, None),
         ("neither can open it: the shell's reason", mine, None,
@@ -240,13 +298,21 @@ def edit_sites(sandbox):
     def check(_, user, machine, args, after, editor, shell, message):
         box = sandbox()
         place = Place(box)
-        if user is not None:
+        if user == "file":
+            with open(place.folder, "wb") as f:
+                f.write(b"x")
+        elif user is not None:
             os.makedirs(place.folder)
         if isinstance(user, bytes):
             with open(place.user_file, "wb") as f:
                 f.write(user)
         if machine is not None:
             box.write_settings(machine)
+        if meanwhile in args:
+            made = os.path.join(box.root, "meanwhile.ini")
+            with open(made, "wb") as f:
+                f.write(mine)
+            args = tuple(windows_path(made) if arg == meanwhile else arg for arg in args)
         if "--no-roaming-folder" not in args:
             args = place.args + args
         run = choose_edit_item(box, args)
@@ -260,6 +326,12 @@ def edit_sites(sandbox):
         run.expect_call(1, None, message and message(box, place))
         if place.user_bytes() != after:
             run.fail("the user's file holds %r, expected %r" % (place.user_bytes(), after))
+        if os.path.isdir(place.folder):
+            left = sorted(os.listdir(place.folder))
+            wanted = (["Kestrova.ini"] if after is not None else []) + \
+                (["Kestrova.ini.1.tmp"] if "--fail-delete" in args else [])
+            if left != wanted:
+                run.fail("the Kestrova folder holds %r, expected %r" % (left, wanted))
         if after is None and os.path.isdir(place.roaming) and os.listdir(place.roaming) not in (
                 [], ["Kestrova"]):
             run.fail("the roaming folder holds %r" % os.listdir(place.roaming))

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -311,6 +312,86 @@ TEST_F(PlatformContract, ReadWholeFileThatFailsNamesThePathAndTheReason)
   }
 }
 
+TEST_F(PlatformContract, ReadWholeFileReadsNoFilePastTheLimit)
+{
+  const struct {
+    std::uint64_t Size;
+    bool Read;
+  } Cases[] = {
+      {ReadableFileLimit - 1, true},
+      {ReadableFileLimit, true},
+      {ReadableFileLimit + 1, false},
+      {ReadableFileLimit * 4096, false}, // 4 GiB: made sparse, never held
+  };
+  for (const auto& Case : Cases) {
+    const TPath Path = Write("big.ini", "");
+    fs::resize_file(Folder / "big.ini", Case.Size);
+    try {
+      EXPECT_EQ(Platform.ReadWholeFile(Path).size(), Case.Size);
+      EXPECT_TRUE(Case.Read) << Case.Size;
+    } catch (const EFileTooLargeError& Error) {
+      EXPECT_FALSE(Case.Read) << Case.Size;
+      EXPECT_EQ(Error.Size(), Case.Size);
+      EXPECT_NE(std::string(Error.what()).find(PathForMessage(Path)), std::string::npos)
+          << Error.what();
+    }
+  }
+}
+
+TEST_F(PlatformContract, WriteNewFileMakesItWholeAndNeverReplaces)
+{
+  // Each row in a folder of its own: what stands there first, then what
+  // the call gives and what the folder holds afterwards. Nothing of a
+  // temporary copy is ever left.
+  const std::string Bytes = AllBytes() + std::string(70000, 'z');
+  const struct {
+    const char* Name;
+    std::string FileBefore;      // the file at the path; "-": none, "/": a folder
+    std::string TemporaryBefore; // a file left at the first temporary name; "-": none
+    int Outcome;                 // 1 made, 0 a file stood there, -1 EFileError
+    std::string FileAfter;       // as FileBefore
+  } Cases[] = {
+      {"nothing there", "-", "-", 1, Bytes},
+      {"a file there, made meanwhile: kept", "mine", "-", 0, "mine"},
+      {"an empty file there: kept", "", "-", 0, ""},
+      {"a folder there", "/", "-", -1, "/"},
+      {"a copy left by an earlier failure: the next name", "-", "old", 1, Bytes},
+  };
+  int Row = 0;
+  for (const auto& Case : Cases) {
+    const std::string Sub = "row" + std::to_string(++Row);
+    fs::create_directory(Folder / Sub);
+    const TPath Path = PathOf(Sub + "/東京.ini");
+    if (Case.FileBefore == "/")
+      fs::create_directory(Folder / Sub / fs::u8path("東京.ini"));
+    else if (Case.FileBefore != "-")
+      Write(Sub + "/東京.ini", Case.FileBefore);
+    if (Case.TemporaryBefore != "-")
+      Write(Sub + "/東京.ini.1.tmp", Case.TemporaryBefore);
+    int Outcome = -1;
+    try {
+      Outcome = Platform.WriteNewFile(Path, Bytes) ? 1 : 0;
+    } catch (const EFileError& Error) {
+      EXPECT_FALSE(Error.Reason().empty()) << Case.Name;
+    }
+    EXPECT_EQ(Outcome, Case.Outcome) << Case.Name;
+    if (Case.FileAfter == "/")
+      EXPECT_TRUE(fs::is_directory(Folder / Sub / fs::u8path("東京.ini"))) << Case.Name;
+    else
+      EXPECT_EQ(Platform.ReadWholeFile(Path), Case.FileAfter) << Case.Name;
+    std::vector<std::string> Left;
+    for (const auto& Entry : fs::directory_iterator(Folder / Sub))
+      Left.push_back(Entry.path().filename().u8string());
+    std::sort(Left.begin(), Left.end());
+    std::vector<std::string> Expected{"東京.ini"};
+    if (Case.TemporaryBefore != "-")
+      Expected.push_back("東京.ini.1.tmp");
+    EXPECT_EQ(Left, Expected) << Case.Name;
+  }
+  // No folder to make it in.
+  EXPECT_THROW(Platform.WriteNewFile(PathOf("missing/東京.ini"), Bytes), EFileError);
+}
+
 TEST_F(PlatformContract, ReadWholeFileOfAFileHeldForWritingFailsWhereThereAreShareModes)
 {
   const TPath Path = Write("held.ini", "[General]\n");
@@ -414,25 +495,6 @@ TEST_F(PlatformContract, WriteNewFileMakesTheFileWithEveryByte)
     Platform.WriteNewFile(PathOf(Case.Name), Case.Bytes);
     EXPECT_EQ(Content(Case.Name), Case.Bytes) << Case.Name;
   }
-}
-
-TEST_F(PlatformContract, WriteNewFileNeverReplacesWhatStandsThere)
-{
-  // A file: it keeps its bytes. A folder: it stays a folder. No parent:
-  // nothing made.
-  Write("old", "old bytes");
-  ExpectFailure<EFileError>([&] { Platform.WriteNewFile(PathOf("old"), "new"); },
-                            PathForMessage(PathOf("old")));
-  EXPECT_EQ(Content("old"), "old bytes");
-
-  fs::create_directory(Folder / "folder.ini");
-  ExpectFailure<EFileError>([&] { Platform.WriteNewFile(PathOf("folder.ini"), "new"); },
-                            PathForMessage(PathOf("folder.ini")));
-  EXPECT_TRUE(fs::is_directory(Folder / "folder.ini"));
-
-  const TPath Orphan = PathOf("missing") + PathSeparator + KESTROVA_PATH_TEXT("new.ini");
-  ExpectFailure<EFileError>([&] { Platform.WriteNewFile(Orphan, "new"); }, PathForMessage(Orphan));
-  EXPECT_FALSE(fs::exists(PathOf("missing")));
 }
 
 TEST_F(PlatformContract, OpenInHostStartsTheHostOnTheFileWhole)

@@ -56,6 +56,7 @@ struct TScenario {
   const char* Engine = ""; // the filter's parameter
   bool Shows = false;      // a message to the user
   bool Menu = false;       // the menu of sites, its first site chosen
+  bool EditItem = false;   // in the menu, the last item: the user's file made and opened
 };
 
 // Prefix and Suffix long enough to live on the heap, as real ones do.
@@ -91,6 +92,8 @@ const TScenario Scenarios[] = {
                      "\x83\x67\r\nEncode=EUC\r\n",
      MixedText, true, "", false, true},
     {"menu without engines", TScenario::File, SETTINGS("JIS"), MixedText, false, "", false, true},
+    // The user's file made from the machine's and opened in the editor.
+    {"edit item", TScenario::File, SETTINGS("JIS"), MixedText, true, "", false, true, true},
     // A group checks every site it lists before it opens one; of these
     // sites, one opens and one is turned off.
     {"group", TScenario::File,
@@ -178,6 +181,8 @@ public:
                                             const std::vector<TPopupItem>& Items) const override
   {
     Enter();
+    if (Scenario.EditItem)
+      return Items.size() - 1;
     // The first item that can be chosen, but the last, which edits the
     // sites: the first site, if any.
     for (std::size_t i = 0; i + 1 < Items.size(); ++i)
@@ -194,6 +199,19 @@ public:
   {
     Enter();
     ++Shown;
+  }
+  // The edit item's calls; the editor started on the file counts as an
+  // opening.
+  void MakeFolder(const TPath&) const override { Enter(); }
+  bool WriteNewFile(const TPath&, std::string_view) const override
+  {
+    Enter();
+    return true;
+  }
+  void OpenInHost(const TPath&) const override
+  {
+    Enter();
+    ++Opened;
   }
 
 private:

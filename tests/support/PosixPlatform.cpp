@@ -13,6 +13,8 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -247,8 +249,11 @@ std::string TSystemPlatform::ReadWholeFile(const TPath& Path) const
   struct stat Info;
   if (fstat(File.Get(), &Info) != 0)
     ThrowFileError(Path, errno);
-  if (static_cast<unsigned long long>(Info.st_size) > std::string().max_size())
-    ThrowFileError(Path, EFBIG);
+  if (Info.st_size < 0)
+    ThrowFileError(Path, EINVAL);
+  // Nothing of a file past the limit is read or held.
+  if (static_cast<std::uint64_t>(Info.st_size) > ReadableFileLimit)
+    throw EFileTooLargeError(PathForMessage(Path), static_cast<std::uint64_t>(Info.st_size));
   std::string Bytes(static_cast<std::size_t>(Info.st_size), '\0');
   std::size_t Done = 0;
   while (Done < Bytes.size()) {
@@ -426,27 +431,48 @@ void TSystemPlatform::MakeFolder(const TPath& Path) const
   ThrowFileUseError("cannot make folder ", Path, Error);
 }
 
-void TSystemPlatform::WriteNewFile(const TPath& Path, std::string_view Bytes) const
+bool TSystemPlatform::WriteNewFile(const TPath& Path, std::string_view Bytes) const
 {
-  int Error = 0;
-  {
-    const TFileDescriptor File(open(Path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-    if (File.Get() < 0)
+  // The bytes go to a new temporary file beside Path, the first of
+  // Path.1.tmp, Path.2.tmp, ... that is free; O_EXCL makes taking a name
+  // and making the file one step.
+  constexpr unsigned MostTemporaryNames = 99;
+  TPath Temporary;
+  int Made = -1;
+  for (unsigned Number = 1; Made < 0; ++Number) {
+    Temporary = Path + '.' + std::to_string(Number) + ".tmp";
+    Made = open(Temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (Made < 0 && (errno != EEXIST || Number == MostTemporaryNames))
       ThrowFileUseError("cannot make file ", Path, errno);
-    for (std::size_t Done = 0; Done < Bytes.size() && Error == 0;) {
-      const ssize_t Written = write(File.Get(), Bytes.data() + Done, Bytes.size() - Done);
-      if (Written < 0 && errno == EINTR)
-        continue;
-      if (Written <= 0)
-        Error = Written < 0 ? errno : ENOSPC;
-      else
-        Done += static_cast<std::size_t>(Written);
-    }
   }
-  if (Error == 0)
-    return;
-  unlink(Path.c_str());
-  ThrowFileUseError("cannot write file ", Path, Error);
+  int Error = 0;
+  for (std::size_t Done = 0; Done < Bytes.size() && Error == 0;) {
+    const ssize_t Written = write(Made, Bytes.data() + Done, Bytes.size() - Done);
+    if (Written < 0 && errno == EINTR)
+      continue;
+    if (Written <= 0)
+      Error = Written < 0 ? errno : ENOSPC;
+    else
+      Done += static_cast<std::size_t>(Written);
+  }
+  // A failure to close may be a write that failed late.
+  if (close(Made) != 0 && Error == 0 && errno != EINTR)
+    Error = errno;
+  // The move never replaces: with RENAME_NOREPLACE a name that is taken
+  // fails it, whatever took it meanwhile.
+  if (Error == 0 &&
+      renameat2(AT_FDCWD, Temporary.c_str(), AT_FDCWD, Path.c_str(), RENAME_NOREPLACE) == 0)
+    return true;
+  const bool Moving = Error == 0;
+  if (Moving)
+    Error = errno;
+  if (unlink(Temporary.c_str()) != 0)
+    throw EFileLeftBehindError("cannot make file " + PathForMessage(Path), std::strerror(Error),
+                               PathForMessage(Temporary));
+  // A file made at Path meanwhile is the user's file now.
+  if (Moving && Error == EEXIST && IsRegularFile(Path))
+    return false;
+  ThrowFileUseError(Moving ? "cannot make file " : "cannot write file ", Path, Error);
 }
 
 void TSystemPlatform::OpenInHost(const TPath& File) const

@@ -102,6 +102,12 @@ public:
   // Why the system refuses to make a folder or file, to start the editor
   // and to open a file with the shell; nothing: it does them.
   std::optional<std::string> MakeRefused, HostRefused, ShellRefused;
+  // What another program makes at the user's file's path after the look
+  // and before the move; nothing: none.
+  std::optional<TFile> AppearsMeanwhile;
+  // The write fails ("Disk full.") and its temporary file, Path.1.tmp, is
+  // left behind.
+  bool LeftBehind = false;
   bool Japanese = true;
   bool Wine = false;
 
@@ -137,6 +143,8 @@ public:
     const auto Found = Files.find(Path);
     if (Found == Files.end() || Found->second.Kind != TFile::Regular)
       throw EFileReadError(Path, "Access denied");
+    if (Found->second.Bytes.size() > ReadableFileLimit)
+      throw EFileTooLargeError(Path, Found->second.Bytes.size());
     return Found->second.Bytes;
   }
   void OpenUrl(std::intptr_t Owner, const std::string& Url) const override
@@ -171,12 +179,22 @@ public:
                        MakeRefused.value_or("Cannot create a file when that file already exists."));
     Files[Path] = {TFile::Directory, {}};
   }
-  void WriteNewFile(const TPath& Path, std::string_view Bytes) const override
+  bool WriteNewFile(const TPath& Path, std::string_view Bytes) const override
   {
     Record(caWriteNewFile, Path);
-    if (MakeRefused || Files.count(Path))
-      throw EFileError(Path, MakeRefused.value_or("The file exists."));
+    if (MakeRefused)
+      throw EFileError(Path, *MakeRefused);
+    if (LeftBehind)
+      throw EFileLeftBehindError(Path, "Disk full.", Path + ".1.tmp");
+    if (AppearsMeanwhile)
+      Files[Path] = *AppearsMeanwhile;
+    const auto Found = Files.find(Path);
+    if (Found != Files.end() && Found->second.Kind != TFile::Directory)
+      return false;
+    if (Found != Files.end())
+      throw EFileError(Path, "The file exists.");
     Files[Path] = {TFile::Regular, std::string(Bytes)};
+    return true;
   }
   void OpenInHost(const TPath& File) const override
   {

@@ -33,7 +33,7 @@ public:
   }
   // Nothing is made or started: a test that needs these records them.
   void MakeFolder(const TPath& Path) const override { Refuse(Path); }
-  void WriteNewFile(const TPath& Path, std::string_view) const override { Refuse(Path); }
+  bool WriteNewFile(const TPath& Path, std::string_view) const override { Refuse(Path); }
   void OpenInHost(const TPath& File) const override { Refuse(File); }
   void OpenWithShell(const TPath& File, std::intptr_t) const override { Refuse(File); }
 

@@ -36,6 +36,9 @@ TEST(EditSitesCommand, MakesTheUsersFileWhenMissingAndOpensIt)
     std::vector<std::string> Calls;     // those that make or open files, in order
     std::optional<std::string> Written; // the user's file afterwards; nothing: none
     std::string Message;                // empty: none
+    std::optional<TFile> Appears = {};  // made by another program before the move
+    bool LeftBehind = false;            // the write fails and its copy cannot be removed
+    std::optional<TFile> AtFolder = {}; // what stands where the folder must be
   } Cases[] = {
       {"the user's file: opened as it is, even with a machine file",
        TFile{TFile::Regular, Mine},
@@ -85,6 +88,58 @@ TEST(EditSitesCommand, MakesTheUsersFileWhenMissingAndOpensIt)
        {"MakeFolder " + Folder, "WriteNewFile " + UserFile},
        {},
        "設定ファイル \"" + UserFile + "\" を作れません: The file exists."},
+      {"a file made between the look and the move: opened as it is",
+       {},
+       TFile{TFile::Regular, Machine},
+       {},
+       {},
+       {"MakeFolder " + Folder, "WriteNewFile " + UserFile, "OpenInHost " + UserFile},
+       Mine,
+       "",
+       TFile{TFile::Regular, Mine}},
+      {"a folder made there meanwhile: it cannot be made",
+       {},
+       {},
+       {},
+       {},
+       {"MakeFolder " + Folder, "WriteNewFile " + UserFile},
+       {},
+       "設定ファイル \"" + UserFile + "\" を作れません: The file exists.",
+       TFile{TFile::Directory, ""}},
+      {"the write fails and its copy stays: the copy is named",
+       {},
+       {},
+       {},
+       {},
+       {"MakeFolder " + Folder, "WriteNewFile " + UserFile},
+       {},
+       "自分用の設定ファイルを作れません: Disk full. 作りかけのファイル「" + UserFile +
+           ".1.tmp」も消せなかったので、削除してください。",
+       {},
+       true},
+      {"a file where the folder must be: the folder is named, and the file",
+       {},
+       {},
+       {},
+       {},
+       {"MakeFolder " + Folder},
+       {},
+       "自分用の設定ファイルのフォルダー「" + Folder +
+           "」を作れません。同じ名前のファイルがあるので、そのファイルの名前を変えるか削除してくだ"
+           "さい。",
+       {},
+       false,
+       TFile{TFile::Regular, "x"}},
+      {"a machine file past the size limit: nothing is made",
+       {},
+       TFile{TFile::Regular, std::string(ReadableFileLimit + 1, ';')},
+       {},
+       {},
+       {},
+       {},
+       "設定ファイル「/host/Kestrova.ini」は " + std::to_string(ReadableFileLimit + 1) +
+           " バイトあり、読める " + std::to_string(ReadableFileLimit) +
+           " バイトを超えるので読みません。正しいファイルか確かめ、小さくしてください。"},
       {"the editor cannot be started: the shell opens it",
        TFile{TFile::Regular, Mine},
        {},
@@ -110,6 +165,10 @@ TEST(EditSitesCommand, MakesTheUsersFileWhenMissingAndOpensIt)
       Platform.Files[UserFile] = *c.User;
     if (c.Machine)
       Platform.Files[MachineFile] = *c.Machine;
+    if (c.AtFolder)
+      Platform.Files[Folder] = *c.AtFolder;
+    Platform.AppearsMeanwhile = c.Appears;
+    Platform.LeftBehind = c.LeftBehind;
     Platform.HostRefused = c.HostRefused;
     Platform.ShellRefused = c.ShellRefused;
     EditSitesCommand(Platform, 0x77);
@@ -140,15 +199,17 @@ TEST(EditSitesCommand, WithoutARoamingFolderNothingIsMadeAndTheUserIsTold)
   }
 }
 
-TEST(EditSitesCommand, AFileThatCannotBeMadeIsNamedWithTheSystemsReason)
+TEST(EditSitesCommand, AFolderThatCannotBeMadeIsNamedWithTheSystemsReason)
 {
   TRecordingPlatform Platform;
   Platform.Roaming = Roaming;
   Platform.Japanese = false;
   Platform.MakeRefused = "Access is denied.";
   EditSitesCommand(Platform, 0x77);
-  EXPECT_EQ(Platform.Messages, (std::vector<TRecordingPlatform::TMessage>{
-                                   {0x77, "The settings file \"" + UserFile +
-                                              "\" cannot be made: Access is denied."}}));
+  EXPECT_EQ(Platform.Messages,
+            (std::vector<TRecordingPlatform::TMessage>{
+                {0x77, "The folder \"" + Folder +
+                           "\" for your own settings file cannot be made: Access is denied. Check "
+                           "that you may make a folder there."}}));
   EXPECT_EQ(Platform.Files.count(UserFile), 0u);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "RecordingPlatform.h"
+#include "search/MenuCommand.h"
 #include "search/SearchCommand.h"
 
 using namespace kestrova;
@@ -136,6 +137,73 @@ TEST(SearchCommand, UnreadableSettingsOpenNothingAndSayWhy)
       EXPECT_EQ(Platform.Messages, (std::vector<TRecordingPlatform::TMessage>{{0x42, Expected}}))
           << Engine;
     }
+}
+
+TEST(SearchCommand, ASettingsFilePastTheSizeLimitOpensNothingAndSaysItsSize)
+{
+  // A file of exactly the limit is read; one byte more, and the search and
+  // the menu alike stop at a message naming the file and its size, the
+  // user's own file as the machine's. The bytes: a site, then a comment up
+  // to the size.
+  const std::string Site = "[General]\nPrefix=P:\nSuffix=\n;";
+  const auto FileOf = [&](std::size_t Size) { return Site + std::string(Size - Site.size(), 'x'); };
+  const std::string Limit = std::to_string(ReadableFileLimit);
+  const std::string Over = std::to_string(ReadableFileLimit + 1);
+  const struct {
+    const char* Name;
+    TPath Path;
+    std::size_t Size;
+    bool Menu;
+    Calls Opened;
+    std::string Message; // empty: none
+  } Cases[] = {
+      {"the machine's file at the limit",
+       "/host/Kestrova.ini",
+       ReadableFileLimit,
+       false,
+       {"P:A"},
+       ""},
+      {"the machine's file past it",
+       "/host/Kestrova.ini",
+       ReadableFileLimit + 1,
+       false,
+       {},
+       "設定ファイル「/host/Kestrova.ini」は " + Over + " バイトあり、読める " + Limit +
+           " バイトを超えるので読みません。正しいファイルか確かめ、小さくしてください。"},
+      {"the user's file at the limit",
+       "/r/Kestrova/Kestrova.ini",
+       ReadableFileLimit,
+       false,
+       {"P:A"},
+       ""},
+      {"the user's file past it",
+       "/r/Kestrova/Kestrova.ini",
+       ReadableFileLimit + 1,
+       false,
+       {},
+       "設定ファイル「/r/Kestrova/Kestrova.ini」は " + Over + " バイトあり、読める " + Limit +
+           " バイトを超えるので読みません。正しいファイルか確かめ、小さくしてください。"},
+      {"the menu, past it: no menu",
+       "/r/Kestrova/Kestrova.ini",
+       ReadableFileLimit + 1,
+       true,
+       {},
+       "設定ファイル「/r/Kestrova/Kestrova.ini」は " + Over + " バイトあり、読める " + Limit +
+           " バイトを超えるので読みません。正しいファイルか確かめ、小さくしてください。"},
+  };
+  for (const auto& c : Cases) {
+    TRecordingPlatform Platform;
+    Platform.Roaming = "/r/";
+    Platform.Files[c.Path] = {TRecordingPlatform::TFile::Regular, FileOf(c.Size)};
+    if (c.Menu)
+      MenuCommand(Platform, u"A", 0x42);
+    else
+      SearchCommand(Platform, u"A", "", 0x42);
+    EXPECT_EQ(Platform.OpenedUrls, c.Opened) << c.Name;
+    EXPECT_TRUE(Platform.Menus.empty()) << c.Name;
+    EXPECT_EQ(Platform.Messages, (c.Message.empty() ? Shown{} : Shown{{0x42, c.Message}}))
+        << c.Name;
+  }
 }
 
 TEST(SearchCommand, SettingsAreReadAfreshAtEveryCall)

@@ -99,6 +99,34 @@ TEST(UserMessages, OneSentenceEachWithItsSlotsFilledIn)
        false,
        {{msSite, "https://a"}},
        "The shell cannot open the site https://a: {reason}"},
+      // The edit item's messages name the folder or file at fault, and a
+      // settings file too large to read its size.
+      {umSettingsTooLarge,
+       false,
+       {{msFile, "C:\\a\\Kestrova.ini"}, {msLength, "2000000"}, {msLimit, "1048576"}},
+       "The settings file \"C:\\a\\Kestrova.ini\" holds 2000000 bytes, more than the 1048576 a "
+       "settings file may hold, so it is not read. Check that it is the right file, and make it "
+       "smaller."},
+      {umFolderNotMade,
+       true,
+       {{msFile, "C:\\R\\Kestrova"}, {msReason, "アクセスが拒否されました。"}},
+       "自分用の設定ファイルのフォルダー「C:\\R\\Kestrova」を作れません: アクセスが拒否されました。"
+       " そこにフォルダーを作れるか確かめてください。"},
+      {umFolderNotMade,
+       false,
+       {{msFile, "C:\\R\\Kestrova"}, {msReason, "Access is denied."}},
+       "The folder \"C:\\R\\Kestrova\" for your own settings file cannot be made: Access is "
+       "denied. Check that you may make a folder there."},
+      {umFileInFolderPlace,
+       false,
+       {{msFile, "C:\\R\\Kestrova"}},
+       "The folder \"C:\\R\\Kestrova\" for your own settings file cannot be made, as a file of "
+       "that name stands there. Rename or remove that file."},
+      {umUnfinishedFileLeft,
+       false,
+       {{msFile, "C:\\R\\Kestrova\\Kestrova.ini.1.tmp"}, {msReason, "The disk is full."}},
+       "Your own settings file cannot be made: The disk is full. Its unfinished copy "
+       "\"C:\\R\\Kestrova\\Kestrova.ini.1.tmp\" could not be removed either, so delete it."},
       // A slot's text is never read as a slot.
       {umMissingEngine,
        false,

@@ -126,6 +126,16 @@ void PatchImports(const TImage& Image, const TOptions& Options)
     FailedFiles.WriteCode = Options.FailWriteCode;
     Patch(Image, "KERNEL32.dll", "WriteFile", &FailWriteFile, "cannot make it fail");
   }
+  if (Options.FailMoveCode || !Options.MadeMeanwhile.empty()) {
+    MovedFiles.MoveCode = Options.FailMoveCode;
+    MovedFiles.MadeMeanwhile = Options.MadeMeanwhile;
+    Patch(Image, "KERNEL32.dll", "MoveFileExW", &ServeMoveFile, MovedFiles.RealMove,
+          "cannot make a file at its destination or make it fail");
+  }
+  if (Options.FailDeleteCode) {
+    MovedFiles.DeleteCode = Options.FailDeleteCode;
+    Patch(Image, "KERNEL32.dll", "DeleteFileW", &FailDeleteFile, "cannot make it fail");
+  }
   if (Options.GermanTexts)
     Patch(Image, "KERNEL32.dll", "FormatMessageW", &FormatGermanMessage, GermanTexts.Real,
           "cannot give it German texts");

@@ -19,6 +19,7 @@ TShortRead ShortRead;
 TGermanTexts GermanTexts;
 DWORD FailProcessCode = 0;
 TFailedFiles FailedFiles;
+TMovedFiles MovedFiles;
 TMissingCodePage MissingCodePage;
 
 namespace {
@@ -150,6 +151,20 @@ BOOL WINAPI FailWriteFile(HANDLE, LPCVOID, DWORD, LPDWORD Written, LPOVERLAPPED)
   if (Written)
     *Written = 0;
   return Failed(FailedFiles.WriteCode);
+}
+
+BOOL WINAPI ServeMoveFile(LPCWSTR Existing, LPCWSTR New, DWORD Flags)
+{
+  if (!MovedFiles.MadeMeanwhile.empty() && New)
+    CopyFileW(MovedFiles.MadeMeanwhile.c_str(), New, TRUE);
+  if (MovedFiles.MoveCode)
+    return Failed(MovedFiles.MoveCode);
+  return MovedFiles.RealMove(Existing, New, Flags);
+}
+
+BOOL WINAPI FailDeleteFile(LPCWSTR)
+{
+  return Failed(MovedFiles.DeleteCode);
 }
 
 DWORD WINAPI FormatGermanMessage(DWORD Flags, LPCVOID Source, DWORD Code, DWORD Language,

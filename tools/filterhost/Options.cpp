@@ -24,7 +24,8 @@ namespace {
        "[--caret L,T,R,B] [--cursor X,Y] [--window L,T,R,B] [--work-area L,T,R,B] "
        "[--foreground-elsewhere] [--fail-call NAME]... [--real-shell] [--fail-shell CODE[,K]] "
        "[--system-language 0407] [--no-code-page N] [--fail-create CODE] [--fail-write CODE] "
-       "[--fail-process CODE] PLUGIN | --hold FILE | --hold-read FILE",
+       "[--fail-process CODE] [--fail-move CODE] [--fail-delete CODE] [--made-meanwhile FILE] "
+       "PLUGIN | --hold FILE | --hold-read FILE",
        2);
 }
 
@@ -233,14 +234,19 @@ TOptions ParseOptions(int Argc, wchar_t** Argv)
         Usage();
       Options.FailShellCode = static_cast<DWORD>(Code);
       Options.FailShellAt = static_cast<int>(At);
-    } else if ((Arg == L"--fail-create" || Arg == L"--fail-write" || Arg == L"--fail-process") &&
+    } else if ((Arg == L"--fail-create" || Arg == L"--fail-write" || Arg == L"--fail-process" ||
+                Arg == L"--fail-move" || Arg == L"--fail-delete") &&
                HasValue) {
       long Code;
       if (!ParseNumber(Argv[++i], 1, LONG_MAX, Code))
         Usage();
-      (Arg == L"--fail-create"  ? Options.FailCreateCode
-       : Arg == L"--fail-write" ? Options.FailWriteCode
-                                : Options.FailProcessCode) = static_cast<DWORD>(Code);
+      (Arg == L"--fail-create"   ? Options.FailCreateCode
+       : Arg == L"--fail-write"  ? Options.FailWriteCode
+       : Arg == L"--fail-move"   ? Options.FailMoveCode
+       : Arg == L"--fail-delete" ? Options.FailDeleteCode
+                                 : Options.FailProcessCode) = static_cast<DWORD>(Code);
+    } else if (Arg == L"--made-meanwhile" && HasValue) {
+      Options.MadeMeanwhile = Argv[++i];
     } else if ((Arg == L"--hold" || Arg == L"--hold-read") && HasValue) {
       Options.HoldForReading = Arg == L"--hold-read";
       Options.HoldFile = Argv[++i];

@@ -59,11 +59,16 @@ struct TOptions {
   DWORD FailShellCode = 0; // 0: ShellExecuteExW never fails
   int FailShellAt = 0;     // the call of ShellExecuteExW that fails (from 1); 0: every call
   // The error codes that make the plug-in's making of a folder or a new
-  // file, its writing of a file and its starting of a process fail; 0: they
-  // do not fail.
+  // file, its writing, moving and deleting of a file and its starting of a
+  // process fail; 0: they do not fail.
   DWORD FailCreateCode = 0;
   DWORD FailWriteCode = 0;
   DWORD FailProcessCode = 0;
+  DWORD FailMoveCode = 0;
+  DWORD FailDeleteCode = 0;
+  // A file that another program copies to the destination of the plug-in's
+  // MoveFileExW just before the move; empty: none.
+  std::wstring MadeMeanwhile;
 };
 
 // The options of the command line; a command line the host does not take

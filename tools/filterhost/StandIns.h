@@ -29,6 +29,7 @@ using TWideCharToMultiByte = int(WINAPI*)(UINT, DWORD, LPCWCH, int, LPSTR, int, 
 using TMultiByteToWideChar = int(WINAPI*)(UINT, DWORD, LPCCH, int, LPWSTR, int);
 using TCreateFileW = HANDLE(WINAPI*)(LPCWSTR, DWORD, DWORD, LPSECURITY_ATTRIBUTES, DWORD, DWORD,
                                      HANDLE);
+using TMoveFileExW = BOOL(WINAPI*)(LPCWSTR, LPCWSTR, DWORD);
 
 // --- The shell (ShellStandIns.cpp) ---------------------------------------------
 
@@ -203,6 +204,23 @@ HANDLE WINAPI FailCreateNewFile(LPCWSTR Path, DWORD Access, DWORD Share,
                                 HANDLE Template);
 BOOL WINAPI FailWriteFile(HANDLE File, LPCVOID Buffer, DWORD Count, LPDWORD Written,
                           LPOVERLAPPED Overlapped);
+
+// Under --made-meanwhile or --fail-move: before the plug-in's MoveFileExW,
+// the given file is copied to its destination unless something stands
+// there (CopyFileW, failing if it exists), as another program would make
+// it meanwhile; then the move fails with --fail-move's code, or is Wine's
+// own, which meets that file. Under --fail-delete: its DeleteFileW fails
+// with that code, deleting nothing.
+struct TMovedFiles {
+  DWORD MoveCode = 0;
+  DWORD DeleteCode = 0;
+  std::wstring MadeMeanwhile;
+  TMoveFileExW RealMove = nullptr;
+};
+extern TMovedFiles MovedFiles;
+
+BOOL WINAPI ServeMoveFile(LPCWSTR Existing, LPCWSTR New, DWORD Flags);
+BOOL WINAPI FailDeleteFile(LPCWSTR Path);
 
 // Stands in for the plug-in's FormatMessageW as a system whose texts exist
 // in German only: a system text asked for in another language than German

@@ -204,6 +204,32 @@ def make_directory(path):
         raise FileError(_path_error(error, unix))
 
 
+def move_file(source, target, replace, open_paths):
+    """MoveFileExW of a file (not a folder) within its volume: renames it,
+    or raises FileError. Without `replace`, anything standing at the target
+    (a file or a folder) makes it fail with ERROR_ALREADY_EXISTS, and the
+    check and the move are one step (a link, then the old name's removal);
+    with it, a file there is replaced and a folder fails it with
+    ERROR_ACCESS_DENIED. A source that an open handle of this process holds
+    (`open_paths`, without delete sharing, as the plug-in opens files)
+    cannot be moved."""
+    unix, unix_target = unix_path(source), unix_path(target)
+    if not os.path.lexists(unix):
+        raise FileError(_missing(unix))
+    if any(unix_path(other) == unix for other in open_paths):
+        raise FileError(ERROR_SHARING_VIOLATION)
+    try:
+        if replace:
+            if os.path.isdir(unix_target):
+                raise FileError(ERROR_ACCESS_DENIED)
+            os.rename(unix, unix_target)
+        else:
+            os.link(unix, unix_target)
+            os.unlink(unix)
+    except OSError as error:
+        raise FileError(_path_error(error, unix_target))
+
+
 def delete_file(path, open_paths):
     """DeleteFileW: removes the file, or raises FileError. A file that an
     open handle of this process holds (`open_paths`, without delete

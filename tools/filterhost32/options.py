@@ -25,7 +25,7 @@ USAGE = ("filterhost [--table] [--text TEXT | --text-file FILE | --text-utf16 FI
          "[--caret L,T,R,B] [--cursor X,Y] [--window L,T,R,B] [--work-area L,T,R,B] "
          "[--foreground-elsewhere] [--fail-call NAME]... [--fail-shell CODE[,K]] "
          "[--system-language 0407] [--no-code-page N] [--fail-create CODE] [--fail-write CODE] "
-         "[--fail-process CODE] "
+         "[--fail-process CODE] [--fail-move CODE] [--fail-delete CODE] [--made-meanwhile FILE] "
          "PLUGIN | --hold FILE | --hold-read FILE")
 
 
@@ -139,6 +139,8 @@ VALUED = {
     "--system-language": one_of("0407"), "--no-code-page": ranged(1, 65535),
     "--fail-shell": shell_failure, "--fail-create": ranged(1, INT_MAX),
     "--fail-write": ranged(1, INT_MAX), "--fail-process": ranged(1, INT_MAX),
+    "--fail-move": ranged(1, INT_MAX), "--fail-delete": ranged(1, INT_MAX),
+    "--made-meanwhile": str,
     "--window": ints(4), "--work-area": ints(4), "--short-read": positive_digits,
     "--text-utf16": str,
 }
@@ -199,12 +201,12 @@ def joined(arguments):
     return result
 
 
-def read_host_file(path):
+def read_host_file(path, what="the text file"):
     try:
         with open(files.unix_path(path), "rb") as f:
             return f.read()
     except (OSError, files.FileError):
-        fail("cannot read the text file")
+        fail("cannot read " + what)
 
 
 class Options:
@@ -249,6 +251,9 @@ class Options:
         self.fail_shell = given.fail_shell
         self.fail_create, self.fail_write = given.fail_create, given.fail_write
         self.fail_process = given.fail_process
+        self.fail_move, self.fail_delete = given.fail_move, given.fail_delete
+        self.made_meanwhile = None if given.made_meanwhile is None else \
+            read_host_file(given.made_meanwhile, "the file of --made-meanwhile")
         self.fail_append_menu = given.fail_append_menu
         self.window, self.work_area = given.window, given.work_area
         self.failing_calls = set(given.fail_call)

@@ -80,11 +80,14 @@ class Process:
         self.short_reads = False
         # CreateProcessW's stand-in (application, command line, inherit,
         # flags, folder; the strings as Python text or None), set by the
-        # host, which starts nothing; and the error codes that make the
-        # making of a folder or a new file, the writing of a file and the
-        # starting of a process fail (None: they do not).
+        # host, which starts nothing; the error codes that make the making
+        # of a folder or a new file, the writing, moving and deleting of a
+        # file and the starting of a process fail (None: they do not); and
+        # the file whose bytes another program puts at a move's destination
+        # just before the move (None: none).
         self.create_process = lambda *args: None
         self.fail_create = self.fail_write = self.fail_process = None
+        self.fail_move = self.fail_delete = self.made_meanwhile = None
 
     def tls_free(self):
         return TLS_SLOTS + TLS_EXPANSION_SLOTS - len(self.tls_slots)

@@ -60,6 +60,8 @@ class Host:
         self.process.fail_create = options.fail_create
         self.process.fail_write = options.fail_write
         self.process.fail_process = options.fail_process
+        self.process.fail_move, self.process.fail_delete = options.fail_move, options.fail_delete
+        self.process.made_meanwhile = options.made_meanwhile
         self.process.german_texts_only = options.german_texts
         self.process.menu_choice = options.menu_choose
         self.process.fail_append_menu = options.fail_append_menu

@@ -3,6 +3,9 @@
 #include "platform/SystemPlatform.h"
 #include "platform/win32/Win32Text.h"
 
+#include <cstdint>
+#include <string>
+
 #include <windows.h>
 #include <shlobj.h>
 
@@ -112,10 +115,11 @@ std::string TSystemPlatform::ReadWholeFile(const TPath& Path) const
   LARGE_INTEGER Size;
   if (!GetFileSizeEx(File.Get(), &Size))
     ThrowFileError(Path, GetLastError());
-  // One ReadFile call takes a DWORD count.
-  if (Size.QuadPart < 0 || static_cast<unsigned long long>(Size.QuadPart) > MAXDWORD ||
-      static_cast<unsigned long long>(Size.QuadPart) > std::string().max_size())
-    ThrowFileError(Path, ERROR_FILE_TOO_LARGE);
+  if (Size.QuadPart < 0)
+    ThrowFileError(Path, ERROR_FILE_INVALID);
+  // Nothing of a file past the limit is read or held.
+  if (static_cast<unsigned long long>(Size.QuadPart) > ReadableFileLimit)
+    throw EFileTooLargeError(PathForMessage(Path), static_cast<std::uint64_t>(Size.QuadPart));
 
   const DWORD Wanted = static_cast<DWORD>(Size.QuadPart);
   std::string Content(Wanted, '\0');
@@ -143,14 +147,26 @@ void TSystemPlatform::MakeFolder(const TPath& Path) const
   ThrowFileUseError("cannot make folder ", Path, Code);
 }
 
-void TSystemPlatform::WriteNewFile(const TPath& Path, std::string_view Bytes) const
+bool TSystemPlatform::WriteNewFile(const TPath& Path, std::string_view Bytes) const
 {
-  // CREATE_NEW fails on anything that stands there; nobody else may open the
-  // file until it is whole.
-  THandle File(CreateFileW(Path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                           FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (File.Get() == INVALID_HANDLE_VALUE)
-    ThrowFileUseError("cannot make file ", Path, GetLastError());
+  // The bytes go to a new temporary file beside Path, the first of
+  // Path.1.tmp, Path.2.tmp, ... that is free (left by an earlier failure, or
+  // another process's at work); CREATE_NEW makes taking a name and making
+  // the file one step. Nobody else may open it until it is whole.
+  constexpr unsigned MostTemporaryNames = 99;
+  TPath Temporary;
+  HANDLE Made = INVALID_HANDLE_VALUE;
+  for (unsigned Number = 1; Made == INVALID_HANDLE_VALUE; ++Number) {
+    Temporary = Path + L'.' + std::to_wstring(Number) + L".tmp";
+    Made = CreateFileW(Temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                       FILE_ATTRIBUTE_NORMAL, nullptr);
+    const DWORD Code = Made == INVALID_HANDLE_VALUE ? GetLastError() : ERROR_SUCCESS;
+    if (Made == INVALID_HANDLE_VALUE &&
+        ((Code != ERROR_FILE_EXISTS && Code != ERROR_ALREADY_EXISTS) ||
+         Number == MostTemporaryNames))
+      ThrowFileUseError("cannot make file ", Path, Code);
+  }
+  THandle File(Made);
   DWORD Code = ERROR_SUCCESS;
   while (!Bytes.empty() && Code == ERROR_SUCCESS) {
     const DWORD Chunk = Bytes.size() > (1u << 30) ? (1u << 30) : static_cast<DWORD>(Bytes.size());
@@ -161,12 +177,27 @@ void TSystemPlatform::WriteNewFile(const TPath& Path, std::string_view Bytes) co
       Code = ERROR_DISK_FULL;
     Bytes.remove_prefix(Written);
   }
-  if (Code == ERROR_SUCCESS)
-    return;
-  // Closed first: a file open without delete sharing cannot be deleted.
-  CloseHandle(File.Release());
-  DeleteFileW(Path.c_str());
-  ThrowFileUseError("cannot write file ", Path, Code);
+  // Closed before the move or the removal: a file open without delete
+  // sharing can be neither. A failure to close may be a write that failed
+  // late.
+  if (!CloseHandle(File.Release()) && Code == ERROR_SUCCESS)
+    Code = GetLastError();
+  // The move never replaces: without MOVEFILE_REPLACE_EXISTING a name that
+  // is taken fails it, whatever took it meanwhile.
+  if (Code == ERROR_SUCCESS && MoveFileExW(Temporary.c_str(), Path.c_str(), 0))
+    return true;
+  const bool Moving = Code == ERROR_SUCCESS;
+  if (Moving)
+    Code = GetLastError();
+  if (!DeleteFileW(Temporary.c_str()))
+    throw EFileLeftBehindError("cannot make file " + PathForMessage(Path), SystemMessage(Code),
+                               PathForMessage(Temporary));
+  // A file made at Path meanwhile is the user's file now.
+  const DWORD Attributes = GetFileAttributesW(Path.c_str());
+  if (Moving && (Code == ERROR_ALREADY_EXISTS || Code == ERROR_FILE_EXISTS) &&
+      Attributes != INVALID_FILE_ATTRIBUTES && !(Attributes & FILE_ATTRIBUTE_DIRECTORY))
+    return false;
+  ThrowFileUseError(Moving ? "cannot make file " : "cannot write file ", Path, Code);
 }
 
 } // namespace kestrova

@@ -103,8 +103,41 @@ def create_directory_w(p, name, security):
     return 1
 
 
+MOVEFILE_REPLACE_EXISTING = 0x1
+MOVEFILE_WRITE_THROUGH = 0x8
+
+
+@serve(KERNEL32, "MoveFileExW", 3)
+def move_file_ex_w(p, existing, new, flags):
+    if flags & ~(MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) or not new:
+        raise Stop("MoveFileExW with flags %#x or without a new name: the host serves renaming a "
+                   "file, replacing or not" % flags)
+    source, target = p.machine.read_wide_string(existing), p.machine.read_wide_string(new)
+    try:
+        if files.attributes(source) & files.FILE_ATTRIBUTE_DIRECTORY:
+            raise Stop("MoveFileExW of a folder is not served")
+    except files.FileError:
+        pass  # nothing there: the move fails as Windows' does
+    if p.made_meanwhile is not None:
+        # Another program makes a file at the target first.
+        try:
+            with open(files.unix_path(target), "xb") as f:
+                f.write(p.made_meanwhile)
+        except (OSError, files.FileError):
+            pass
+    if p.fail_move:
+        return fail(p, p.fail_move)
+    try:
+        files.move_file(source, target, flags & MOVEFILE_REPLACE_EXISTING, p.open_files())
+    except files.FileError as error:
+        return fail(p, error.code)
+    return 1
+
+
 @serve(KERNEL32, "DeleteFileW", 1)
 def delete_file_w(p, name):
+    if p.fail_delete:
+        return fail(p, p.fail_delete)
     try:
         files.delete_file(p.machine.read_wide_string(name), p.open_files())
     except files.FileError as error:
