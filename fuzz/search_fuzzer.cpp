@@ -60,8 +60,8 @@ constexpr std::intptr_t EditorWindow = 0x7E57;
 std::string ModelParameter(const char* Buffer, int Size)
 {
   std::string Bytes;
-  for (int i = 0; Buffer && i < Size && Buffer[i] != '\0'; ++i)
-    Bytes += Buffer[i];
+  for (int Index = 0; Buffer && Index < Size && Buffer[Index] != '\0'; ++Index)
+    Bytes += Buffer[Index];
   return Bytes;
 }
 
@@ -70,9 +70,9 @@ bool NamesGeneral(const std::string& Engine)
   if (Engine.empty())
     return true;
   std::string Upper = Engine;
-  for (char& c : Upper)
-    if (c >= 'a' && c <= 'z')
-      c = static_cast<char>(c - 'a' + 'A');
+  for (char& Char : Upper)
+    if (Char >= 'a' && Char <= 'z')
+      Char = static_cast<char>(Char - 'a' + 'A');
   return Upper == "GENERAL";
 }
 
@@ -87,18 +87,18 @@ std::vector<std::u16string> ModelTidy(std::u16string_view Text)
 {
   std::vector<std::u16string> Characters;
   bool Space = false;
-  for (std::size_t i = 0; i < Text.size(); ++i) {
-    if (WhiteSpace.find(Text[i]) != WhiteSpace.npos) {
+  for (std::size_t Index = 0; Index < Text.size(); ++Index) {
+    if (WhiteSpace.find(Text[Index]) != WhiteSpace.npos) {
       Space = !Characters.empty();
       continue;
     }
     if (Space)
       Characters.push_back(u" ");
     Space = false;
-    const bool Pair = Text[i] >= 0xD800 && Text[i] < 0xDC00 && i + 1 < Text.size() &&
-                      Text[i + 1] >= 0xDC00 && Text[i + 1] < 0xE000;
-    Characters.push_back(std::u16string(Text.substr(i, Pair ? 2 : 1)));
-    i += Pair;
+    const bool Pair = Text[Index] >= 0xD800 && Text[Index] < 0xDC00 && Index + 1 < Text.size() &&
+                      Text[Index + 1] >= 0xDC00 && Text[Index + 1] < 0xE000;
+    Characters.push_back(std::u16string(Text.substr(Index, Pair ? 2 : 1)));
+    Index += Pair;
   }
   return Characters;
 }
@@ -109,8 +109,8 @@ std::u16string Part(const std::vector<std::u16string>& Characters, std::size_t C
   if (Count > 0 && Characters[Count - 1] == u" ")
     --Count;
   std::u16string Text;
-  for (std::size_t i = 0; i < Count; ++i)
-    Text += Characters[i];
+  for (std::size_t Index = 0; Index < Count; ++Index)
+    Text += Characters[Index];
   return Text;
 }
 
@@ -130,17 +130,17 @@ std::string ModelConvert(const TPlatform& Posix, TEncType Kind, const std::u16st
 std::size_t EscapedLength(const std::string& Bytes)
 {
   std::size_t Length = 0;
-  for (const char c : Bytes)
-    Length += IsAsciiAlnum(static_cast<unsigned char>(c)) ? 1 : 3;
+  for (const char Byte : Bytes)
+    Length += IsAsciiAlnum(static_cast<unsigned char>(Byte)) ? 1 : 3;
   return Length;
 }
 
 std::size_t Utf16Units(std::string_view Utf8)
 {
   std::size_t Units = 0;
-  for (const char c : Utf8) {
-    const unsigned char b = static_cast<unsigned char>(c);
-    Units += ((b & 0xC0) != 0x80) + (b >= 0xF0);
+  for (const char Char : Utf8) {
+    const unsigned char Byte = static_cast<unsigned char>(Char);
+    Units += ((Byte & 0xC0) != 0x80) + (Byte >= 0xF0);
   }
   return Units;
 }
@@ -178,7 +178,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   const int BufferSize = Sizes[(Mode >> 4) & 3];
   const char* const BufferArgument = (Mode & 64) ? nullptr : Buffer.get();
   const std::string_view Engine = ReadFilterParameter(BufferArgument, BufferSize);
-  FUZZ_CHECK(Engine == ModelParameter(BufferArgument, BufferSize));
+  KESTROVA_FUZZ_CHECK(Engine == ModelParameter(BufferArgument, BufferSize));
 
   TRecordingPlatform Platform;
   Platform.Wine = (Mode & 128) != 0;
@@ -194,12 +194,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   SearchCommand(Platform, TextArgument, Engine, EditorWindow);
 
   const auto ExpectOnlyMessage = [&](TUserMessage Message, const TMessageSlots& Slots) {
-    FUZZ_CHECK(Platform.OpenedUrls.empty());
-    FUZZ_CHECK(Platform.Messages.size() == 1);
-    FUZZ_CHECK(Platform.Messages[0].Owner == EditorWindow);
-    FUZZ_CHECK(Platform.Messages[0].Text == FormatUserMessage(Message, true, Slots));
-    FUZZ_CHECK(Platform.Messages[0].Text.find_first_of("\r\n") == std::string::npos);
-    FUZZ_CHECK(!ReadsTheText(Platform));
+    KESTROVA_FUZZ_CHECK(Platform.OpenedUrls.empty());
+    KESTROVA_FUZZ_CHECK(Platform.Messages.size() == 1);
+    KESTROVA_FUZZ_CHECK(Platform.Messages[0].Owner == EditorWindow);
+    KESTROVA_FUZZ_CHECK(Platform.Messages[0].Text == FormatUserMessage(Message, true, Slots));
+    KESTROVA_FUZZ_CHECK(Platform.Messages[0].Text.find_first_of("\r\n") == std::string::npos);
+    KESTROVA_FUZZ_CHECK(!ReadsTheText(Platform));
   };
   if (FileKind == 7) {
     ExpectOnlyMessage(umUnreadableSettings, {{msFile, Path}, {msReason, "Access denied"}});
@@ -222,8 +222,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     // A group opens each of its sites, or nothing and a message; its own
     // model is in the tests of groups. Here: never more than it may open.
     if (IsSiteGroup(Settings, Name)) {
-      FUZZ_CHECK(Platform.OpenedUrls.size() <= MaxGroupSites);
-      FUZZ_CHECK(Platform.Messages.size() <= 1);
+      KESTROVA_FUZZ_CHECK(Platform.OpenedUrls.size() <= MaxGroupSites);
+      KESTROVA_FUZZ_CHECK(Platform.Messages.size() <= 1);
       return 0;
     }
     const std::optional<std::string> Found = Settings.FindString(Name, "Prefix");
@@ -241,9 +241,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   const TEncType Kind = StrToEncType(Encode);
 
   if (Prefix.empty()) {
-    FUZZ_CHECK(Platform.Messages.empty());
-    FUZZ_CHECK(Platform.OpenedUrls.empty());
-    FUZZ_CHECK(!ReadsTheText(Platform));
+    KESTROVA_FUZZ_CHECK(Platform.Messages.empty());
+    KESTROVA_FUZZ_CHECK(Platform.OpenedUrls.empty());
+    KESTROVA_FUZZ_CHECK(!ReadsTheText(Platform));
     return 0;
   }
   if (NamesUnsentEncoding(Encode)) {
@@ -259,25 +259,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
                       {{msSection, Section}, {msLength, FixedText}, {msLimit, LimitText}});
     return 0;
   }
-  FUZZ_CHECK(Platform.Messages.empty());
-  FUZZ_CHECK(Platform.OpenedUrls.size() == 1);
+  KESTROVA_FUZZ_CHECK(Platform.Messages.empty());
+  KESTROVA_FUZZ_CHECK(Platform.OpenedUrls.size() == 1);
   const std::string& Url = Platform.OpenedUrls[0];
-  FUZZ_CHECK(Url.size() >= Prefix.size() + Suffix.size());
-  FUZZ_CHECK(Url.compare(0, Prefix.size(), Prefix) == 0);
-  FUZZ_CHECK(Url.compare(Url.size() - Suffix.size(), Suffix.size(), Suffix) == 0);
+  KESTROVA_FUZZ_CHECK(Url.size() >= Prefix.size() + Suffix.size());
+  KESTROVA_FUZZ_CHECK(Url.compare(0, Prefix.size(), Prefix) == 0);
+  KESTROVA_FUZZ_CHECK(Url.compare(Url.size() - Suffix.size(), Suffix.size(), Suffix) == 0);
   const std::string Query = Url.substr(Prefix.size(), Url.size() - Prefix.size() - Suffix.size());
   std::string QueryBytes;
-  FUZZ_CHECK(PercentDecode(Query, QueryBytes));
+  KESTROVA_FUZZ_CHECK(PercentDecode(Query, QueryBytes));
 
   if (Fixed == Limit) {
-    FUZZ_CHECK(Query.empty());
-    FUZZ_CHECK(!ReadsTheText(Platform));
+    KESTROVA_FUZZ_CHECK(Query.empty());
+    KESTROVA_FUZZ_CHECK(!ReadsTheText(Platform));
     return 0;
   }
   const std::size_t Room = Limit - Fixed;
-  FUZZ_CHECK(Utf16Units(Url) <= Limit);
+  KESTROVA_FUZZ_CHECK(Utf16Units(Url) <= Limit);
   if (Kind == etUTF8)
-    FUZZ_CHECK(!ReadsTheText(Platform));
+    KESTROVA_FUZZ_CHECK(!ReadsTheText(Platform));
 
   // The longest part whose query fits: a longer part never has a shorter
   // query, so halving finds it; the part one character longer (one past a
@@ -291,10 +291,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     const std::size_t Middle = Low + (High - Low) / 2;
     (Fits(Middle) ? Low : High) = Middle;
   }
-  FUZZ_CHECK(QueryBytes == ModelConvert(Posix, Kind, Part(Characters, Low)));
+  KESTROVA_FUZZ_CHECK(QueryBytes == ModelConvert(Posix, Kind, Part(Characters, Low)));
   if (Low < Characters.size()) {
     const std::size_t Longer = Characters[Low] == u" " ? Low + 2 : Low + 1;
-    FUZZ_CHECK(!Fits(std::min(Longer, Characters.size())));
+    KESTROVA_FUZZ_CHECK(!Fits(std::min(Longer, Characters.size())));
   }
   return 0;
 }
