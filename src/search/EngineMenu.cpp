@@ -1,12 +1,6 @@
 #include "search/EngineMenu.h"
 
-#include <optional>
-#include <utility>
-
-#include "search/EngineSettings.h"
-#include "search/SiteGroups.h"
 #include "search/UserMessages.h"
-#include "settings/MemIniFile.h"
 
 namespace kestrova {
 
@@ -15,23 +9,6 @@ namespace {
 constexpr std::string_view AccessKeys = "1234567890ABCDEFGHIJKLMNOPQRSTUVWXYZ";
 
 } // namespace
-
-std::vector<TMenuEngine> MenuEngines(const TMemIniFile& Settings)
-{
-  std::vector<TMenuEngine> Engines;
-  for (const std::string_view Name : Settings.SectionNames()) {
-    const bool Group = IsSiteGroup(Settings, Name);
-    if (NamesGeneralEngine(Name) || (!Group && !Settings.FindString(Name, "Prefix")))
-      continue;
-    std::optional<std::string> Title = Settings.FindString(Name, "Title");
-    if (!Title || Title->empty())
-      Title = Settings.ToUtf8(Name);
-    Engines.push_back({std::string(Name), std::move(*Title)});
-    if (Group)
-      Engines.back().GroupSites = GroupMembers(Settings, Name).size();
-  }
-  return Engines;
-}
 
 std::string MenuItemText(std::size_t Index, std::string_view Title)
 {
@@ -57,33 +34,31 @@ std::string WithoutAccessKeys(std::string_view Text)
 
 namespace {
 
-// The title of an engine's item; a group's says how many sites it lists.
-std::string ItemTitle(const TMenuEngine& Engine, bool Japanese)
+// The title of a site's item; a group's says how many sites it lists.
+std::string ItemTitle(const TSite& Site, bool Japanese)
 {
-  if (!Engine.GroupSites)
-    return Engine.Title;
-  return GroupItemTitle(Engine.Title, *Engine.GroupSites, Japanese);
+  if (!Site.GroupSites)
+    return Site.Title;
+  return GroupItemTitle(Site.Title, *Site.GroupSites, Japanese);
 }
 
 } // namespace
 
-std::vector<TSitesMenuItem> SitesMenu(const std::vector<TMenuEngine>& Engines,
-                                      std::string_view Query, bool Japanese)
+std::vector<TSitesMenuItem> SitesMenu(const std::vector<TSite>& Sites, std::string_view Query,
+                                      bool Japanese)
 {
   const TSitesMenuItem Separator{{pkSeparator, {}}};
   std::vector<TSitesMenuItem> Menu;
   if (!Query.empty()) {
     const std::string Shown = WithoutAccessKeys(Query);
-    TMessageSlots Slots;
-    Slots.Query = Shown;
-    Menu.push_back({{pkGrayed, FormatMenuText(mtQueryHeader, Japanese, Slots)}});
+    Menu.push_back({{pkGrayed, FormatMenuText(mtQueryHeader, Japanese, {{msQuery, Shown}})}});
     Menu.push_back(Separator);
   }
-  if (Engines.empty())
+  if (Sites.empty())
     Menu.push_back({{pkGrayed, FormatMenuText(mtNoSites, Japanese)}});
-  for (std::size_t Index = 0; Index < Engines.size(); ++Index)
+  for (std::size_t Index = 0; Index < Sites.size(); ++Index)
     Menu.push_back(
-        {{pkString, MenuItemText(Index, ItemTitle(Engines[Index], Japanese))}, maSearch, Index});
+        {{pkString, MenuItemText(Index, ItemTitle(Sites[Index], Japanese))}, maSearch, Index});
   Menu.push_back(Separator);
   Menu.push_back({{pkString, FormatMenuText(mtEditSites, Japanese)}, maEditSites});
   return Menu;

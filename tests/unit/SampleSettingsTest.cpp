@@ -10,6 +10,7 @@
 
 #include "RecordingPlatform.h"
 #include "platform/SystemPlatform.h"
+#include "search/MenuCommand.h"
 #include "search/SearchCommand.h"
 #include "settings/BuiltInSettings.h"
 

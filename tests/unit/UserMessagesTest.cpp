@@ -17,11 +17,7 @@ namespace {
 // name Member.
 TMessageSlots GroupSlots(std::string_view Section, std::string_view Member)
 {
-  TMessageSlots Slots;
-  Slots.File = "D:\\a";
-  Slots.Section = Section;
-  Slots.Member = Member;
-  return Slots;
+  return {{msFile, "D:\\a"}, {msSection, Section}, {msMember, Member}};
 }
 
 } // namespace
@@ -36,47 +32,47 @@ TEST(UserMessages, OneSentenceEachWithItsSlotsFilledIn)
   } Cases[] = {
       {umMissingEngine,
        true,
-       {"C:\\Hidemaru\\Kestrova.ini", "wikipedia"},
+       {{msFile, "C:\\Hidemaru\\Kestrova.ini"}, {msSection, "wikipedia"}},
        "設定ファイル \"C:\\Hidemaru\\Kestrova.ini\" に、Prefix のある [wikipedia] "
        "セクションがありま"
        "せん。"},
       {umMissingEngine,
        false,
-       {"C:\\Program Files\\Hidemaru\\Kestrova.ini", "wikipedia"},
+       {{msFile, "C:\\Program Files\\Hidemaru\\Kestrova.ini"}, {msSection, "wikipedia"}},
        "The settings file \"C:\\Program Files\\Hidemaru\\Kestrova.ini\" has no section "
        "[wikipedia] with a Prefix."},
       {umMissingEngine,
        false,
-       {"C:\\表\\Kestrova.ini", "辞書"},
+       {{msFile, "C:\\表\\Kestrova.ini"}, {msSection, "辞書"}},
        "The settings file \"C:\\表\\Kestrova.ini\" has no section [辞書] with a Prefix."},
       {umMissingEngine,
        true,
-       {"", ""},
+       {{msFile, ""}, {msSection, ""}},
        "設定ファイル \"\" に、Prefix のある [] セクションがありません。"},
       {umUnreadableSettings,
        true,
-       {"C:\\a\\Kestrova.ini", "", "アクセスが拒否されました。"},
+       {{msFile, "C:\\a\\Kestrova.ini"}, {msReason, "アクセスが拒否されました。"}},
        "設定ファイル \"C:\\a\\Kestrova.ini\" を読めません: アクセスが拒否されました。"},
       {umUnreadableSettings,
        false,
-       {"C:\\a\\Kestrova.ini", "", "Access is denied."},
+       {{msFile, "C:\\a\\Kestrova.ini"}, {msReason, "Access is denied."}},
        "The settings file \"C:\\a\\Kestrova.ini\" cannot be read: Access is denied."},
       // Control characters would break the sentence or hide: each (U+0000
       // to U+001F, U+007F) is shown as U+FFFD, in every slot and both
       // languages; other characters, U+0080 and U+00A0 among them, are kept.
       {umMissingEngine,
        false,
-       {"D:\\x", "a\r\nb\x01\x7F\tc\x1F\x20\u0080\u00A0"},
+       {{msFile, "D:\\x"}, {msSection, "a\r\nb\x01\x7F\tc\x1F\x20\u0080\u00A0"}},
        "The settings file \"D:\\x\" has no section [a\uFFFD\uFFFDb\uFFFD\uFFFD\uFFFDc\uFFFD "
        "\u0080\u00A0] with a Prefix."},
       {umMissingEngine,
        true,
-       {"D:\\a\x1F\\b\x7F", "s\x1F"},
+       {{msFile, "D:\\a\x1F\\b\x7F"}, {msSection, "s\x1F"}},
        "設定ファイル \"D:\\a\uFFFD\\b\uFFFD\" に、Prefix のある [s\uFFFD] "
        "セクションがありません。"},
       {umUnreadableSettings,
        true,
-       {"D:\\a\x1F", "", "x\r\ny"},
+       {{msFile, "D:\\a\x1F"}, {msReason, "x\r\ny"}},
        "設定ファイル \"D:\\a\uFFFD\" を読めません: x\uFFFD\uFFFDy"},
       // A group's messages name the group and the name at fault.
       {umGroupMissingSite, false, GroupSlots("辞書", "wi\nki"),
@@ -85,17 +81,28 @@ TEST(UserMessages, OneSentenceEachWithItsSlotsFilledIn)
       {umGroupInGroup, true, GroupSlots("g", "inner"),
        "設定ファイル \"D:\\a\" のグループ [g] にある \"inner\" はグループなので、そのサイトの名前を"
        "代わりに書いてください。"},
-      {umGroupTooLarge, false, GroupSlots("g", "k"),
+      {umGroupTooLarge,
+       false,
+       {{msFile, "D:\\a"}, {msSection, "g"}, {msMember, "k"}, {msLimit, "10"}, {msPosition, "11"}},
        "The group [g] in the settings file \"D:\\a\" lists more than 10 sites, the 11th being "
        "\"k\"."},
       {umEmptyGroup,
        true,
-       {"D:\\a", "g"},
+       {{msFile, "D:\\a"}, {msSection, "g"}},
        "設定ファイル \"D:\\a\" のグループ [g] の Sites に、サイトの名前がありません。"},
+      // A slot that a caller left unfilled shows as written, never as
+      // another's value or as nothing.
+      {umGroupTooLarge, true, GroupSlots("g", "k"),
+       "設定ファイル \"D:\\a\" のグループ [g] には {limit} を超えるサイトがあり、{position} 番目が "
+       "\"k\" です。"},
+      {umShellFailed,
+       false,
+       {{msSite, "https://a"}},
+       "The shell cannot open the site https://a: {reason}"},
       // A slot's text is never read as a slot.
       {umMissingEngine,
        false,
-       {"{section}", "{file}"},
+       {{msFile, "{section}"}, {msSection, "{file}"}},
        "The settings file \"{section}\" has no section [{file}] with a Prefix."},
   };
   for (const auto& c : Cases)
@@ -107,9 +114,10 @@ TEST(UserMessages, ShownInTheUsersLanguageToTheOwner)
   for (const bool Japanese : {true, false}) {
     TRecordingPlatform Platform;
     Platform.Japanese = Japanese;
-    ShowUserMessage(Platform, 0x1234, umMissingEngine, {"/host/Kestrova.ini", "辞書"});
-    const std::string Expected =
-        FormatUserMessage(umMissingEngine, Japanese, {"/host/Kestrova.ini", "辞書"});
+    ShowUserMessage(Platform, 0x1234, umMissingEngine,
+                    {{msFile, "/host/Kestrova.ini"}, {msSection, "辞書"}});
+    const std::string Expected = FormatUserMessage(
+        umMissingEngine, Japanese, {{msFile, "/host/Kestrova.ini"}, {msSection, "辞書"}});
     EXPECT_EQ(Platform.Messages, (std::vector<TRecordingPlatform::TMessage>{{0x1234, Expected}}));
   }
 }
