@@ -480,12 +480,47 @@ def message_row(cause, language):
     return check
 
 
+# A selection that is one web address: the item that opens it stands right
+# under the query, and its access key opens the address as selected.
+ADDRESS = "https://example.com/a?b=1#c"
+ADDRESS_ITEMS = {
+    JAPANESE: ('"https://example.com/a?b=…" を検索', "&/ このアドレスを開く: https://example.com/a?b=…"),
+    ENGLISH: ('Search for "https://example.com/a?b=…"',
+              "&/ Open this address: https://example.com/a?b=…"),
+}
+
+
+def address_item_row(language):
+    def check(session):
+        selection = "  %s\t" % ADDRESS
+        editor = Editor(session, SITES, "KestrovaMenu", MIDDLE, language=language,
+                        text="first line\n%s\nthird line\n" % selection, selection=selection)
+        editor.apply()
+        menu = editor.shown()
+        if menu[0] != "menu":
+            editor.fail("expected the menu of sites, saw %r" % (menu,))
+        _, _, items = menu
+        seen = [("separator",) if item[1] & MFT_SEPARATOR else
+                ("grayed" if item[2] & MFS_GRAYED else "enabled", item[3]) for item in items]
+        header, item = ADDRESS_ITEMS[language]
+        wanted = [("grayed", header), ("enabled", item), ("separator",)]
+        if seen[:3] != wanted:
+            editor.fail("the menu's items are %r; expected %r at the top" % (seen, wanted))
+        session.xdotool("key", "slash")
+        check_settled(editor, editor.settle(), [ADDRESS])
+        editor.close()
+
+    return check
+
+
 # Every menu row also checks the menu's place and its sites.
 ROWS = {name: menu_row(name) for name in MENU_ROWS}
 ROWS.update({name: place_row(name) for name in PLACE_ROWS})
 ROWS["menu_texts_japanese"] = menu_texts_row(JAPANESE)
 ROWS["menu_texts_english"] = menu_texts_row(ENGLISH)
 ROWS["edit_item_opens_the_users_file"] = edit_item_opens_the_users_file
+ROWS["address_item_japanese"] = address_item_row(JAPANESE)
+ROWS["address_item_english"] = address_item_row(ENGLISH)
 for cause in MESSAGE_CAUSES:
     for suffix, language in (("japanese", JAPANESE), ("english", ENGLISH)):
         ROWS["%s_message_%s" % (cause, suffix)] = message_row(cause, language)
