@@ -7,6 +7,10 @@ namespace kestrova {
 namespace {
 
 constexpr std::string_view AccessKeys = "1234567890ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+// The key of the item that opens a selected address: no site's, a key of
+// its own on Japanese and US keyboards alike, and a mark addresses are
+// full of.
+constexpr std::string_view AddressAccessKey = "&/ ";
 
 } // namespace
 
@@ -45,13 +49,20 @@ std::string ItemTitle(const TSite& Site, bool Japanese)
 } // namespace
 
 std::vector<TSitesMenuItem> SitesMenu(const std::vector<TSite>& Sites, std::string_view Query,
-                                      bool Japanese)
+                                      std::string_view Address, bool Japanese)
 {
   const TSitesMenuItem Separator{{pkSeparator, {}}};
   std::vector<TSitesMenuItem> Menu;
   if (!Query.empty()) {
     const std::string Shown = WithoutAccessKeys(Query);
     Menu.push_back({{pkGrayed, FormatMenuText(mtQueryHeader, Japanese, {{msQuery, Shown}})}});
+    if (!Address.empty()) {
+      const std::string ShownAddress = WithoutAccessKeys(Address);
+      Menu.push_back(
+          {{pkString, std::string(AddressAccessKey) +
+                          FormatMenuText(mtOpenAddress, Japanese, {{msQuery, ShownAddress}})},
+           maOpenAddress});
+    }
     Menu.push_back(Separator);
   }
   if (Sites.empty())

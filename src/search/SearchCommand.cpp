@@ -10,6 +10,18 @@
 
 namespace kestrova {
 
+bool OpenAddress(const TPlatform& Platform, const std::string& Url, std::intptr_t Owner)
+{
+  try {
+    Platform.OpenUrl(Owner, Url);
+  } catch (const EShellError& Error) {
+    const std::string Site = UrlSite(Url);
+    ShowUserMessage(Platform, Owner, umShellFailed, {{msSite, Site}, {msReason, Error.Reason()}});
+    return false;
+  }
+  return true;
+}
+
 namespace {
 
 // Opens the search of Engine for Text, which is not at fault; false when
@@ -19,15 +31,7 @@ namespace {
 bool OpenSearch(const TPlatform& Platform, const TEngineSettings& Engine, const char16_t* Text,
                 std::intptr_t Owner)
 {
-  const std::string Url = SearchUrl(Platform, Engine, Text);
-  try {
-    Platform.OpenUrl(Owner, Url);
-  } catch (const EShellError& Error) {
-    const std::string Site = UrlSite(Url);
-    ShowUserMessage(Platform, Owner, umShellFailed, {{msSite, Site}, {msReason, Error.Reason()}});
-    return false;
-  }
-  return true;
+  return OpenAddress(Platform, SearchUrl(Platform, Engine, Text), Owner);
 }
 
 } // namespace
@@ -40,7 +44,7 @@ void SearchSite(const TPlatform& Platform, const TCallSettings& Call, const TSit
     return;
   }
   for (const TEngineSettings& Search : Site.Searches)
-    if (!Search.Prefix.empty() && !OpenSearch(Platform, Search, Text, Owner))
+    if (!IsTurnedOff(Search) && !OpenSearch(Platform, Search, Text, Owner))
       return;
 }
 

@@ -39,7 +39,7 @@ TSite SingleSite(const TPlatform& Platform, std::string Name, std::string Title,
                  TEngineSettings Engine)
 {
   TSite Site{std::move(Name), std::move(Title)};
-  if (!Engine.Prefix.empty())
+  if (!IsTurnedOff(Engine))
     Site.Fault = SearchFault(Platform, Engine);
   Site.Searches.push_back(std::move(Engine));
   return Site;
@@ -63,7 +63,7 @@ TSite GroupSite(const TPlatform& Platform, const TMemIniFile& Settings, std::str
   }
   Site.Searches = std::move(Group.Sites);
   for (const TEngineSettings& Search : Site.Searches) {
-    if (Search.Prefix.empty())
+    if (IsTurnedOff(Search))
       continue;
     Site.Fault = SearchFault(Platform, Search);
     if (Site.Fault.Kind != sfNone)

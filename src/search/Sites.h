@@ -1,6 +1,6 @@
 // The sites of one call's settings, each read once into one value that the
 // menu, its header and the search all use: a site (a section with a Prefix
-// key, or [General]) or a group of sites (see SiteGroups.h).
+// key or a Url, or [General]) or a group of sites (see SiteGroups.h).
 #pragma once
 
 #include <cstddef>
@@ -25,7 +25,7 @@ struct TSite {
   std::optional<std::size_t> GroupSites = std::nullopt;
   // What choosing it searches, in order: a site's own search, or a group's
   // sites as listed (none for a group that lists a name at fault). A search
-  // with an empty Prefix is turned off and opens nothing.
+  // turned off (see IsTurnedOff) opens nothing.
   std::vector<TEngineSettings> Searches = {};
   // The first fault of the site or of any search of the group; a site at
   // fault opens nothing and tells the user why.
@@ -41,7 +41,7 @@ TSite ReadGeneralSite(const TPlatform& Platform, const TMemIniFile& Settings);
 
 // The site or group that the last section named Name (as the settings text
 // writes names) makes: a group when it has a Sites key (see IsSiteGroup),
-// else a site when it has a Prefix key (see ReadNamedEngine); nothing when
+// else a site when it has a Prefix key or a Url (see ReadNamedEngine); nothing when
 // it is neither.
 std::optional<TSite> ReadNamedSite(const TPlatform& Platform, const TMemIniFile& Settings,
                                    std::string_view Name);

@@ -119,9 +119,26 @@ constexpr TMessageText MessageTexts[] = {
      "削除してください。",
      "Your own settings file cannot be made: {reason} Its unfinished copy \"{file}\" could not "
      "be removed either, so delete it."},
+    // umAddressRefused
+    {"設定ファイル \"{file}\" の [{section}] セクションのアドレスは \"{value}\" で始まります。"
+     "開くのは https: などのスキームで始まるアドレスだけで、file: や shell:、パスは開かないので、"
+     "アドレスを直してください。",
+     "The address of section [{section}] in the settings file \"{file}\" begins with "
+     "\"{value}\". Only an address that begins with a scheme such as https: is opened, never "
+     "file:, shell: or a path, so correct the address."},
+    // umUrlWithoutPlaceholder
+    {"設定ファイル \"{file}\" の [{section}] セクションの Url には、検索語の入る %s がないので、"
+     "検索語の入る所に %s を書いてください。",
+     "The Url of section [{section}] in the settings file \"{file}\" has no %s where the search "
+     "terms go, so write %s there."},
+    // umUrlTooLong
+    {"[{section}] セクションの Url は検索語を除いて {length} 文字あり、シェルが開ける {limit} "
+     "文字を超えるので、短くしてください。",
+     "The Url of section [{section}] is {length} characters without the search terms, more than "
+     "the {limit} the shell can open, so shorten it."},
 };
 
-static_assert(sizeof MessageTexts / sizeof MessageTexts[0] == umUnfinishedFileLeft + 1,
+static_assert(sizeof MessageTexts / sizeof MessageTexts[0] == umUrlTooLong + 1,
               "one text for every message");
 
 // Whether every text of Texts names only slots.
@@ -145,9 +162,12 @@ constexpr TMessageText MenuTexts[] = {
     {"(サイトがありません)", "(no sites)"},
     // mtEditSites
     {"サイトの追加と編集...", "Add or edit sites..."},
+    // mtOpenAddress
+    {"このアドレスを開く: {query}", "Open this address: {query}"},
 };
 
-static_assert(sizeof MenuTexts / sizeof MenuTexts[0] == mtEditSites + 1, "one text for every item");
+static_assert(sizeof MenuTexts / sizeof MenuTexts[0] == mtOpenAddress + 1,
+              "one text for every item");
 static_assert(NamesOnlySlots(MenuTexts), "every {name} of the menu is a slot's");
 
 // Appends UTF-8 text with each control character (U+0000 to U+001F and

@@ -30,15 +30,19 @@ enum TUserMessage : std::uint8_t {
   umGroupInGroup,       // a group lists another group: {file}, {section}, {member}
   umGroupTooLarge,      // a group lists more sites than it may open: {file}, {section}, {member},
                         // {limit}, {position}
-  umMissingBuiltInEngine, // no settings file, no built-in site of that name: {file}, {section}
-  umNoRoamingFolder,      // the user's own settings file has no folder to be made in
-  umSettingsNotMade,      // the user's own settings file cannot be made: {file}, {reason}
-  umSettingsNotOpened,    // the user's own settings file cannot be opened: {file}, {reason}
-  umSettingsTooLarge,     // a settings file holds more than can be read: {file}, {length}, {limit}
-  umFolderNotMade,        // the folder of the user's own file cannot be made: {file}, {reason}
-  umFileInFolderPlace,    // a file stands where that folder must be made: {file}
-  umUnfinishedFileLeft,   // the user's own file cannot be made, and its unfinished copy {file}
-                          // cannot be removed either: {file}, {reason}
+  umMissingBuiltInEngine,  // no settings file, no built-in site of that name: {file}, {section}
+  umNoRoamingFolder,       // the user's own settings file has no folder to be made in
+  umSettingsNotMade,       // the user's own settings file cannot be made: {file}, {reason}
+  umSettingsNotOpened,     // the user's own settings file cannot be opened: {file}, {reason}
+  umSettingsTooLarge,      // a settings file holds more than can be read: {file}, {length}, {limit}
+  umFolderNotMade,         // the folder of the user's own file cannot be made: {file}, {reason}
+  umFileInFolderPlace,     // a file stands where that folder must be made: {file}
+  umUnfinishedFileLeft,    // the user's own file cannot be made, and its unfinished copy {file}
+                           // cannot be removed either: {file}, {reason}
+  umAddressRefused,        // an address the shell is not given: {file}, {section}, {value} (its
+                           // start)
+  umUrlWithoutPlaceholder, // a Url with no place for the query: {file}, {section}
+  umUrlTooLong,            // a Url alone passes the URL's limit: {section}, {length}, {limit}
 };
 
 // The named slots of the texts, each written {name} in them.
@@ -104,6 +108,7 @@ enum TMenuText : std::uint8_t {
   mtQueryHeader, // at the top, what the search will use: {query}
   mtNoSites,     // in place of the sites, for a settings file without any
   mtEditSites,   // the last item, which opens the user's own sites to edit
+  mtOpenAddress, // under the query, when it is one web address: {query}, that address
 };
 
 // The text of Menu in Japanese or in English, its slots filled in as a

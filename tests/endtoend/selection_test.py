@@ -16,7 +16,8 @@ from harness import address_too_long, check_rows, param, settings, windows_path
 
 CASES, case = harness.case_table()
 
-PREFIX = b"p:"
+# The shortest address that is opened: a scheme of two letters.
+PREFIX = b"pp:"
 
 
 def search(box, text, encode=b"UTF8", prefix=PREFIX, suffix=b"", args=(), file=None):

@@ -32,7 +32,7 @@ SAMPLE_SOURCE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "
 with open(SAMPLE_SOURCE, "rb") as _f:
     BUILT_IN_BYTES = b"\xef\xbb\xbf" + _f.read().replace(b"\r\n", b"\n").replace(b"\n", b"\r\n")
 
-# The seven built-in sites: the macro's name, the menu item, and the search
+# The eight built-in sites: the macro's name, the menu item, and the search
 # of 駅 (UTF-8 %E9%A7%85, Shift_JIS %89w).
 BUILT_IN_SITES = [
     ("google", "&1 Google (日本語)", b"https://www.google.co.jp/search?hl=ja&q=%E9%A7%85&lr=lang_ja"),
@@ -42,6 +42,7 @@ BUILT_IN_SITES = [
     ("amazon", "&5 Amazon.co.jp", b"https://www.amazon.co.jp/s?k=%E9%A7%85"),
     ("kakaku", "&6 価格.com", b"https://kakaku.com/search_results/%89w/"),
     ("github", "&7 GitHub (コード検索)", b"https://github.com/search?q=%E9%A7%85&type=code"),
+    ("deepl", "&8 DeepL 翻訳 (日本語→英語)", b"https://www.deepl.com/translator#ja/en/%E9%A7%85"),
 ]
 SITE_ITEMS = [item for _, item, _ in BUILT_IN_SITES]
 
@@ -128,13 +129,13 @@ def built_in_sites(sandbox):
 
 @case
 def built_in_menu(sandbox):
-    # The menu lists the seven sites under their titles, and each choice
+    # The menu lists the eight sites under their titles, and each choice
     # searches exactly what the macro naming that site searches.
     box = sandbox()
     place = Place(box)
     run = box.run(*MENU, *place.args, "--text", "駅")
     if len(run.menus.get(1, [])) != 1 or site_items(run.menus[1][0]) != SITE_ITEMS:
-        run.fail("the menu's sites are not the seven built-in ones")
+        run.fail("the menu's sites are not the eight built-in ones")
 
     def check(name, item, url):
         choose_site(box, place.args, item).expect_call(1, url)
@@ -342,7 +343,7 @@ def edit_sites(sandbox):
 @case
 def the_sample_made_reads_back(sandbox):
     # The file made from the built-in sample, now the user's own, lists the
-    # same seven sites and searches the same.
+    # same eight sites and searches the same.
     box = sandbox()
     place = Place(box)
     choose_edit_item(box, place.args).expect_call(1, None)
@@ -350,8 +351,8 @@ def the_sample_made_reads_back(sandbox):
         raise harness.Failure("the user's file was not made from the built-in sample")
     run = box.run(*MENU, *place.args, "--text", "駅")
     if site_items(run.menus[1][0]) != SITE_ITEMS:
-        run.fail("the user's new file does not list the seven sites")
-    for name, item, url in BUILT_IN_SITES[2:3] + BUILT_IN_SITES[5:6]:
+        run.fail("the user's new file does not list the eight sites")
+    for name, item, url in BUILT_IN_SITES[2:3] + BUILT_IN_SITES[5:6] + BUILT_IN_SITES[7:]:
         choose_site(box, place.args, item).expect_call(1, url)
         box.run(*place.args, *param(name), "--text", "駅").expect_call(1, url)
 

@@ -626,6 +626,39 @@ def message_row(cause, language):
     return check
 
 
+# A selection that is one web address: the item that opens it stands right
+# under the query, and its access key opens the address as selected.
+ADDRESS = "https://example.com/a?b=1#c"
+ADDRESS_ITEMS = {
+    JAPANESE: ('"https://example.com/a?b=…" を検索', "&/ このアドレスを開く: https://example.com/a?b=…"),
+    ENGLISH: ('Search for "https://example.com/a?b=…"',
+              "&/ Open this address: https://example.com/a?b=…"),
+}
+
+
+def address_item_row(language):
+    def check(session):
+        selection = "  %s\t" % ADDRESS
+        editor = Editor(session, SITES, "KestrovaMenu", MIDDLE, language=language,
+                        text="first line\n%s\nthird line\n" % selection, selection=selection)
+        editor.apply()
+        menu = editor.shown()
+        if menu[0] != "menu":
+            editor.fail("expected the menu of sites, saw %r" % (menu,))
+        _, _, items = menu
+        seen = [("separator",) if item[1] & MFT_SEPARATOR else
+                ("grayed" if item[2] & MFS_GRAYED else "enabled", item[3]) for item in items]
+        header, item = ADDRESS_ITEMS[language]
+        wanted = [("grayed", header), ("enabled", item), ("separator",)]
+        if seen[:3] != wanted:
+            editor.fail("the menu's items are %r; expected %r at the top" % (seen, wanted))
+        session.xdotool("key", "slash")
+        check_settled(editor, editor.settle(), [ADDRESS])
+        editor.close()
+
+    return check
+
+
 # Every menu row also checks the menu's place and its sites.
 ROWS = {name: menu_row(name) for name in MENU_ROWS}
 ROWS.update({name: place_row(name) for name in PLACE_ROWS})
@@ -637,6 +670,8 @@ ROWS.update({"menu_height_of_%d_items" % count: height_row(count, row)
 ROWS["menu_fits_below_with_little_room_opens_below"] = height_row(11, LITTLE_ROOM)
 ROWS["release_sample_titles_japanese"] = release_sample_row(JAPANESE)
 ROWS["release_sample_titles_english"] = release_sample_row(ENGLISH)
+ROWS["address_item_japanese"] = address_item_row(JAPANESE)
+ROWS["address_item_english"] = address_item_row(ENGLISH)
 for cause in MESSAGE_CAUSES:
     for suffix, language in (("japanese", JAPANESE), ("english", ENGLISH)):
         ROWS["%s_message_%s" % (cause, suffix)] = message_row(cause, language)

@@ -21,11 +21,11 @@ using TItems = std::vector<TPopupItem>;
 
 TEST(MenuCommand, ChoosingAnItemDoesWhatItSays)
 {
-  const std::string File = "[General]\nPrefix=G:\n"
-                           "[wiki]\nPrefix=W:\nSuffix=:w\nTitle=Wikipedia\n"
-                           "[sjis]\nPrefix=S:\nEncode=SJIS\n"
+  const std::string File = "[General]\nPrefix=GG:\n"
+                           "[wiki]\nPrefix=WW:\nSuffix=:w\nTitle=Wikipedia\n"
+                           "[sjis]\nPrefix=SS:\nEncode=SJIS\n"
                            "[off]\nPrefix=\n"
-                           "[sjis]\nPrefix=T:\nEncode=EUC\n";
+                           "[sjis]\nPrefix=TT:\nEncode=EUC\n";
   const TItems Shown = {{pkGrayed, "\"駅\" を検索"},
                         {pkSeparator, ""},
                         {pkString, "&1 Wikipedia"},
@@ -41,8 +41,8 @@ TEST(MenuCommand, ChoosingAnItemDoesWhatItSays)
     std::optional<std::size_t> Choice;
     std::vector<std::string> Urls;
   } Cases[] = {
-      {"the first site", 2, {"W:%E9%A7%85:w"}},
-      {"the last section of a name", 3, {"T:%B1%D8"}},
+      {"the first site", 2, {"WW:%E9%A7%85:w"}},
+      {"the last section of a name", 3, {"TT:%B1%D8"}},
       {"an engine turned off", 4, {}},
       {"cancelled", std::nullopt, {}},
       {"the edit item searches nothing", 6, {}},
@@ -69,11 +69,11 @@ TEST(MenuCommand, AGroupIsAnItemWithItsCountOfSites)
   // Groups sit in file order among the sites, under their titles (else
   // their names), with the count of the sites they list, each once; a group
   // at fault is listed too, so that choosing it says what is wrong.
-  const std::string File = "[General]\nPrefix=G:\n"
-                           "[a]\nPrefix=A:\nTitle=Site A\n"
+  const std::string File = "[General]\nPrefix=GG:\n"
+                           "[a]\nPrefix=AA:\nTitle=Site A\n"
                            "[dict]\nTitle=辞書\nSites=a, b, A\n"
-                           "[b]\nPrefix=B:\nEncode=SJIS\n"
-                           "[one]\nTitle=\nPrefix=X:\nSites=b\n"
+                           "[b]\nPrefix=BB:\nEncode=SJIS\n"
+                           "[one]\nTitle=\nPrefix=XX:\nSites=b\n"
                            "[bad]\nSites=a, wiki\n";
   const auto Shown = [](bool Japanese) {
     const char* Sites = Japanese ? " サイト)" : " sites)";
@@ -93,8 +93,8 @@ TEST(MenuCommand, AGroupIsAnItemWithItsCountOfSites)
     std::vector<std::string> Urls;
     std::size_t Messages;
   } Cases[] = {
-      {true, 3, {"A:%E9%A7%85", "B:%89w"}, 0},
-      {false, 5, {"B:%89w"}, 0},
+      {true, 3, {"AA:%E9%A7%85", "BB:%89w"}, 0},
+      {false, 5, {"BB:%89w"}, 0},
       {false, 6, {}, 1},
   };
   for (const auto& c : Cases) {
@@ -114,7 +114,7 @@ TEST(MenuCommand, AGroupsSitesCutTheHeaderAndAreCountedInItsItem)
 {
   // [General] is no item of its own, but a group may list it; with a Prefix
   // of 2,074 characters and no Suffix, its search has room for 東 alone.
-  const std::string General = "[General]\nPrefix=" + std::string(2074, 'G') + "\nSuffix=\n";
+  const std::string General = "[General]\nPrefix=GG:" + std::string(2071, 'G') + "\nSuffix=\n";
   std::string Eleven = General, Sites = "Sites=s0";
   for (int i = 0; i <= 10; ++i)
     Eleven += "[s" + std::to_string(i) + "]\nPrefix=S:\n";
@@ -154,7 +154,7 @@ TEST(MenuCommand, NoSitesAMenuAllTheSame)
   // listed.)
   {
     TRecordingPlatform Platform;
-    Platform.AddSettings("[General]\nPrefix=G:\n");
+    Platform.AddSettings("[General]\nPrefix=GG:\n");
     MenuCommand(Platform, u"駅", 0x77);
     EXPECT_EQ(Platform.Menus,
               (std::vector<TRecordingPlatform::TMenu>{{0x77,

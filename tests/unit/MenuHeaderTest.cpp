@@ -18,7 +18,7 @@ namespace {
 // Windows, or of Wine.
 TEngineSettings Leaving(std::size_t Room, TEncType Kind, bool Wine = false)
 {
-  return {std::string((Wine ? WineUrlLimit : WindowsUrlLimit) - Room, 'p'), "", Kind};
+  return {"pp:" + std::string((Wine ? WineUrlLimit : WindowsUrlLimit) - Room - 3, 'p'), "", Kind};
 }
 
 const TEngineSettings Plain{"https://s.test/?q=", "", etUTF8};
@@ -105,9 +105,31 @@ TEST(MenuHeader, WhatTheSearchWillUseUpTo24Characters)
        "東京 駅"},
       {"a site whose Prefix is longer than a URL",
        u"東京 駅",
-       {Plain, {std::string(WindowsUrlLimit + 1, 'p'), "", etUTF8}},
+       {Plain, {"pp:" + std::string(WindowsUrlLimit - 2, 'p'), "", etUTF8}},
        false,
        "東京 駅"},
+      {"a site whose address is a path",
+       u"東京 駅",
+       {Plain,
+        [] {
+          TEngineSettings Site = Leaving(9, etUTF8);
+          Site.Prefix.replace(0, 3, "C:\\");
+          return Site;
+        }()},
+       false,
+       "東京 駅"},
+      // Two places for the query share the room the Url leaves.
+      {"a Url with two places",
+       u"東京 駅",
+       {Plain,
+        [] {
+          TEngineSettings Site = Leaving(18, etUTF8);
+          Site.Url = Site.Prefix + "%s%s";
+          Site.Prefix.clear();
+          return Site;
+        }()},
+       false,
+       "東…"},
       {"a site that leaves no room", u"東京 駅", {Plain, Leaving(0, etUTF8)}, false, "…"},
       {"no sites: the tidied selection", u" 東京  駅 ", {}, false, "東京 駅"},
   };

@@ -112,10 +112,10 @@ TEST(SampleSettings, TheMenuOfSitesShowsEveryEngineUnderItsJapaneseTitle)
     for (const TPopupItem& Item : Platform.Menus[0].Items)
       if (Item.Kind == pkString && Item.Text[0] == '&')
         Sites.push_back(Item.Text);
-    EXPECT_EQ(Sites, (std::vector<std::string>{"&1 Google (日本語)", "&2 Google (英語)",
-                                               "&3 Wikipedia 日本語版", "&4 Weblio 辞書",
-                                               "&5 Amazon.co.jp", "&6 価格.com",
-                                               "&7 GitHub (コード検索)"}))
+    EXPECT_EQ(Sites, (std::vector<std::string>{
+                         "&1 Google (日本語)", "&2 Google (英語)", "&3 Wikipedia 日本語版",
+                         "&4 Weblio 辞書", "&5 Amazon.co.jp", "&6 価格.com",
+                         "&7 GitHub (コード検索)", "&8 DeepL 翻訳 (日本語→英語)"}))
         << Shipped;
   }
 }
@@ -130,7 +130,7 @@ TEST(SampleSettings, TheBuiltInSettingsAreTheShippedFileByteForByte)
 TEST(SampleSettings, TheCommentedGroupWorksOnceItsSemicolonsAreRemoved)
 {
   // The example group is commented out: the shipped sample has no group
-  // (the menu test above lists its seven sites alone). Its lines, from
+  // (the menu test above lists its eight sites alone). Its lines, from
   // ";[dict]" on, without their ";", make a group of three of the sites.
   const std::string Sample = ReadSample();
   const std::size_t Start = Sample.find(";[dict]\r\n");
@@ -140,12 +140,12 @@ TEST(SampleSettings, TheCommentedGroupWorksOnceItsSemicolonsAreRemoved)
     Group += Line.substr(1) + "\r\n";
   TRecordingPlatform Platform;
   Platform.AddSettings(Sample + Group);
-  // The query and a separator, the seven sites, then the group.
-  Platform.MenuChoice = 9;
+  // The query and a separator, the eight sites, then the group.
+  Platform.MenuChoice = 10;
   MenuCommand(Platform, u"東京 駅", 0);
   ASSERT_EQ(Platform.Menus.size(), 1u);
-  ASSERT_GT(Platform.Menus[0].Items.size(), 9u);
-  EXPECT_EQ(Platform.Menus[0].Items[9].Text, "&8 辞書 (3 サイト)");
+  ASSERT_GT(Platform.Menus[0].Items.size(), 10u);
+  EXPECT_EQ(Platform.Menus[0].Items[10].Text, "&9 辞書 (3 サイト)");
   EXPECT_EQ(Platform.OpenedUrls,
             (std::vector<std::string>{Search(Sample, "weblio"), Search(Sample, "wikipedia"),
                                       Search(Sample, "google-en")}));

@@ -28,7 +28,7 @@ std::vector<std::string> Search(const char* Settings, const char16_t* Text)
 
 std::string Settings(const std::string& Encode)
 {
-  return "[General]\nPrefix=P:\nSuffix=:S\nEncode=" + Encode + "\n";
+  return "[General]\nPrefix=PP:\nSuffix=:S\nEncode=" + Encode + "\n";
 }
 
 } // namespace
@@ -83,7 +83,8 @@ TEST(SearchCommand, Utf8EncodesTheTextAndTheOtherKindsItsCodePageBytes)
       {"Unknown", Tokyo, "%93%8C%8B%9E"},
   };
   for (const auto& c : Cases)
-    EXPECT_EQ(Search(Settings(c.Encode).c_str(), c.Text), Calls{std::string("P:") + c.Query + ":S"})
+    EXPECT_EQ(Search(Settings(c.Encode).c_str(), c.Text),
+              Calls{std::string("PP:") + c.Query + ":S"})
         << c.Encode;
 }
 
@@ -91,7 +92,7 @@ TEST(SearchCommand, EmptyOrNullTextOpensPrefixAndSuffix)
 {
   for (const char16_t* Text : {static_cast<const char16_t*>(nullptr), u""})
     for (const char* Encode : {"SJIS", "JIS", "EUC", "UTF8"})
-      EXPECT_EQ(Search(Settings(Encode).c_str(), Text), Calls{"P::S"}) << Encode;
+      EXPECT_EQ(Search(Settings(Encode).c_str(), Text), Calls{"PP::S"}) << Encode;
 }
 
 TEST(SearchCommand, EmptyPrefixReadsSettingsButNeverTheText)
@@ -109,8 +110,9 @@ TEST(SearchCommand, PrefixAndSuffixGoInAsTheCharactersTheyAre)
   // In a file of code page 932 (81 40 is the ideographic space) and in
   // UTF-8, with or without a mark: spaces and quotes kept, nothing escaped.
   // The URL is UTF-8, which the shell gets as UTF-16.
-  EXPECT_EQ(Search("[General]\nPrefix=a b\x81\x40?q=\"x\"\nSuffix= & \xB1 \nEncode=SJIS\n", u"z"),
-            Calls{"a b\u3000?q=\"x\"z& \uFF71"});
+  EXPECT_EQ(
+      Search("[General]\nPrefix=ab:a b\x81\x40?q=\"x\"\nSuffix= & \xB1 \nEncode=SJIS\n", u"z"),
+      Calls{"ab:a b\u3000?q=\"x\"z& \uFF71"});
   EXPECT_EQ(
       Search("[General]\nPrefix=https://ja.wikipedia.org/wiki/特別:検索?search=\nSuffix=\n", u"z"),
       Calls{"https://ja.wikipedia.org/wiki/特別:検索?search=z"});
@@ -145,7 +147,7 @@ TEST(SearchCommand, ASettingsFilePastTheSizeLimitOpensNothingAndSaysItsSize)
   // the menu alike stop at a message naming the file and its size, the
   // user's own file as the machine's. The bytes: a site, then a comment up
   // to the size.
-  const std::string Site = "[General]\nPrefix=P:\nSuffix=\n;";
+  const std::string Site = "[General]\nPrefix=PP:\nSuffix=\n;";
   const auto FileOf = [&](std::size_t Size) { return Site + std::string(Size - Site.size(), 'x'); };
   const std::string Limit = std::to_string(ReadableFileLimit);
   const std::string Over = std::to_string(ReadableFileLimit + 1);
@@ -161,7 +163,7 @@ TEST(SearchCommand, ASettingsFilePastTheSizeLimitOpensNothingAndSaysItsSize)
        "/host/Kestrova.ini",
        ReadableFileLimit,
        false,
-       {"P:A"},
+       {"PP:A"},
        ""},
       {"the machine's file past it",
        "/host/Kestrova.ini",
@@ -174,7 +176,7 @@ TEST(SearchCommand, ASettingsFilePastTheSizeLimitOpensNothingAndSaysItsSize)
        "/r/Kestrova/Kestrova.ini",
        ReadableFileLimit,
        false,
-       {"P:A"},
+       {"PP:A"},
        ""},
       {"the user's file past it",
        "/r/Kestrova/Kestrova.ini",
@@ -211,9 +213,9 @@ TEST(SearchCommand, SettingsAreReadAfreshAtEveryCall)
   TRecordingPlatform Platform;
   Platform.AddSettings(Settings("SJIS"));
   SearchCommand(Platform, u"A", "", 0);
-  Platform.AddSettings("[General]\nPrefix=Q\n");
+  Platform.AddSettings("[General]\nPrefix=QQ:\n");
   SearchCommand(Platform, u"A", "", 0);
-  EXPECT_EQ(Platform.OpenedUrls, (Calls{"P:A:S", "QA&lr=lang_ja"}));
+  EXPECT_EQ(Platform.OpenedUrls, (Calls{"PP:A:S", "QQ:A&lr=lang_ja"}));
 }
 
 TEST(SearchCommand, TheUsersOwnSettingsFileIsTheWholeSettings)
@@ -229,10 +231,10 @@ TEST(SearchCommand, TheUsersOwnSettingsFileIsTheWholeSettings)
     Calls Opened;
   } Cases[] = {
       {"readable",
-       {TRecordingPlatform::TFile::Regular, "[General]\nPrefix=U:\nEncode=SJIS\n"},
-       {"U:A&lr=lang_ja"}},
+       {TRecordingPlatform::TFile::Regular, "[General]\nPrefix=UU:\nEncode=SJIS\n"},
+       {"UU:A&lr=lang_ja"}},
       {"unreadable", {TRecordingPlatform::TFile::Unreadable, ""}, {}},
-      {"a folder", {TRecordingPlatform::TFile::Directory, ""}, {"P:A:S"}},
+      {"a folder", {TRecordingPlatform::TFile::Directory, ""}, {"PP:A:S"}},
   };
   for (const auto& c : Cases) {
     TRecordingPlatform Platform;
@@ -251,9 +253,9 @@ TEST(SearchCommand, TheUsersOwnSettingsFileIsTheWholeSettings)
 
 TEST(SearchCommand, TheParameterNamesTheEngine)
 {
-  const std::string File = "[General]\nPrefix=G:\nSuffix=:g\nEncode=UTF8\n"
-                           "[sjis]\nPrefix=S:\nSuffix=:s\nEncode=SJIS\n"
-                           "[bare]\nPrefix=B:\n"
+  const std::string File = "[General]\nPrefix=GG:\nSuffix=:g\nEncode=UTF8\n"
+                           "[sjis]\nPrefix=SS:\nSuffix=:s\nEncode=SJIS\n"
+                           "[bare]\nPrefix=BB:\n"
                            "[off]\nPrefix=\n";
   // In UTF-8 with a byte-order mark; a site turned off among a group's sites.
   const std::string Groups = "\xEF\xBB\xBF[a]\nPrefix=AA:\n[off]\nPrefix=\nEncode=EUC-KR\n"
@@ -270,10 +272,10 @@ TEST(SearchCommand, TheParameterNamesTheEngine)
     std::vector<std::string> Urls;
     const char* MissingSection; // null: no message
   } Cases[] = {
-      {"", File.c_str(), {"G:%E9%A7%85:g"}, nullptr},
-      {"GENERAL", File.c_str(), {"G:%E9%A7%85:g"}, nullptr},
-      {"sjis", File.c_str(), {"S:%89w:s"}, nullptr},
-      {"bare", File.c_str(), {"B:%E9%A7%85"}, nullptr},
+      {"", File.c_str(), {"GG:%E9%A7%85:g"}, nullptr},
+      {"GENERAL", File.c_str(), {"GG:%E9%A7%85:g"}, nullptr},
+      {"sjis", File.c_str(), {"SS:%89w:s"}, nullptr},
+      {"bare", File.c_str(), {"BB:%E9%A7%85"}, nullptr},
       {"off", File.c_str(), {}, nullptr},
       {"wiki", File.c_str(), {}, "wiki"},
       {"wiki", nullptr, {}, "wiki"},
@@ -310,7 +312,7 @@ TEST(SearchCommand, TheParameterNamesTheEngine)
 TEST(SearchCommand, AMissingEngineIsReportedAfterTheSettingsWithoutReadingTheText)
 {
   TRecordingPlatform Platform;
-  Platform.AddSettings("[General]\nPrefix=G:\n");
+  Platform.AddSettings("[General]\nPrefix=GG:\n");
   SearchCommand(Platform, TokyoStation, "wiki", 0);
   EXPECT_EQ(Platform.Calls,
             (Calls{"RoamingDataDirectory", "HostDirectory", "IsRegularFile /host/Kestrova.ini",
@@ -323,7 +325,7 @@ TEST(SearchCommand, UnderWineTheUrlIsKeptShorter)
   for (const bool Wine : {false, true}) {
     TRecordingPlatform Platform;
     Platform.Wine = Wine;
-    Platform.AddSettings("[General]\nPrefix=p:\nSuffix=\n");
+    Platform.AddSettings("[General]\nPrefix=pp:\nSuffix=\n");
     const std::u16string Text(5000, u'a');
     SearchCommand(Platform, Text.c_str(), "", 0);
     ASSERT_EQ(Platform.OpenedUrls.size(), 1u);
@@ -382,7 +384,7 @@ TEST(SearchCommand, APrefixAndSuffixPastTheLimitOpenNothingAndSaySo)
       TRecordingPlatform Platform;
       Platform.Wine = c.Wine;
       Platform.Japanese = Japanese;
-      const std::string Prefix = "p:" + std::string(c.PrefixUnits - 2, 'a');
+      const std::string Prefix = "pp:" + std::string(c.PrefixUnits - 3, 'a');
       Platform.AddSettings("[General]\nPrefix=" + Prefix + "\nSuffix=" + c.Suffix + "\n");
       SearchCommand(Platform, Tokyo, "", 0x42);
       const std::string Length = std::to_string(c.PrefixUnits + 2);
@@ -411,25 +413,25 @@ TEST(SearchCommand, AnEncodingThatIsNotSentOpensNothingAndNamesTheFourThatAre)
     const char* Engine;
     const char* Expected; // null: Shift_JIS, no message
   } Cases[] = {
-      {"[General]\nPrefix=P:\nSuffix=\nEncode=EUC-KR\n", "",
+      {"[General]\nPrefix=PP:\nSuffix=\nEncode=EUC-KR\n", "",
        "[General] セクションの Encode \"EUC-KR\" は送れないエンコーディングなので、UTF-8、"
        "Shift_JIS、EUC-JP、ISO-2022-JP のどれかにしてください。"},
-      {"[Naver]\nPrefix=P:\nEncode=Windows-949\n", "naver",
+      {"[Naver]\nPrefix=PP:\nEncode=Windows-949\n", "naver",
        "[naver] セクションの Encode \"Windows-949\" は送れないエンコーディングなので、UTF-8、"
        "Shift_JIS、EUC-JP、ISO-2022-JP のどれかにしてください。"},
-      {"[General]\nPrefix=P:\nSuffix=\nEncode=cp932\n", "", nullptr},
-      {"[General]\nPrefix=P:\nSuffix=\nEncode=\n", "", nullptr},
+      {"[General]\nPrefix=PP:\nSuffix=\nEncode=cp932\n", "", nullptr},
+      {"[General]\nPrefix=PP:\nSuffix=\nEncode=\n", "", nullptr},
   };
   for (const auto& c : Cases) {
     TRecordingPlatform Platform;
     Platform.AddSettings(c.Settings);
     SearchCommand(Platform, Tokyo, c.Engine, 0x42);
-    EXPECT_EQ(Platform.OpenedUrls, (c.Expected ? Calls{} : Calls{"P:%93%8C%8B%9E"})) << c.Settings;
+    EXPECT_EQ(Platform.OpenedUrls, (c.Expected ? Calls{} : Calls{"PP:%93%8C%8B%9E"})) << c.Settings;
     EXPECT_EQ(Platform.Messages, (c.Expected ? Shown{{0x42, c.Expected}} : Shown{})) << c.Settings;
   }
   TRecordingPlatform English;
   English.Japanese = false;
-  English.AddSettings("[General]\nPrefix=P:\nEncode=GBK\n");
+  English.AddSettings("[General]\nPrefix=PP:\nEncode=GBK\n");
   SearchCommand(English, Tokyo, "", 0x42);
   EXPECT_EQ(English.Messages,
             (std::vector<TRecordingPlatform::TMessage>{
@@ -441,9 +443,9 @@ TEST(SearchCommand, AGroupOpensEachSiteAsNamingItAloneDoes)
 {
   // Each site's own encoding, Suffix and limit: a selection long enough to
   // be cut is cut for each site as its own search cuts it.
-  const std::string File = "[General]\nPrefix=G:\n"
-                           "[sjis]\nPrefix=S:\nSuffix=:s\nEncode=SJIS\n"
-                           "[jis]\nPrefix=J:\nEncode=JIS\n"
+  const std::string File = "[General]\nPrefix=GG:\n"
+                           "[sjis]\nPrefix=SS:\nSuffix=:s\nEncode=SJIS\n"
+                           "[jis]\nPrefix=JJ:\nEncode=JIS\n"
                            "[long]\nPrefix=" +
                            std::string(900, 'L') +
                            ":\n"
@@ -472,7 +474,7 @@ TEST(SearchCommand, AGroupOpensEachSiteAsNamingItAloneDoes)
 TEST(SearchCommand, AGroupAtFaultOpensNothingAndSaysWhereAndWhy)
 {
   // Site a reads the text through the code page, so that reading it shows.
-  const std::string Sites = "[a]\nPrefix=A:\nEncode=SJIS\n[b]\nPrefix=B:\n[draft]\nSuffix=:d\n"
+  const std::string Sites = "[a]\nPrefix=AA:\nEncode=SJIS\n[b]\nPrefix=BB:\n[draft]\nSuffix=:d\n"
                             "[inner]\nSites=a\n";
   std::string Eleven = "Sites=a";
   for (int i = 0; i < 10; ++i) {
