@@ -81,10 +81,13 @@ struct TPopupItem {
 
 // What the shell made of a request to open something: opened, or not, with
 // the system's own text for why (UTF-8, in the language of the plug-in's
-// messages). True when it opened.
+// messages) and whether it had no program for it. True when it opened.
 struct TShellResult {
   bool Opened = true;
   std::string Reason;
+  // No program is registered for what was to be opened (for a URL, its
+  // scheme), which setting a default web browser mends.
+  bool NoProgram = false;
   explicit operator bool() const noexcept { return Opened; }
 };
 
@@ -143,18 +146,28 @@ public:
   // UTF-16, for the window Owner (the editor's): the default verb, no
   // parameters, no directory, shown normally, without the shell's own
   // dialogs (on POSIX xdg-open, waited for). Says whether the shell opened
-  // it, and if not, the system's reason.
+  // it, and if not, the system's reason and whether the shell had no program
+  // for it: Windows' ERROR_NO_ASSOCIATION, its SE_ERR_NOASSOC (as the answer
+  // or as the last error), and under Wine ERROR_INVALID_NAME, which Wine's
+  // shell gives for a scheme no program is registered for (never on POSIX,
+  // whose xdg-open does not tell).
   virtual TShellResult OpenUrl(std::intptr_t Owner, const std::string& Url) const = 0;
 
   // Whether the plug-in runs under Wine rather than Windows, whose shell
   // opens shorter URLs than Windows' does. False on POSIX. Never throws.
   virtual bool RunsUnderWine() const = 0;
 
+  // The user's interface language as a two-letter code (ISO 639-1, lower
+  // case: "ja", "en"), for the titles written per language; empty when the
+  // system names none that has one. On Windows the primary language of
+  // GetUserDefaultUILanguage (see LanguageCodes.h); on POSIX the language
+  // of messages: of LC_ALL, LC_MESSAGES and LANG, the first set, "ja" of
+  // "ja_JP.UTF-8", none of "C". Never throws.
+  virtual std::string UserLanguage() const = 0;
+
   // Whether the user's interface language is Japanese, so that a message to
-  // the user is worded in Japanese rather than in English (on POSIX the
-  // language of messages: LC_ALL, LC_MESSAGES or LANG, the first set).
-  // Never throws.
-  virtual bool UserLanguageIsJapanese() const = 0;
+  // the user is worded in Japanese rather than in English. Never throws.
+  bool UserLanguageIsJapanese() const { return UserLanguage() == "ja"; }
 
   // Bytes in the calling thread's ANSI code page, as the settings file and
   // the filter's parameter hold them, decoded to UTF-8 for a message. A byte

@@ -11,6 +11,7 @@
 #include <climits>
 #include <vector>
 
+#include "platform/LanguageCodes.h"
 #include "platform/MenuPlacement.h"
 
 // shell32's lookup of a known folder into the caller's buffer (Windows Vista
@@ -65,6 +66,15 @@ std::wstring BytesToWide(UINT Page, const char* Bytes, std::size_t Length)
     return {};
   Result.resize(static_cast<std::size_t>(Written));
   return Result;
+}
+
+// Whether the process runs under Wine: Wine's ntdll exports
+// wine_get_version; Windows' does not. ntdll is loaded in every process, so
+// no module is loaded to ask.
+bool UnderWine()
+{
+  const HMODULE Ntdll = GetModuleHandleW(L"ntdll.dll");
+  return Ntdll && GetProcAddress(Ntdll, "wine_get_version") != nullptr;
 }
 
 bool UserLanguageJapanese()
@@ -353,7 +363,14 @@ static TShellResult ShellOpen(std::intptr_t Owner, const std::wstring& File)
   Info.nShow = SW_SHOWNORMAL;
   if (ShellExecuteExW(&Info))
     return {};
-  return TShellResult{false, SystemMessage(GetLastError())};
+  const DWORD Error = GetLastError();
+  // No program for it: Windows says so with ERROR_NO_ASSOCIATION, or with
+  // SE_ERR_NOASSOC in hInstApp, which some versions also leave as the last
+  // error; Wine's shell refuses a scheme without one as an invalid name.
+  const bool NoProgram = Error == ERROR_NO_ASSOCIATION || Error == SE_ERR_NOASSOC ||
+                         reinterpret_cast<INT_PTR>(Info.hInstApp) == SE_ERR_NOASSOC ||
+                         (Error == ERROR_INVALID_NAME && UnderWine());
+  return TShellResult{false, SystemMessage(Error), NoProgram};
 }
 
 TShellResult TSystemPlatform::OpenUrl(std::intptr_t Owner, const std::string& Url) const
@@ -363,15 +380,12 @@ TShellResult TSystemPlatform::OpenUrl(std::intptr_t Owner, const std::string& Ur
 
 bool TSystemPlatform::RunsUnderWine() const
 {
-  // Wine's ntdll exports wine_get_version; Windows' does not. ntdll is
-  // loaded in every process, so no module is loaded to ask.
-  const HMODULE Ntdll = GetModuleHandleW(L"ntdll.dll");
-  return Ntdll && GetProcAddress(Ntdll, "wine_get_version") != nullptr;
+  return UnderWine();
 }
 
-bool TSystemPlatform::UserLanguageIsJapanese() const
+std::string TSystemPlatform::UserLanguage() const
 {
-  return UserLanguageJapanese();
+  return std::string(PrimaryLanguageToCode(PRIMARYLANGID(GetUserDefaultUILanguage())));
 }
 
 std::string TSystemPlatform::DecodeAnsiToUtf8(std::string_view Bytes) const

@@ -49,7 +49,7 @@ public:
   // Why the system refuses to make a folder or file, to start the editor
   // and to open a file with the shell; nothing: it does them.
   std::optional<std::string> MakeRefused, HostRefused, ShellRefused;
-  bool Japanese = true;
+  std::string Language = "ja"; // the user's interface language
   bool Wine = false;
 
   void AddSettings(std::string Bytes)
@@ -98,10 +98,10 @@ public:
     Calls.push_back("RunsUnderWine");
     return Wine;
   }
-  bool UserLanguageIsJapanese() const override
+  std::string UserLanguage() const override
   {
-    Calls.push_back("UserLanguageIsJapanese");
-    return Japanese;
+    Calls.push_back("UserLanguage");
+    return Language;
   }
   void ShowMessage(std::intptr_t Owner, const std::string& Text) const override
   {

@@ -130,7 +130,7 @@ TEST(EditSitesCommand, WithoutARoamingFolderNothingIsMadeAndTheUserIsTold)
 {
   for (const bool Japanese : {true, false}) {
     TRecordingPlatform Platform;
-    Platform.Japanese = Japanese;
+    Platform.Language = Japanese ? "ja" : "en";
     EditSitesCommand(Platform, 0x77);
     for (const std::string& Call : Platform.Calls)
       EXPECT_TRUE(Call.rfind("Make", 0) && Call.rfind("Write", 0) && Call.rfind("Open", 0)) << Call;
@@ -145,7 +145,7 @@ TEST(EditSitesCommand, AFileThatCannotBeMadeIsNamedWithTheSystemsReason)
 {
   TRecordingPlatform Platform;
   Platform.Roaming = Roaming;
-  Platform.Japanese = false;
+  Platform.Language = "en";
   Platform.MakeRefused = "Access is denied.";
   EditSitesCommand(Platform, 0x77);
   EXPECT_EQ(Platform.Messages, (std::vector<TRecordingPlatform::TMessage>{

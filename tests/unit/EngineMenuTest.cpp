@@ -248,7 +248,7 @@ TEST(EngineMenu, AGroupIsAnItemWithItsCountOfSites)
   };
   for (const auto& c : Cases) {
     TRecordingPlatform Platform;
-    Platform.Japanese = c.Japanese;
+    Platform.Language = c.Japanese ? "ja" : "en";
     Platform.AddSettings(File);
     Platform.MenuChoice = c.Choice;
     MenuCommand(Platform, u"駅", 0x77);

@@ -126,7 +126,7 @@ TEST(SearchCommand, UnreadableSettingsOpenNothingAndSayWhy)
   for (const bool Japanese : {true, false})
     for (const char* Engine : {"", "wiki"}) {
       TRecordingPlatform Platform;
-      Platform.Japanese = Japanese;
+      Platform.Language = Japanese ? "ja" : "en";
       Platform.Files["/host/Kestrova.ini"] = {TRecordingPlatform::TFile::Unreadable, ""};
       SearchCommand(Platform, TokyoStation, Engine, 0x42);
       EXPECT_TRUE(Platform.OpenedUrls.empty()) << Engine;
@@ -239,7 +239,7 @@ TEST(SearchCommand, AMissingEngineIsReportedAfterTheSettingsWithoutReadingTheTex
   SearchCommand(Platform, TokyoStation, "wiki", 0);
   EXPECT_EQ(Platform.Calls,
             (Calls{"RoamingDataDirectory", "HostDirectory", "IsRegularFile /host/Kestrova.ini",
-                   "ReadWholeFile /host/Kestrova.ini", "UserLanguageIsJapanese", "ShowMessage"}));
+                   "ReadWholeFile /host/Kestrova.ini", "UserLanguage", "ShowMessage"}));
 }
 
 TEST(SearchCommand, UnderWineTheUrlIsKeptShorter)
@@ -272,7 +272,7 @@ TEST(SearchCommand, AShellThatRefusesIsReportedWithTheSiteAndTheSystemsReason)
   };
   for (const auto& c : Cases) {
     TRecordingPlatform Platform;
-    Platform.Japanese = c.Japanese;
+    Platform.Language = c.Japanese ? "ja" : "en";
     Platform.ShellAnswer = {false, "No association"};
     Platform.AddSettings(std::string("[General]\nPrefix=") + c.Prefix + "\n");
     SearchCommand(Platform, Tokyo, "", 0x42);
@@ -306,7 +306,7 @@ TEST(SearchCommand, APrefixAndSuffixPastTheLimitOpenNothingAndSaySo)
     for (const bool Japanese : {true, false}) {
       TRecordingPlatform Platform;
       Platform.Wine = c.Wine;
-      Platform.Japanese = Japanese;
+      Platform.Language = Japanese ? "ja" : "en";
       const std::string Prefix = "p:" + std::string(c.PrefixUnits - 2, 'a');
       Platform.AddSettings("[General]\nPrefix=" + Prefix + "\nSuffix=" + c.Suffix + "\n");
       SearchCommand(Platform, Tokyo, "", 0x42);
@@ -353,7 +353,7 @@ TEST(SearchCommand, AnEncodingThatIsNotSentOpensNothingAndNamesTheFourThatAre)
     EXPECT_EQ(Platform.Messages, (c.Expected ? Shown{{0x42, c.Expected}} : Shown{})) << c.Settings;
   }
   TRecordingPlatform English;
-  English.Japanese = false;
+  English.Language = "en";
   English.AddSettings("[General]\nPrefix=P:\nEncode=GBK\n");
   SearchCommand(English, Tokyo, "", 0x42);
   EXPECT_EQ(English.Messages,
@@ -430,7 +430,7 @@ TEST(SearchCommand, AGroupAtFaultOpensNothingAndSaysWhereAndWhy)
   };
   for (const auto& c : Cases) {
     TRecordingPlatform Platform;
-    Platform.Japanese = c.Japanese;
+    Platform.Language = c.Japanese ? "ja" : "en";
     Platform.AddSettings(Sites + Many + "[dict]\n" + c.Group + "\n");
     SearchCommand(Platform, u"駅", "Dict", 0x42);
     EXPECT_TRUE(Platform.OpenedUrls.empty()) << c.Group;

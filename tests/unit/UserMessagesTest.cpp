@@ -106,7 +106,7 @@ TEST(UserMessages, ShownInTheUsersLanguageToTheOwner)
 {
   for (const bool Japanese : {true, false}) {
     TRecordingPlatform Platform;
-    Platform.Japanese = Japanese;
+    Platform.Language = Japanese ? "ja" : "en";
     ShowUserMessage(Platform, 0x1234, umMissingEngine, {"/host/Kestrova.ini", "辞書"});
     const std::string Expected =
         FormatUserMessage(umMissingEngine, Japanese, {"/host/Kestrova.ini", "辞書"});
