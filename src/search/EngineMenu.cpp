@@ -1,10 +1,9 @@
 #include "search/EngineMenu.h"
 
-#include <optional>
-#include <utility>
-
 #include "search/EngineSettings.h"
 #include "search/SiteGroups.h"
+#include "search/SiteTitle.h"
+#include "search/TitleCut.h"
 #include "search/UserMessages.h"
 #include "settings/MemIniFile.h"
 
@@ -16,17 +15,14 @@ constexpr std::string_view AccessKeys = "1234567890ABCDEFGHIJKLMNOPQRSTUVWXYZ";
 
 } // namespace
 
-std::vector<TMenuEngine> MenuEngines(const TMemIniFile& Settings)
+std::vector<TMenuEngine> MenuEngines(const TMemIniFile& Settings, std::string_view Language)
 {
   std::vector<TMenuEngine> Engines;
   for (const std::string_view Name : Settings.SectionNames()) {
     const bool Group = IsSiteGroup(Settings, Name);
     if (NamesGeneralEngine(Name) || (!Group && !Settings.FindString(Name, "Prefix")))
       continue;
-    std::optional<std::string> Title = Settings.FindString(Name, "Title");
-    if (!Title || Title->empty())
-      Title = Settings.ToUtf8(Name);
-    Engines.push_back({std::string(Name), std::move(*Title)});
+    Engines.push_back({std::string(Name), ReadSiteTitle(Settings, Name, Language)});
     if (Group)
       Engines.back().GroupSites = GroupMembers(Settings, Name).size();
   }
@@ -57,12 +53,13 @@ std::string WithoutAccessKeys(std::string_view Text)
 
 namespace {
 
-// The title of an engine's item; a group's says how many sites it lists.
+// The title of an engine's item, cut for the menu; a group's says how many
+// sites it lists.
 std::string ItemTitle(const TMenuEngine& Engine, bool Japanese)
 {
   if (!Engine.GroupSites)
-    return Engine.Title;
-  return GroupItemTitle(Engine.Title, *Engine.GroupSites, Japanese);
+    return CutTitle(Engine.Title);
+  return GroupItemTitle(CutTitle(Engine.Title), *Engine.GroupSites, Japanese);
 }
 
 } // namespace
@@ -72,13 +69,15 @@ std::vector<TSitesMenuItem> SitesMenu(const std::vector<TMenuEngine>& Engines,
 {
   const TSitesMenuItem Separator{{pkSeparator, {}}};
   std::vector<TSitesMenuItem> Menu;
-  if (!Query.empty()) {
+  if (Query.empty()) {
+    Menu.push_back({{pkGrayed, FormatMenuText(mtNothingSelected, Japanese)}});
+  } else {
     const std::string Shown = WithoutAccessKeys(Query);
     TMessageSlots Slots;
     Slots.Query = Shown;
     Menu.push_back({{pkGrayed, FormatMenuText(mtQueryHeader, Japanese, Slots)}});
-    Menu.push_back(Separator);
   }
+  Menu.push_back(Separator);
   if (Engines.empty())
     Menu.push_back({{pkGrayed, FormatMenuText(mtNoSites, Japanese)}});
   for (std::size_t Index = 0; Index < Engines.size(); ++Index)

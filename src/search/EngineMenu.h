@@ -28,9 +28,9 @@ struct TMenuEngine {
 // first appear: every section other than [General] (and the nameless one,
 // which no macro can name) whose last section of that name has a Prefix key
 // or is a group of sites, so that choosing an item runs just what a macro
-// naming the engine runs. The title is that section's Title value, or its
-// name when it has none or an empty one.
-std::vector<TMenuEngine> MenuEngines(const TMemIniFile& Settings);
+// naming the engine runs. The title is that section's for the user's
+// interface language Language (see ReadSiteTitle).
+std::vector<TMenuEngine> MenuEngines(const TMemIniFile& Settings, std::string_view Language);
 
 // The text of the menu item at Index (from 0) for Title: "&K Title", with
 // the access key K 1 to 9, then 0, then A to Z for the first 36 items, and
@@ -59,10 +59,12 @@ struct TSitesMenuItem {
 };
 
 // The menu of sites, item by item, from top to bottom:
-// - when Query (UTF-8, see MenuQueryText) is not empty, a grayed item that
-//   says that the search is for it, and a separator;
-// - the Engines, each under its title (see MenuItemText), a group's with
-//   the count of its sites (see GroupItemTitle), or, when there are none,
+// - a grayed item that says that the search is for Query (UTF-8, see
+//   MenuQueryText), or, when Query is empty, that nothing is selected and a
+//   site's page opens, and a separator;
+// - the Engines, each under its title cut for the menu (see CutTitle and
+//   MenuItemText), a group's with the count of its sites (see
+//   GroupItemTitle), or, when there are none,
 //   one grayed item that says so;
 // - a separator and the item that opens the user's own sites to edit,
 //   without an access key, so that Up from the menu's start reaches it.

@@ -22,38 +22,43 @@ namespace kestrova {
 
 namespace {
 
-// Whether the search of Engine can be opened as the user meant it; when not,
-// tells the user why, in a message owned by the window Owner: an Encode
-// that names an encoding the plug-in does not send (which Shift_JIS would
-// garble), or a Prefix and Suffix that alone pass the longest URL the shell
-// opens (which Wine's shell would not survive).
-bool CanSearch(const TPlatform& Platform, const TEngineSettings& Engine, std::intptr_t Owner)
+// Whether the search of Engine, from the settings file File (its path as a
+// message names it), can be opened as the user meant it; when not, tells the
+// user why, in a message owned by the window Owner: an Encode that names an
+// encoding the plug-in does not send (which Shift_JIS would garble), or a
+// Prefix and Suffix that alone pass the longest URL the shell opens (which
+// Wine's shell would not survive).
+bool CanSearch(const TPlatform& Platform, const TEngineSettings& Engine, std::string_view File,
+               std::intptr_t Owner)
 {
   if (NamesUnsentEncoding(Engine.Encode)) {
-    ShowUserMessage(Platform, Owner, umUnsentEncoding, {{}, Engine.Section, {}, {}, Engine.Encode});
+    ShowUserMessage(Platform, Owner, umUnsentEncoding,
+                    {File, Engine.Section, {}, {}, Engine.Encode});
     return false;
   }
   const std::size_t Fixed = FixedUrlLength(Engine);
   const std::size_t Limit = UrlLimit(Platform);
   if (Fixed > Limit) {
-    ShowUserMessage(Platform, Owner, umAddressTooLong,
-                    {{}, Engine.Section, {}, {}, {}, std::to_string(Fixed), std::to_string(Limit)});
+    ShowUserMessage(
+        Platform, Owner, umAddressTooLong,
+        {File, Engine.Section, {}, {}, {}, std::to_string(Fixed), std::to_string(Limit)});
     return false;
   }
   return true;
 }
 
 // Opens the search of Engine for Text, which CanSearch allows; false when
-// the shell refuses it, having told the user the system's reason. A
-// function of its own, so that nothing but the URL is held while the shell
-// opens it.
-bool OpenSearch(const TPlatform& Platform, const TEngineSettings& Engine, const char16_t* Text,
-                std::intptr_t Owner)
+// the shell refuses it, having told the user the system's reason and, when
+// no program opens such a URL, to check the default browser. A function of
+// its own, so that nothing but the URL is held while the shell opens it.
+bool OpenSearch(const TPlatform& Platform, const TEngineSettings& Engine, std::string_view File,
+                const char16_t* Text, std::intptr_t Owner)
 {
   const std::string Url = SearchUrl(Platform, Engine, Text);
   const TShellResult Opened = Platform.OpenUrl(Owner, Url);
   if (!Opened) {
-    ShowUserMessage(Platform, Owner, umShellFailed, {{}, {}, Opened.Reason, UrlSite(Url)});
+    ShowUserMessage(Platform, Owner, Opened.NoProgram ? umNoBrowser : umShellFailed,
+                    {File, Engine.Section, Opened.Reason, UrlSite(Url)});
     return false;
   }
   return true;
@@ -63,12 +68,14 @@ bool OpenSearch(const TPlatform& Platform, const TEngineSettings& Engine, const 
 // when it opened it or had nothing to open. A search that cannot be opened
 // as the user meant it (see CanSearch), or that the shell refuses, opens
 // nothing and tells the user why.
-bool Search(const TPlatform& Platform, const TEngineSettings& Engine, const char16_t* Text,
-            std::intptr_t Owner)
+bool Search(const TPlatform& Platform, const TCallSettings& Call, const TEngineSettings& Engine,
+            const char16_t* Text, std::intptr_t Owner)
 {
   if (Engine.Prefix.empty())
     return true;
-  return CanSearch(Platform, Engine, Owner) && OpenSearch(Platform, Engine, Text, Owner);
+  const std::string File = PathForMessage(Call.Location.Path);
+  return CanSearch(Platform, Engine, File, Owner) &&
+         OpenSearch(Platform, Engine, File, Text, Owner);
 }
 
 // When Name (as the settings text writes names) is a group of sites,
@@ -83,21 +90,23 @@ bool SearchIfGroup(const TPlatform& Platform, const TCallSettings& Call, std::st
   if (!IsSiteGroup(Call.Settings, Name))
     return false;
   const TSiteGroup Group = ReadSiteGroup(Call.Settings, Name);
+  const std::string File = PathForMessage(Call.Location.Path);
   if (Group.Fault != gfNone) {
-    const std::string File = PathForMessage(Call.Location.Path);
     const std::string Section = Call.Settings.ToUtf8(Name);
+    const std::string Limit = std::to_string(MaxGroupSites);
     TMessageSlots Slots;
     Slots.File = File;
     Slots.Section = Section;
     Slots.Member = Group.BadMember;
+    Slots.Limit = Limit;
     ShowUserMessage(Platform, Owner, GroupFaultMessage(Group.Fault), Slots);
     return true;
   }
   for (const TEngineSettings& Site : Group.Sites)
-    if (!Site.Prefix.empty() && !CanSearch(Platform, Site, Owner))
+    if (!Site.Prefix.empty() && !CanSearch(Platform, Site, File, Owner))
       return true;
   for (const TEngineSettings& Site : Group.Sites)
-    if (!Site.Prefix.empty() && !OpenSearch(Platform, Site, Text, Owner))
+    if (!Site.Prefix.empty() && !OpenSearch(Platform, Site, File, Text, Owner))
       break;
   return true;
 }
@@ -122,7 +131,7 @@ void SearchCommand(const TPlatform& Platform, const char16_t* Text, std::string_
                     {PathForMessage(Call->Location.Path), Platform.DecodeAnsiToUtf8(Engine)});
     return;
   }
-  Search(Platform, *Found, Text, Owner);
+  Search(Platform, *Call, *Found, Text, Owner);
 }
 
 void MenuCommand(const TPlatform& Platform, const char16_t* Text, std::intptr_t Owner)
@@ -130,7 +139,7 @@ void MenuCommand(const TPlatform& Platform, const char16_t* Text, std::intptr_t 
   const std::optional<TCallSettings> Call = ReadCallSettings(Platform, Owner);
   if (!Call)
     return;
-  const std::vector<TMenuEngine> Engines = MenuEngines(Call->Settings);
+  const std::vector<TMenuEngine> Engines = MenuEngines(Call->Settings, Platform.UserLanguage());
   std::vector<TSitesMenuItem> Menu;
   {
     // Each engine was listed because its last section has a Prefix or is a
@@ -163,7 +172,8 @@ void MenuCommand(const TPlatform& Platform, const char16_t* Text, std::intptr_t 
   case maSearch:
     if (SearchIfGroup(Platform, *Call, Engines.at(Entry.Engine).Name, Text, Owner))
       return;
-    Search(Platform, *ReadNamedEngine(Call->Settings, Engines.at(Entry.Engine).Name), Text, Owner);
+    Search(Platform, *Call, *ReadNamedEngine(Call->Settings, Engines.at(Entry.Engine).Name), Text,
+           Owner);
     return;
   case maEditSites:
     EditSitesCommand(Platform, Owner);

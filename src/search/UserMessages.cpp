@@ -13,57 +13,85 @@ struct TMessageText {
 // compilers are told so.
 constexpr TMessageText MessageTexts[] = {
     // umMissingEngine
-    {"設定ファイル \"{file}\" に、Prefix のある [{section}] セクションがありません。",
-     "The settings file \"{file}\" has no section [{section}] with a Prefix."},
+    {"設定ファイル「{file}」にサイト「{section}」がありません ([{section}] セクションか、その "
+     "Prefix キーがありません)。マクロに書いたサイト名を確かめるか、設定ファイルにそのサイトを"
+     "追加してください。",
+     "The settings file \"{file}\" has no site \"{section}\": its section [{section}] or that "
+     "section's Prefix key is missing. Check the site's name in the macro, or add the site to "
+     "the settings file."},
     // umUnreadableSettings
-    {"設定ファイル \"{file}\" を読めません: {reason}",
-     "The settings file \"{file}\" cannot be read: {reason}"},
+    {"設定ファイル「{file}」を読み込めません: {reason}"
+     "ファイルを開いているほかのプログラムを閉じるか、ファイルのアクセス許可を確かめてください。",
+     "The settings file \"{file}\" cannot be read: {reason} Close any program that holds it "
+     "open, or check that you may read it."},
     // umShellFailed
-    {"サイト {site} を開けません: {reason}", "The shell cannot open the site {site}: {reason}"},
+    {"サイト「{site}」を開けません: {reason}"
+     "設定ファイル「{file}」の [{section}] の Prefix を確かめてください。",
+     "Windows cannot open the site {site}: {reason} Check the Prefix of [{section}] in the "
+     "settings file \"{file}\"."},
+    // umNoBrowser
+    {"サイト「{site}」を開けません: {reason}既定のブラウザーが設定されているか確かめてください。",
+     "Windows cannot open the site {site}: {reason} Check that a default web browser is set in "
+     "Windows' settings."},
     // umAddressTooLong
-    {"[{section}] セクションの Prefix と Suffix は合わせて {length} 文字あり、シェルが開ける "
-     "{limit} 文字を超えるので、短くしてください。",
-     "The Prefix and Suffix of section [{section}] are {length} characters together, more than "
-     "the {limit} the shell can open, so shorten them."},
+    {"設定ファイル「{file}」の [{section}] の Prefix と Suffix は合わせて {length} 文字あり、"
+     "開ける URL の上限 {limit} 文字を超えています。Prefix と Suffix を短くしてください。",
+     "The Prefix and Suffix of [{section}] in the settings file \"{file}\" are {length} "
+     "characters together, more than the {limit} an address may have. Shorten them."},
     // umUnsentEncoding
-    {"[{section}] セクションの Encode \"{value}\" は送れないエンコーディングなので、"
-     "UTF-8、Shift_JIS、EUC-JP、ISO-2022-JP のどれかにしてください。",
-     "The Encode \"{value}\" of section [{section}] names an encoding that cannot be sent, so use "
-     "UTF-8, Shift_JIS, EUC-JP or ISO-2022-JP."},
+    {"設定ファイル「{file}」の [{section}] の Encode「{value}」は、このプラグインが送れない"
+     "文字コードです。UTF-8、Shift_JIS、EUC-JP、ISO-2022-JP のうち、サイトが受け取るものに"
+     "してください。",
+     "The Encode \"{value}\" of [{section}] in the settings file \"{file}\" names an encoding "
+     "the plug-in cannot send. Set it to UTF-8, Shift_JIS, EUC-JP or ISO-2022-JP, whichever the "
+     "site takes."},
     // umEmptyGroup
-    {"設定ファイル \"{file}\" のグループ [{section}] の Sites に、サイトの名前がありません。",
-     "The group [{section}] in the settings file \"{file}\" lists no site in its Sites."},
+    {"設定ファイル「{file}」のグループ [{section}] の Sites キーにサイト名がありません。"
+     "サイトのセクション名をコンマで区切って書いてください。",
+     "The group [{section}] in the settings file \"{file}\" lists no site in its Sites key. "
+     "Write its sites' names there, separated by commas."},
     // umGroupMissingSite
-    {"設定ファイル \"{file}\" のグループ [{section}] にある \"{member}\" は、Prefix のある"
-     "セクションではありません。",
-     "The group [{section}] in the settings file \"{file}\" lists \"{member}\", which is no "
-     "section with a Prefix."},
+    {"設定ファイル「{file}」のグループ [{section}] の Sites キーにある「{member}」は、この"
+     "ファイルのサイトではありません。名前を確かめるか、Prefix のある [{member}] セクションを"
+     "追加してください。",
+     "The group [{section}] in the settings file \"{file}\" lists \"{member}\" in its Sites "
+     "key, which is no site of the file. Check the name, or add the site [{member}] with its "
+     "Prefix."},
     // umGroupInGroup
-    {"設定ファイル \"{file}\" のグループ [{section}] にある \"{member}\" はグループなので、その"
-     "サイトの名前を代わりに書いてください。",
-     "The group [{section}] in the settings file \"{file}\" lists \"{member}\", which is itself a "
-     "group, so list its sites instead."},
+    {"設定ファイル「{file}」のグループ [{section}] の Sites キーにある「{member}」はグループ"
+     "です。グループの代わりに、そのサイトの名前を書いてください。",
+     "The group [{section}] in the settings file \"{file}\" lists \"{member}\" in its Sites "
+     "key, which is itself a group. List that group's sites instead."},
     // umGroupTooLarge
-    {"設定ファイル \"{file}\" のグループ [{section}] には 10 を超えるサイトがあり、11 番目が "
-     "\"{member}\" です。",
-     "The group [{section}] in the settings file \"{file}\" lists more than 10 sites, the 11th "
-     "being \"{member}\"."},
+    {"設定ファイル「{file}」のグループ [{section}] の Sites キーには {limit} を超えるサイトが"
+     "あります (超えた最初のサイトは「{member}」)。{limit} サイトまでのグループに分けてください。",
+     "The group [{section}] in the settings file \"{file}\" lists more than {limit} sites in its "
+     "Sites key, \"{member}\" being the first too many. Split it into groups of {limit} sites "
+     "or fewer."},
     // umMissingBuiltInEngine
-    {"設定ファイル \"{file}\" がなく、組み込みのサイトにも Prefix のある [{section}] "
-     "セクションがありません。",
-     "There is no settings file \"{file}\", and the built-in sites have no section [{section}] "
-     "with a Prefix."},
+    {"設定ファイル「{file}」がなく、組み込みのサイトにも「{section}」はありません。マクロに"
+     "書いたサイト名を確かめるか、メニューの「サイトの追加と編集...」で設定ファイルを作って"
+     "サイトを追加してください。",
+     "There is no settings file \"{file}\", and no built-in site is named \"{section}\". Check "
+     "the site's name in the macro, or make the settings file with \"Add or edit sites...\" in "
+     "the menu of sites and add the site there."},
     // umNoRoamingFolder
-    {"Windows がこのユーザーのアプリケーション データ (Roaming) のフォルダーを示さないので、"
-     "自分用の設定ファイル %APPDATA%\\Kestrova\\Kestrova.ini を作れません。",
+    {"Windows がこのユーザーのアプリケーション データ (Roaming) フォルダーを示さないため、"
+     "自分用の設定ファイル %APPDATA%\\Kestrova\\Kestrova.ini を作れません。代わりに、"
+     "秀丸エディタの Hidemaru.exe と同じフォルダーに Kestrova.ini を置いてください。",
      "Your own settings file %APPDATA%\\Kestrova\\Kestrova.ini cannot be made, as Windows "
-     "names no roaming application-data folder for this user."},
+     "names no roaming application-data folder for this user. Put a Kestrova.ini next to the "
+     "editor's Hidemaru.exe instead."},
     // umSettingsNotMade
-    {"設定ファイル \"{file}\" を作れません: {reason}",
-     "The settings file \"{file}\" cannot be made: {reason}"},
+    {"自分用の設定ファイル「{file}」を作れません: {reason}"
+     "そのフォルダーに書き込めるか、ドライブに空きがあるかを確かめてください。",
+     "Your own settings file \"{file}\" cannot be made: {reason} Check that you may write in "
+     "its folder and that its drive has room."},
     // umSettingsNotOpened
-    {"設定ファイル \"{file}\" を開けません: {reason}",
-     "The settings file \"{file}\" cannot be opened: {reason}"},
+    {"設定ファイル「{file}」を開けません: {reason}"
+     "秀丸エディタの「ファイル」メニューから開いてください。",
+     "The settings file \"{file}\" cannot be opened: {reason} Open it from the editor's File "
+     "menu instead."},
 };
 
 static_assert(sizeof MessageTexts / sizeof MessageTexts[0] == umSettingsNotOpened + 1,
@@ -74,6 +102,8 @@ static_assert(sizeof MessageTexts / sizeof MessageTexts[0] == umSettingsNotOpene
 constexpr TMessageText MenuTexts[] = {
     // mtQueryHeader
     {"\"{query}\" を検索", "Search for \"{query}\""},
+    // mtNothingSelected
+    {"(選択範囲なし: サイトのページを開きます)", "(Nothing selected: opens the site's page)"},
     // mtNoSites
     {"(サイトがありません)", "(no sites)"},
     // mtEditSites

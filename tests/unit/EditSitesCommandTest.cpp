@@ -72,7 +72,9 @@ TEST(EditSitesCommand, MakesTheUsersFileWhenMissingAndOpensIt)
        {},
        {},
        {},
-       "設定ファイル \"/host/Kestrova.ini\" を読めません: Access denied"},
+       "設定ファイル「/host/Kestrova.ini」を読み込めません: Access denied"
+       "ファイルを開いているほかのプログラムを閉じるか、ファイルのアクセス許可を確かめてください"
+       "。"},
       {"a folder where the user's file would be: it cannot be made",
        TFile{TFile::Directory, ""},
        {},
@@ -80,7 +82,9 @@ TEST(EditSitesCommand, MakesTheUsersFileWhenMissingAndOpensIt)
        {},
        {"MakeFolder " + Folder, "WriteNewFile " + UserFile},
        {},
-       "設定ファイル \"" + UserFile + "\" を作れません: The file exists."},
+       "自分用の設定ファイル「" + UserFile +
+           "」を作れません: The file exists."
+           "そのフォルダーに書き込めるか、ドライブに空きがあるかを確かめてください。"},
       {"the editor cannot be started: the shell opens it",
        TFile{TFile::Regular, Mine},
        {},
@@ -97,7 +101,8 @@ TEST(EditSitesCommand, MakesTheUsersFileWhenMissingAndOpensIt)
        {"MakeFolder " + Folder, "WriteNewFile " + UserFile, "OpenInHost " + UserFile,
         "OpenWithShell " + UserFile + " 119"},
        BuiltIn,
-       "設定ファイル \"" + UserFile + "\" を開けません: No association."},
+       "設定ファイル「" + UserFile +
+           "」を開けません: No association.秀丸エディタの「ファイル」メニューから開いてください。"},
   };
   for (const auto& c : Cases) {
     TRecordingPlatform Platform;
@@ -149,7 +154,9 @@ TEST(EditSitesCommand, AFileThatCannotBeMadeIsNamedWithTheSystemsReason)
   Platform.MakeRefused = "Access is denied.";
   EditSitesCommand(Platform, 0x77);
   EXPECT_EQ(Platform.Messages, (std::vector<TRecordingPlatform::TMessage>{
-                                   {0x77, "The settings file \"" + UserFile +
-                                              "\" cannot be made: Access is denied."}}));
+                                   {0x77, "Your own settings file \"" + UserFile +
+                                              "\" cannot be made: Access is denied. Check that you "
+                                              "may write in its folder and that its drive has "
+                                              "room."}}));
   EXPECT_EQ(Platform.Files.count(UserFile), 0u);
 }

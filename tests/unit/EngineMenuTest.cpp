@@ -26,7 +26,7 @@ Items MenuOf(const std::string& File)
   const TSystemPlatform Platform;
   const TMemIniFile Settings(Platform, DecodeSettingsFile(File));
   Items Texts;
-  const std::vector<TMenuEngine> Engines = MenuEngines(Settings);
+  const std::vector<TMenuEngine> Engines = MenuEngines(Settings, "ja");
   for (std::size_t i = 0; i < Engines.size(); ++i)
     Texts.push_back(MenuItemText(i, Engines[i].Title));
   return Texts;
@@ -74,6 +74,40 @@ TEST(EngineMenu, ListsEveryNamedEngineOnceUnderItsTitle)
   };
   for (const auto& c : Cases)
     EXPECT_EQ(MenuOf(c.File), c.Expected) << c.Name;
+}
+
+TEST(EngineMenu, TitlesInTheUsersLanguageCutTo40Characters)
+{
+  // As the menu shows them: a site's and a group's title for the language,
+  // cut before a group's count and before "&" is doubled.
+  const std::string Forty = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMN";
+  const std::string File = "[a]\nPrefix=A:\nTitle=エー\nTitle[en]=Ay\n"
+                           "[dict]\nTitle=辞書\nTitle[en]=Dictionaries\nSites=a, b\n"
+                           "[b]\nPrefix=B:\nTitle=" +
+                           Forty.substr(0, 39) + "&more\n[long]\nTitle=" + Forty + "OP\nSites=a\n";
+  const struct {
+    const char* Language;
+    Items Expected;
+  } Cases[] = {
+      {"en",
+       {"&1 Ay", "&2 Dictionaries (2 sites)", "&3 " + Forty.substr(0, 39) + "&&…",
+        "&4 " + Forty + "… (1 site)"}},
+      {"ja",
+       {"&1 エー", "&2 辞書 (2 サイト)", "&3 " + Forty.substr(0, 39) + "&&…",
+        "&4 " + Forty + "… (1 サイト)"}},
+  };
+  for (const auto& c : Cases) {
+    TRecordingPlatform Platform;
+    Platform.Language = c.Language;
+    Platform.AddSettings(File);
+    MenuCommand(Platform, u"駅", 0);
+    ASSERT_EQ(Platform.Menus.size(), 1u) << c.Language;
+    Items Sites;
+    for (const TPopupItem& Item : Platform.Menus[0].Items)
+      if (Item.Kind == pkString && Item.Text[0] == '&')
+        Sites.push_back(Item.Text);
+    EXPECT_EQ(Sites, c.Expected) << c.Language;
+  }
 }
 
 TEST(EngineMenu, AccessKeysForTheFirst36Items)
@@ -139,11 +173,19 @@ TEST(EngineMenu, TheQueryTheSitesAndTheEditItemInThatOrder)
        false,
        {Grayed("Search for \"東京 駅\""), Separator, Site(0, "&1 Wikipedia"),
         Site(1, "&2 価格 && 比較"), Separator, EditItem(false)}},
-      {"no query, no header",
+      // Nothing selected: each site opens its page.
+      {"no query",
        Two,
        "",
        true,
-       {Site(0, "&1 Wikipedia"), Site(1, "&2 価格 && 比較"), Separator, EditItem()}},
+       {Grayed("(選択範囲なし: サイトのページを開きます)"), Separator, Site(0, "&1 Wikipedia"),
+        Site(1, "&2 価格 && 比較"), Separator, EditItem()}},
+      {"no query, in English",
+       Two,
+       "",
+       false,
+       {Grayed("(Nothing selected: opens the site's page)"), Separator, Site(0, "&1 Wikipedia"),
+        Site(1, "&2 価格 && 比較"), Separator, EditItem(false)}},
       // The query is shown as written: an & doubled, a control character
       // (which the menu would take for a tab or a right alignment) as
       // U+FFFD.
@@ -162,7 +204,8 @@ TEST(EngineMenu, TheQueryTheSitesAndTheEditItemInThatOrder)
        {},
        "",
        false,
-       {Grayed("(no sites)"), Separator, EditItem(false)}},
+       {Grayed("(Nothing selected: opens the site's page)"), Separator, Grayed("(no sites)"),
+        Separator, EditItem(false)}},
   };
   for (const auto& c : Cases)
     EXPECT_EQ(SitesMenu(c.Engines, c.Query, c.Japanese), c.Expected) << c.Name;
@@ -286,5 +329,7 @@ TEST(EngineMenu, NoSitesAMenuAllTheSame)
   EXPECT_TRUE(Platform.Menus.empty());
   EXPECT_EQ(Platform.Messages,
             (std::vector<TRecordingPlatform::TMessage>{
-                {0x77, "設定ファイル \"/host/Kestrova.ini\" を読めません: Access denied"}}));
+                {0x77, "設定ファイル「/host/Kestrova.ini」を読み込めません: Access denied"
+                       "ファイルを開いているほかのプログラムを閉じるか、ファイルのアクセス許可を確"
+                       "かめてください。"}}));
 }
