@@ -63,7 +63,7 @@ test-realwindow: build
 
 # The pictures in README.md, taken from the real-window stage: the menu of
 # sites of the shipped Kestrova.ini over the stand-in editor, and a message
-# box, with the Japanese interface.
+# box, with the Japanese interface; and the menu on an English system.
 screenshots: setup build
 	python3 tests/realwindow/realwindow_test.py screenshots $(CURDIR)/docs/images \
 	  $(BUILD)/native/tests/realwindow $$(command -v wine) $$(command -v wineserver) \

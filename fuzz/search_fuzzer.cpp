@@ -147,8 +147,7 @@ std::size_t Utf16Units(std::string_view Utf8)
 
 bool ReadsTheText(const TRecordingPlatform& Platform)
 {
-  return std::find(Platform.Calls.begin(), Platform.Calls.end(), "WideToShiftJis") !=
-         Platform.Calls.end();
+  return Platform.CountCalls(kestrova::test::caWideToShiftJis) > 0;
 }
 
 } // namespace
@@ -203,7 +202,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     FUZZ_CHECK(!ReadsTheText(Platform));
   };
   if (FileKind == 7) {
-    ExpectOnlyMessage(umUnreadableSettings, {Path, "", "Access denied"});
+    ExpectOnlyMessage(umUnreadableSettings, {{msFile, Path}, {msReason, "Access denied"}});
     return 0;
   }
 
@@ -230,7 +229,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     const std::optional<std::string> Found = Settings.FindString(Name, "Prefix");
     if (!Found) {
       const std::string Shown = Posix.DecodeAnsiToUtf8(Engine);
-      ExpectOnlyMessage(HasFile ? umMissingEngine : umMissingBuiltInEngine, {Path, Shown});
+      ExpectOnlyMessage(HasFile ? umMissingEngine : umMissingBuiltInEngine,
+                        {{msFile, Path}, {msSection, Shown}});
       return 0;
     }
     Prefix = *Found;
@@ -247,14 +247,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     return 0;
   }
   if (NamesUnsentEncoding(Encode)) {
-    ExpectOnlyMessage(umUnsentEncoding, {{}, Section, {}, {}, Encode});
+    ExpectOnlyMessage(umUnsentEncoding, {{msSection, Section}, {msValue, Encode}});
     return 0;
   }
   const std::size_t Limit = Platform.Wine ? 960 : 2083;
   const std::size_t Fixed = Utf16Units(Prefix) + Utf16Units(Suffix);
   if (Fixed > Limit) {
+    const std::string FixedText = std::to_string(Fixed);
+    const std::string LimitText = std::to_string(Limit);
     ExpectOnlyMessage(umAddressTooLong,
-                      {{}, Section, {}, {}, {}, std::to_string(Fixed), std::to_string(Limit)});
+                      {{msSection, Section}, {msLength, FixedText}, {msLimit, LimitText}});
     return 0;
   }
   FUZZ_CHECK(Platform.Messages.empty());

@@ -58,10 +58,11 @@ TMenuPlacement PlaceMenu(const TPlacementFacts& Facts)
 std::int32_t MenuHeight(const TMenuMetrics& Metrics, const std::vector<TPopupItem>& Items)
 {
   const std::int64_t Item =
-      std::int64_t{std::max(Metrics.MenuBar, Metrics.MenuButton)} + 2 * std::int64_t{Metrics.Edge};
-  std::int64_t Height = 4 * std::int64_t{Metrics.Edge};
+      std::int64_t{std::max(Metrics.MenuBar, Metrics.MenuButton)} - Metrics.Edge;
+  const std::int64_t Separator = std::int64_t{Metrics.MenuButton} / 2;
+  std::int64_t Height = 3 * std::int64_t{Metrics.Edge};
   for (const TPopupItem& Entry : Items)
-    Height += Entry.Kind == pkSeparator ? Item / 2 : Item;
+    Height += Entry.Kind == pkSeparator ? Separator : Item;
   return static_cast<std::int32_t>(std::clamp<std::int64_t>(Height, 0, INT32_MAX));
 }
 

@@ -80,11 +80,13 @@ struct TMenuMetrics {
 
 // The height of a popup menu of Items, told from the system's metrics
 // before it is shown (the system measures a menu only once it is on the
-// screen), on the generous side, so that a menu said to fit below the caret
-// does: each item as tall as a line of the menu bar or one of its buttons,
-// whichever is taller, with an edge above and below it (themed menus pad
-// their items so); a separator half that; an edge's width twice at the top
-// and twice at the bottom for the menu's border.
+// screen), as Wine lays a popup menu out, where the estimate decides whether
+// the menu opens above the caret (Windows moves a menu that does not fit
+// below the caret above it itself): each item a line of the menu bar or one
+// of its buttons, whichever is taller, less an edge; a separator half a
+// button; an edge's width three times for the menu's border. Under Wine at
+// 96 dots per inch (19, 18 and 2) that is 17 a line, 9 a separator and 6,
+// its menus' heights to the pixel.
 std::int32_t MenuHeight(const TMenuMetrics& Metrics, const std::vector<TPopupItem>& Items);
 
 } // namespace kestrova

@@ -34,31 +34,10 @@ public:
       Unit(static_cast<unsigned char>(Char));
   }
 
+  // Text is UTF-8, written up to the last character that fits whole.
   void Utf8(std::string_view Text) noexcept
   {
-    while (!Text.empty()) {
-      const unsigned Lead = static_cast<unsigned char>(Text[0]);
-      const std::size_t Length = Lead < 0x80 ? 1 : Lead < 0xE0 ? 2 : Lead < 0xF0 ? 3 : 4;
-      if (Length > Text.size() || !IsUtf8(Text.substr(0, Length))) {
-        Unit(0xFFFD);
-        Text.remove_prefix(1);
-        continue;
-      }
-      char32_t Point = Length == 1 ? Lead : Lead & (0x7F >> Length);
-      for (std::size_t Index = 1; Index < Length; ++Index)
-        Point = Point << 6 | (static_cast<unsigned char>(Text[Index]) & 0x3F);
-      if (Point >= 0x10000) {
-        if (End - Pos < 2) {
-          End = Pos; // a pair that does not fit whole is left out, and so is the rest
-          return;
-        }
-        Unit(static_cast<char16_t>(0xD800 + ((Point - 0x10000) >> 10)));
-        Unit(static_cast<char16_t>(0xDC00 + (Point & 0x3FF)));
-      } else {
-        Unit(static_cast<char16_t>(Point));
-      }
-      Text.remove_prefix(Length);
-    }
+    Pos += Utf8ToUtf16(Text, Pos, static_cast<std::size_t>(End - Pos));
   }
 
   std::size_t Finish() noexcept

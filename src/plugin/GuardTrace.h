@@ -14,10 +14,10 @@ namespace kestrova {
 // N8kestrova14EPlatformErrorE) is written as in the source (std::bad_alloc,
 // kestrova::EPlatformError), any other name as it is. A null Type writes
 // "an exception of unknown type" instead, a null Message leaves ": <Message>"
-// out. Message is UTF-8; a byte that begins no well-formed sequence is
-// written as U+FFFD. The text goes into Out, cut to Room - 1 units (Room is
-// at least 1; a surrogate pair is never cut between its halves), and is
-// always ended by a 0. Returns the units before the 0.
+// out. Message is UTF-8; each maximal ill-formed subpart of it is written
+// as U+FFFD (see Utf8ToUtf16). The text goes into Out, cut to Room - 1
+// units (Room is at least 1; a surrogate pair is never cut between its
+// halves), and is always ended by a 0. Returns the units before the 0.
 std::size_t ComposeGuardTrace(char16_t* Out, std::size_t Room, const char* ExportName,
                               const char* Type, const char* Message) noexcept;
 

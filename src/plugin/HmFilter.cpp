@@ -3,6 +3,7 @@
 #include "platform/SystemPlatform.h"
 #include "plugin/GuardTrace.h"
 #include "search/FilterParameter.h"
+#include "search/MenuCommand.h"
 #include "search/SearchCommand.h"
 
 namespace {

@@ -20,7 +20,7 @@ std::optional<TCallSettings> ReadCallSettings(const TPlatform& Platform, std::in
     } catch (const EFileReadError& Error) {
       const std::string Path = PathForMessage(Location.Path);
       ShowUserMessage(Platform, Owner, umUnreadableSettings,
-                      {Path, std::string_view(), Error.Reason()});
+                      {{msFile, Path}, {msReason, Error.Reason()}});
       return std::nullopt;
     }
   }

@@ -24,7 +24,7 @@ void OpenForEditing(const TPlatform& Platform, const TPath& File, std::intptr_t 
     Platform.OpenWithShell(File, Owner);
   } catch (const EFileError& Error) {
     ShowUserMessage(Platform, Owner, umSettingsNotOpened,
-                    {PathForMessage(File), {}, Error.Reason()});
+                    {{msFile, PathForMessage(File)}, {msReason, Error.Reason()}});
   }
 }
 
@@ -50,7 +50,7 @@ void EditSitesCommand(const TPlatform& Platform, std::intptr_t Owner)
                                                     : std::string(BuiltInSettingsText());
     } catch (const EFileReadError& Error) {
       ShowUserMessage(Platform, Owner, umUnreadableSettings,
-                      {PathForMessage(MachineFile), {}, Error.Reason()});
+                      {{msFile, PathForMessage(MachineFile)}, {msReason, Error.Reason()}});
       return;
     }
     try {
@@ -58,7 +58,7 @@ void EditSitesCommand(const TPlatform& Platform, std::intptr_t Owner)
       Platform.WriteNewFile(File, Content);
     } catch (const EFileError& Error) {
       ShowUserMessage(Platform, Owner, umSettingsNotMade,
-                      {PathForMessage(File), {}, Error.Reason()});
+                      {{msFile, PathForMessage(File)}, {msReason, Error.Reason()}});
       return;
     }
   }

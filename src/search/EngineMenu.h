@@ -11,26 +11,9 @@
 #include <vector>
 
 #include "platform/Platform.h"
+#include "search/Sites.h"
 
 namespace kestrova {
-
-class TMemIniFile;
-
-struct TMenuEngine {
-  std::string Name;  // the section's name, as the settings text writes it
-  std::string Title; // UTF-8
-  // For a group of sites (see SiteGroups.h), the number of sites it lists;
-  // nothing for a site.
-  std::optional<std::size_t> GroupSites = std::nullopt;
-};
-
-// The named engines of Settings, each name once, in the order the names
-// first appear: every section other than [General] (and the nameless one,
-// which no macro can name) whose last section of that name has a Prefix key
-// or is a group of sites, so that choosing an item runs just what a macro
-// naming the engine runs. The title is that section's for the user's
-// interface language Language (see ReadSiteTitle).
-std::vector<TMenuEngine> MenuEngines(const TMemIniFile& Settings, std::string_view Language);
 
 // The text of the menu item at Index (from 0) for Title: "&K Title", with
 // the access key K 1 to 9, then 0, then A to Z for the first 36 items, and
@@ -44,17 +27,17 @@ std::string WithoutAccessKeys(std::string_view Text);
 // What choosing an item of the menu of sites does.
 enum TMenuAction : std::uint8_t {
   maNothing,   // an item that says something and does nothing
-  maSearch,    // the search of the engine Engines[Engine]
+  maSearch,    // the search of the site Sites[Site]
   maEditSites, // the user's own sites opened to edit (see EditSitesCommand)
 };
 
 struct TSitesMenuItem {
   TPopupItem Item;
   TMenuAction Action = maNothing;
-  std::size_t Engine = 0; // for maSearch
+  std::size_t Site = 0; // for maSearch, into the sites the menu was made of
   bool operator==(const TSitesMenuItem& Other) const
   {
-    return Item == Other.Item && Action == Other.Action && Engine == Other.Engine;
+    return Item == Other.Item && Action == Other.Action && Site == Other.Site;
   }
 };
 
@@ -62,14 +45,14 @@ struct TSitesMenuItem {
 // - a grayed item that says that the search is for Query (UTF-8, see
 //   MenuQueryText), or, when Query is empty, that nothing is selected and a
 //   site's page opens, and a separator;
-// - the Engines, each under its title cut for the menu (see CutTitle and
+// - the Sites, each under its title cut for the menu (see CutTitle and
 //   MenuItemText), a group's with the count of its sites (see
 //   GroupItemTitle), or, when there are none,
 //   one grayed item that says so;
 // - a separator and the item that opens the user's own sites to edit,
 //   without an access key, so that Up from the menu's start reaches it.
 // Every item of the menu is made here, in the user's language.
-std::vector<TSitesMenuItem> SitesMenu(const std::vector<TMenuEngine>& Engines,
-                                      std::string_view Query, bool Japanese);
+std::vector<TSitesMenuItem> SitesMenu(const std::vector<TSite>& Sites, std::string_view Query,
+                                      bool Japanese);
 
 } // namespace kestrova

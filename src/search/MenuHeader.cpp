@@ -5,9 +5,8 @@
 #include "search/SearchQuery.h"
 #include "search/SearchUrl.h"
 #include "search/SelectionText.h"
-#include "search/UrlLimit.h"
+#include "search/SiteFault.h"
 #include "text/Surrogates.h"
-#include "text/UnsentEncodings.h"
 #include "text/Utf16ToUtf8.h"
 
 namespace kestrova {
@@ -28,15 +27,6 @@ std::u16string_view FirstCharacters(std::u16string_view Text, std::size_t MaxCha
   return Text.substr(0, Units);
 }
 
-// Whether a search on Engine uses the text at all: not when its Prefix
-// turns it off, nor when it opens nothing and says why instead (an Encode
-// the plug-in does not send, a Prefix and Suffix longer than a URL).
-bool SearchesTheText(const TPlatform& Platform, const TEngineSettings& Engine)
-{
-  return !Engine.Prefix.empty() && !NamesUnsentEncoding(Engine.Encode) &&
-         FixedUrlLength(Engine) <= UrlLimit(Platform);
-}
-
 } // namespace
 
 std::string MenuQueryText(const TPlatform& Platform, const std::vector<TEngineSettings>& Engines,
@@ -50,7 +40,7 @@ std::string MenuQueryText(const TPlatform& Platform, const std::vector<TEngineSe
   // is the one that every engine searches.
   std::u16string_view Used = Tidied;
   for (const TEngineSettings& Engine : Engines) {
-    if (!SearchesTheText(Platform, Engine))
+    if (SearchesNothing(Platform, Engine))
       continue;
     const std::size_t Room = QueryRoom(Platform, Engine);
     const std::u16string_view Part =

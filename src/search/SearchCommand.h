@@ -1,13 +1,15 @@
-// What the plug-in's two filters do: a search on the engine the filter's
-// parameter names, and a menu of every engine to choose one from.
+// What the plug-in's first filter does: a search on the engine the filter's
+// parameter names.
 #pragma once
 
 #include <cstdint>
 #include <string_view>
 
-namespace kestrova {
+#include "platform/Platform.h"
+#include "search/CallSettings.h"
+#include "search/Sites.h"
 
-class TPlatform;
+namespace kestrova {
 
 // The search: reads the settings file, or the built-in settings when there
 // is none (see ReadCallSettings), takes the
@@ -29,13 +31,11 @@ class TPlatform;
 void SearchCommand(const TPlatform& Platform, const char16_t* Text, std::string_view Engine,
                    std::intptr_t Owner);
 
-// The menu of sites: reads the settings file as the search does and shows a
-// menu (see SitesMenu) of what the search of Text will use and of the named
-// engines (see MenuEngines), owned by the window Owner; the engine chosen
-// runs exactly the search that naming it in the filter's parameter runs,
-// and the last item opens the user's own sites to edit (see
-// EditSitesCommand). Cancelling opens and shows nothing. A settings file
-// with no named engine shows the menu with an item that says so.
-void MenuCommand(const TPlatform& Platform, const char16_t* Text, std::intptr_t Owner);
+// The search of Site, read from Call's settings, for Text: a site at fault
+// opens nothing and tells the user why, in a message owned by the window
+// Owner; otherwise each of its searches that is not turned off opens, in
+// order, until the shell refuses one, which the user is told of.
+void SearchSite(const TPlatform& Platform, const TCallSettings& Call, const TSite& Site,
+                const char16_t* Text, std::intptr_t Owner);
 
 } // namespace kestrova

@@ -45,24 +45,11 @@ std::vector<std::string_view> GroupMembers(const TMemIniFile& Settings, std::str
   return Members;
 }
 
-TUserMessage GroupFaultMessage(TGroupFault Fault)
-{
-  switch (Fault) {
-  case gfEmpty:
-    return umEmptyGroup;
-  case gfGroup:
-    return umGroupInGroup;
-  case gfTooLarge:
-    return umGroupTooLarge;
-  default:
-    return umGroupMissingSite;
-  }
-}
-
 TSiteGroup ReadSiteGroup(const TMemIniFile& Settings, std::string_view Name)
 {
   TSiteGroup Group;
   const std::vector<std::string_view> Members = GroupMembers(Settings, Name);
+  Group.Listed = Members.size();
   if (Members.empty()) {
     Group.Fault = gfEmpty;
     return Group;

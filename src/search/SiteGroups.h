@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "search/EngineSettings.h"
-#include "search/UserMessages.h"
 
 namespace kestrova {
 
@@ -46,12 +45,9 @@ struct TSiteGroup {
   // searches ("General" in any case meaning [General]).
   std::vector<TEngineSettings> Sites;
   TGroupFault Fault = gfNone;
-  std::string BadMember; // the first name at fault, as written, in UTF-8
+  std::string BadMember;  // the first name at fault, as written, in UTF-8
+  std::size_t Listed = 0; // how many names it lists (see GroupMembers)
 };
-
-// The message that tells the user of Fault (not gfNone): it names the
-// settings file, the group and the name at fault.
-TUserMessage GroupFaultMessage(TGroupFault Fault);
 
 // The group Name, checked whole: every site it lists, or, at the first name
 // that is no site, the fault and that name with no site at all.

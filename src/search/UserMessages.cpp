@@ -1,8 +1,43 @@
 #include "search/UserMessages.h"
 
+#include <optional>
+#include <string_view>
+
 namespace kestrova {
 
 namespace {
+
+// The name of every slot, by TMessageSlot, as the texts write it between
+// braces.
+constexpr std::string_view SlotNames[] = {"file",   "section", "reason", "site",     "value",
+                                          "length", "limit",   "member", "position", "query"};
+
+static_assert(sizeof SlotNames / sizeof SlotNames[0] == MessageSlotCount, "a name for every slot");
+
+// The slot that Name writes; nothing for a name that is no slot's.
+constexpr std::optional<TMessageSlot> SlotNamed(std::string_view Name)
+{
+  for (std::size_t Index = 0; Index < MessageSlotCount; ++Index)
+    if (SlotNames[Index] == Name)
+      return static_cast<TMessageSlot>(Index);
+  return std::nullopt;
+}
+
+// Whether every "{name}" in Template names a slot, so that a misspelt one
+// cannot be built.
+constexpr bool NamesOnlySlots(std::string_view Template)
+{
+  std::size_t Pos = 0;
+  while (true) {
+    const std::size_t Open = Template.find('{', Pos);
+    if (Open == Template.npos)
+      return true;
+    const std::size_t Close = Template.find('}', Open);
+    if (Close == Template.npos || !SlotNamed(Template.substr(Open + 1, Close - Open - 1)))
+      return false;
+    Pos = Close + 1;
+  }
+}
 
 struct TMessageText {
   const char* Japanese;
@@ -64,10 +99,10 @@ constexpr TMessageText MessageTexts[] = {
      "key, which is itself a group. List that group's sites instead."},
     // umGroupTooLarge
     {"設定ファイル「{file}」のグループ [{section}] の Sites キーには {limit} を超えるサイトが"
-     "あります (超えた最初のサイトは「{member}」)。{limit} サイトまでのグループに分けてください。",
+     "あります ({position} 番目は「{member}」)。{limit} サイトまでのグループに分けてください。",
      "The group [{section}] in the settings file \"{file}\" lists more than {limit} sites in its "
-     "Sites key, \"{member}\" being the first too many. Split it into groups of {limit} sites "
-     "or fewer."},
+     "Sites key, the {position}th being \"{member}\". Split it into groups of {limit} sites or "
+     "fewer."},
     // umMissingBuiltInEngine
     {"設定ファイル「{file}」がなく、組み込みのサイトにも「{section}」はありません。マクロに"
      "書いたサイト名を確かめるか、メニューの「サイトの追加と編集...」で設定ファイルを作って"
@@ -97,6 +132,18 @@ constexpr TMessageText MessageTexts[] = {
 static_assert(sizeof MessageTexts / sizeof MessageTexts[0] == umSettingsNotOpened + 1,
               "one text for every message");
 
+// Whether every text of Texts names only slots.
+template <std::size_t Count>
+constexpr bool NamesOnlySlots(const TMessageText (&Texts)[Count])
+{
+  for (const TMessageText& Text : Texts)
+    if (!NamesOnlySlots(Text.Japanese) || !NamesOnlySlots(Text.English))
+      return false;
+  return true;
+}
+
+static_assert(NamesOnlySlots(MessageTexts), "every {name} of a message is a slot's");
+
 // The menu's texts, by TMenuText. An item without an access key: the sites
 // have the keys 1 to 9, 0 and A to Z.
 constexpr TMessageText MenuTexts[] = {
@@ -111,6 +158,7 @@ constexpr TMessageText MenuTexts[] = {
 };
 
 static_assert(sizeof MenuTexts / sizeof MenuTexts[0] == mtEditSites + 1, "one text for every item");
+static_assert(NamesOnlySlots(MenuTexts), "every {name} of the menu is a slot's");
 
 // Appends UTF-8 text with each control character (U+0000 to U+001F and
 // U+007F, single bytes in UTF-8) replaced by U+FFFD.
@@ -123,27 +171,6 @@ void AppendShown(std::string& Message, std::string_view Text)
     else
       Message += Character;
   }
-}
-
-std::string_view SlotNamed(std::string_view Name, const TMessageSlots& Slots)
-{
-  if (Name == "file")
-    return Slots.File;
-  if (Name == "section")
-    return Slots.Section;
-  if (Name == "query")
-    return Slots.Query;
-  if (Name == "site")
-    return Slots.Site;
-  if (Name == "value")
-    return Slots.Value;
-  if (Name == "length")
-    return Slots.Length;
-  if (Name == "limit")
-    return Slots.Limit;
-  if (Name == "member")
-    return Slots.Member;
-  return Slots.Reason; // "reason", the only other slot the texts name
 }
 
 // Template with each named slot filled in from Slots.
@@ -159,7 +186,12 @@ std::string FillSlots(std::string_view Template, const TMessageSlots& Slots)
       break;
     }
     Filled += Template.substr(Pos, Open - Pos);
-    AppendShown(Filled, SlotNamed(Template.substr(Open + 1, Close - Open - 1), Slots));
+    const std::optional<TMessageSlot> Slot = SlotNamed(Template.substr(Open + 1, Close - Open - 1));
+    const std::optional<std::string_view> Value = Slot ? Slots.Find(*Slot) : std::nullopt;
+    if (Value)
+      AppendShown(Filled, *Value);
+    else
+      Filled += Template.substr(Open, Close + 1 - Open);
     Pos = Close + 1;
   }
   return Filled;

@@ -4,13 +4,15 @@
 // English otherwise, in a
 // message box owned by the editor's window; and the texts of the menu of
 // sites that are not the sites' own. Every text is in UserMessages.cpp, a
-// template whose named slots ({file}, {section}, {reason}, {site}, {value},
-// {length}, {limit}, {member}, {query}) are filled in here, or, for a group
-// of sites in the menu, its title and count.
+// template whose named slots (see TMessageSlot) are filled in here, or, for
+// a group of sites in the menu, its title and count.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -32,29 +34,61 @@ enum TUserMessage : std::uint8_t {
                         // {member}
   umGroupInGroup,       // a group lists another group: {file}, {section}, {member}
   umGroupTooLarge,      // a group lists more sites than it may open: {file}, {section}, {member},
-                        // {limit}
+                        // {limit}, {position}
   umMissingBuiltInEngine, // no settings file, no built-in site of that name: {file}, {section}
   umNoRoamingFolder,      // the user's own settings file has no folder to be made in
   umSettingsNotMade,      // the user's own settings file cannot be made: {file}, {reason}
   umSettingsNotOpened,    // the user's own settings file cannot be opened: {file}, {reason}
 };
 
-// What fills a message's slots, in UTF-8.
-struct TMessageSlots {
-  std::string_view File = {};    // the settings file's path
-  std::string_view Section = {}; // a section's name
-  std::string_view Reason = {};  // the system's own text for an error
-  std::string_view Site = {};    // where a URL leads: its scheme and host
-  std::string_view Value = {};   // a setting's value as written
-  std::string_view Length = {};  // a length, in decimal digits
-  std::string_view Limit = {};   // the limit it passes, in decimal digits
-  std::string_view Member = {};  // a name that a group of sites lists
-  std::string_view Query = {};   // the text a search will use, as a menu shows it
+// The named slots of the texts, each written {name} in them.
+enum TMessageSlot : std::uint8_t {
+  msFile,     // {file}: the settings file's path
+  msSection,  // {section}: a section's name
+  msReason,   // {reason}: the system's own text for an error
+  msSite,     // {site}: where a URL leads, its scheme and host
+  msValue,    // {value}: a setting's value as written
+  msLength,   // {length}: a length, in decimal digits
+  msLimit,    // {limit}: the limit it passes, in decimal digits
+  msMember,   // {member}: a name that a group of sites lists
+  msPosition, // {position}: where a name stands in a list, from 1, in decimal digits
+  msQuery,    // {query}: the text a search will use, as a menu shows it
+};
+
+inline constexpr std::size_t MessageSlotCount = msQuery + 1;
+
+// One slot filled: its value in UTF-8.
+struct TSlotValue {
+  TMessageSlot Slot;
+  std::string_view Value;
+};
+
+// What fills a message's slots, each given by its name, so that no value
+// lands in another's slot:
+// ShowUserMessage(..., {{msFile, Path}, {msReason, Reason}}).
+class TMessageSlots {
+public:
+  TMessageSlots() = default;
+  TMessageSlots(std::initializer_list<TSlotValue> Given)
+  {
+    for (const TSlotValue& Filled : Given)
+      Values.at(Filled.Slot) = Filled.Value;
+  }
+  // Slot's value; nothing when it was not filled.
+  [[nodiscard]] std::optional<std::string_view> Find(TMessageSlot Slot) const
+  {
+    return Values.at(Slot);
+  }
+
+private:
+  std::array<std::optional<std::string_view>, MessageSlotCount> Values = {};
 };
 
 // The sentence of Message in Japanese or in English, its slots filled in.
 // A control character in a slot (U+0000 to U+001F, U+007F) is shown as
-// U+FFFD, so that the sentence stays on one line and nothing in it hides.
+// U+FFFD, so that the sentence stays on one line and nothing in it hides. A
+// slot that Slots does not fill stays as written, "{name}", so that a
+// caller that forgets one shows in its tests rather than as a blank.
 std::string FormatUserMessage(TUserMessage Message, bool Japanese, const TMessageSlots& Slots);
 
 // The menu's text for a group of Count sites under Title (UTF-8), e.g.

@@ -17,9 +17,9 @@ enum TEncType : std::uint8_t {
 // The kind an "Encode" value names: "SJIS", "JIS", "EUC" or "UTF8", with or
 // without "et" in front, or one of the labels the WHATWG Encoding Standard
 // gives these four encodings ("UTF-8", "Shift_JIS", "EUC-JP",
-// "ISO-2022-JP", ...). ASCII letters match in either case; nothing is
-// trimmed, and other bytes must be equal. Anything else, the empty value
-// included, is etSJIS.
+// "ISO-2022-JP", ...), read as FindEncodingLabel reads a label (ASCII
+// white space at both ends dropped, ASCII letters in either case, other
+// bytes equal). Anything else, the empty value included, is etSJIS.
 TEncType StrToEncType(std::string_view Value) noexcept;
 
 } // namespace kestrova

@@ -9,10 +9,8 @@ namespace kestrova {
 
 // Whether Value is a label that the WHATWG Encoding Standard gives an
 // encoding other than UTF-8, Shift_JIS, EUC-JP and ISO-2022-JP (EUC-KR,
-// GBK, Big5, windows-1252, UTF-16LE, replacement, x-user-defined, ...), as
-// the Standard's "get an encoding" reads a label: ASCII white space (tab,
-// line feed, form feed, carriage return, space) at both ends dropped, ASCII
-// letters in either case.
+// GBK, Big5, windows-1252, UTF-16LE, replacement, x-user-defined, ...),
+// read as FindEncodingLabel reads a label.
 bool NamesUnsentEncoding(std::string_view Value) noexcept;
 
 } // namespace kestrova

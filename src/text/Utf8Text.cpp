@@ -113,4 +113,33 @@ std::size_t Utf16Length(std::string_view Utf8) noexcept
   return Units;
 }
 
+std::size_t Utf8ToUtf16(std::string_view Utf8, char16_t* Out, std::size_t Room) noexcept
+{
+  const unsigned char* Pos = reinterpret_cast<const unsigned char*>(Utf8.data());
+  const unsigned char* const End = Pos + Utf8.size();
+  std::size_t Written = 0;
+  while (Pos != End) {
+    const std::ptrdiff_t Length = SequenceAt(Pos, End);
+    char32_t Point = 0xFFFD;
+    if (Length > 0) {
+      // The lead byte's bits below its length marker, then six bits of
+      // each continuation byte.
+      Point = Length == 1 ? Pos[0] : Pos[0] & (0x7F >> Length);
+      for (std::ptrdiff_t Index = 1; Index < Length; ++Index)
+        Point = Point << 6 | (Pos[Index] & 0x3F);
+    }
+    const std::size_t Units = Point >= 0x10000 ? 2 : 1;
+    if (Room - Written < Units)
+      break;
+    if (Units == 2) {
+      Out[Written++] = static_cast<char16_t>(0xD800 + ((Point - 0x10000) >> 10));
+      Out[Written++] = static_cast<char16_t>(0xDC00 + (Point & 0x3FF));
+    } else {
+      Out[Written++] = static_cast<char16_t>(Point);
+    }
+    Pos += Length > 0 ? Length : -Length;
+  }
+  return Written;
+}
+
 } // namespace kestrova

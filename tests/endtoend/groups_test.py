@@ -18,7 +18,8 @@ CASES, case = harness.case_table()
 MENU = ("--filter", "KestrovaMenu")
 
 # Sites in each encoding, the groups of the cases, ten more sites for the
-# limit, and two sites that cannot be searched as written; saved in code page 932, as the sample ships.
+# limit, and two sites that cannot be searched as written; saved in code page 932, as earlier
+# releases shipped the sample and as many users' files stand.
 SITES = "\r\n".join([
     "[General]", "Prefix=" + TEST_PREFIX.decode(), "Encode=SJIS",
     "[weblio]", "Title=Weblio 辞書", "Prefix=https://weblio.test/content/", "Encode=UTF8",
@@ -64,8 +65,8 @@ def group_message(box, fault, group, member=None, japanese=True):
                        "Prefix のある [%s] セクションを追加してください。",
             "group": "にある「%s」はグループです。グループの代わりに、そのサイトの名前を書いて"
                      "ください。",
-            "too many": "には 10 を超えるサイトがあります (超えた最初のサイトは「%s」)。10 サイト"
-                        "までのグループに分けてください。",
+            "too many": "には 10 を超えるサイトがあります (11 番目は「%s」)。10 サイトまでの"
+                        "グループに分けてください。",
         }[fault].replace("%s", member or "")
     start = 'The group [%s] in the settings file "%s" ' % (group, path)
     return start + {
@@ -75,8 +76,8 @@ def group_message(box, fault, group, member=None, japanese=True):
                    "add the site [%s] with its Prefix.",
         "group": 'lists "%s" in its Sites key, which is itself a group. List that group\'s sites '
                  "instead.",
-        "too many": 'lists more than 10 sites in its Sites key, "%s" being the first too many. '
-                    "Split it into groups of 10 sites or fewer.",
+        "too many": 'lists more than 10 sites in its Sites key, the 11th being "%s". Split it '
+                    "into groups of 10 sites or fewer.",
     }[fault].replace("%s", member or "")
 
 
@@ -126,6 +127,30 @@ def group_searches(sandbox):
 
     def check(_, group, expected):
         expect_group(box, box.run(*param(group), "--text", " 駅\r\n"), expected)
+
+    check_rows(rows, check)
+
+
+@case
+def groups_in_a_utf8_file(sandbox):
+    # A settings file in UTF-8 with a byte-order mark: the group's name in
+    # the macro's parameter, in code page 932, is found among the file's
+    # names in UTF-8; a site turned off by an empty Prefix is left out,
+    # whatever else its section says.
+    box = sandbox()
+    box.write_settings(b"\xef\xbb\xbf" + "\r\n".join([
+        "[weblio]", "Prefix=https://weblio.test/content/",
+        "[off]", "Prefix=", "Encode=EUC-KR",
+        "[辞書]", "Sites=weblio",
+        "[withoff]", "Sites=weblio, off",
+        ""]).encode("utf-8"))
+    rows = [
+        ("a Japanese name", "辞書", [WEBLIO]),
+        ("a site turned off", "withoff", [WEBLIO]),
+    ]
+
+    def check(_, group, expected):
+        expect_group(box, box.run(*param(group), "--text", "駅"), expected)
 
     check_rows(rows, check)
 

@@ -129,8 +129,8 @@ def where_the_menu_opens(sandbox):
     # does not fit below in the work area; else at the pointer inside the
     # editor's window; else at the client area's top-left corner. What the
     # system cannot say (a call failing) is not guessed. The menu of SITES
-    # under the query 駅 is 200 pixels tall by the hosts' metrics: 7 items
-    # of 24, 2 separators of 12, edges of 8.
+    # under the query 駅 is 150 pixels tall by the hosts' metrics: 7 items
+    # of 18, 2 separators of 9, edges of 6.
     box = sandbox()
     box.write_settings(SITES)
     caret = ("--caret", "10,20,12,36")
@@ -162,8 +162,9 @@ def where_the_menu_opens(sandbox):
          plain(EDITOR_CLIENT_ORIGIN)),
         ("near the work area's bottom: above the caret", low, ((310, 980), ABOVE_CARET,
                                                                low_caret)),
-        ("just room enough below", caret + ("--work-area", "0,0,1920,436"), below),
-        ("one pixel short", caret + ("--work-area", "0,0,1920,435"), above),
+        ("just room enough below", caret + ("--work-area", "0,0,1920,386"), below),
+        ("one pixel short", caret + ("--work-area", "0,0,1920,385"), above),
+        ("as much room above as below: below", caret + ("--work-area", "0,86,1920,370"), below),
         # The editor's thread is not the foreground thread, whose caret (it
         # has none) is not the editor's.
         ("another program's thread in the foreground", caret + ("--foreground-elsewhere",),
@@ -204,6 +205,11 @@ def the_query_at_the_top(sandbox):
     box = sandbox()
     prefix = "https://c.test/?q="
     long_site = "[cut]\r\nPrefix=%s%s\r\n" % (prefix, "x" * (box.target.url_limit - 9 - len(prefix)))
+    # [General], no item of its own, leaves 9 bytes too, for the groups that
+    # list it.
+    long_general = ("[General]\r\nPrefix=%s%s\r\nSuffix=\r\n[a]\r\nPrefix=AA:\r\n"
+                    % (prefix, "x" * (box.target.url_limit - 9 - len(prefix))))
+    group_items = ["&1 a", "&2 g (2 サイト)"]
     rows = [
         ("short", "駅", SITES, "駅"),
         ("tidied", " \u3000東京\r\n\t駅 ", SITES, "東京 駅"),
@@ -214,17 +220,22 @@ def the_query_at_the_top(sandbox):
         ("a control character", "a\bb", SITES, "a\ufffdb"),
         # The site leaves 9 bytes of query: 東 in UTF-8, and "…" for the rest.
         ("a selection the URL's limit cuts", "東京 駅", long_site.encode(), "東…"),
+        ("cut by a group's site", "東京 駅",
+         (long_general + "[g]\r\nSites=a, general\r\n").encode(), "東…", group_items),
+        # A group at fault searches none of its sites.
+        ("not by a group at fault", "東京 駅",
+         (long_general + "[g]\r\nSites=general, wiki\r\n").encode(), "東京 駅", group_items),
         ("empty", "", SITES, None),
         ("white space only", " \u3000\r\n", SITES, None),
     ]
 
-    def check(_, text, file, query):
+    def check(_, text, file, query, sites=None):
         box.write_settings(file)
         path = os.path.join(box.root, "selection.txt")
         with open(path, "wb") as f:
             f.write(text.encode("utf-16-le"))
         run = box.run(*MENU, "--text-utf16", windows_path(path))
-        sites = ["&1 cut"] if file is not SITES else SITE_ITEMS
+        sites = sites or (["&1 cut"] if file is not SITES else SITE_ITEMS)
         expect_menu(run, menu_items(query, sites), 0)
         run.expect_call(1, None)
 
@@ -250,6 +261,10 @@ def menu_texts(sandbox):
          "Prefix=q\r\n".encode(), ["&1 価格.com", "&2 A&&B 辞書"]),
         ("a Korean title in UTF-16", b"\xff\xfe" + "[k]\r\nTitle=네이버\r\nPrefix=p\r\n".encode("utf-16-le"),
          ["&1 네이버"]),
+        # A group of more sites than it may have: its item counts them all.
+        ("a group of 11 sites", (forty[:forty.index("[e11]")] + "[g]\r\nSites=" +
+                                 ", ".join("e%d" % i for i in range(11)) + "\r\n").encode(),
+         ["&%s e%d" % (keys[i], i) for i in range(11)] + ["&B g (11 サイト)"]),
     ]
 
     def check(_, file, items):

@@ -229,7 +229,8 @@ def settings_encodings(sandbox):
         ("Shift_JIS comments", encoded("; これはシフト JIS のコメントです\n[General]\n"
                                        "Prefix=https://a.test/?q=\nSuffix=&検索\n", "cp932"), (),
          "https://a.test/?q=%E9%A7%85&検索".encode()),
-        # The shipped sample, Shift_JIS as it ships: the same URLs as before.
+        # The shipped sample, UTF-8 with a mark as it ships: the same URLs as
+        # the Shift_JIS file of earlier releases gave.
         ("the shipped sample, from the menu", subprocess.check_output(["bash", SAMPLE]), (),
          b"https://www.google.co.jp/search?hl=ja&q=%E9%A7%85&lr=lang_ja"),
         ("the shipped sample, wikipedia", subprocess.check_output(["bash", SAMPLE]),

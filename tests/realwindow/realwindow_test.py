@@ -17,6 +17,7 @@ usage: realwindow_test.py --list
 """
 import os
 import shutil
+import subprocess
 import sys
 import time
 from collections import namedtuple
@@ -67,7 +68,7 @@ class Editor:
     settings file, started and ready (its edit control has the focus)."""
 
     def __init__(self, session, settings, filter_name, window, scroll=0, calls=1,
-                 language=JAPANESE, text=TEXT, selection=SELECTION, folder=None):
+                 language=JAPANESE, text=TEXT, selection=SELECTION, folder=None, system=JAPANESE):
         tools = session.tools
         self.session = session
         self.folder = folder or os.path.join(session.work, "editor")
@@ -85,7 +86,7 @@ class Editor:
         end = start + len(selection.replace("\n", "\r\n"))
         self.browser_log = os.path.join(session.work, "browser.log")
         self.editor_log = os.path.join(session.work, "editor.log")
-        env = session.env(language, KESTROVA_BROWSER_LOG=windows_path(self.browser_log),
+        env = session.env(language, system, KESTROVA_BROWSER_LOG=windows_path(self.browser_log),
                           KESTROVA_EDITOR_LOG=windows_path(self.editor_log))
         self.program = stage.Program(session, [
             self.exe, "--plugin", windows_path(tools.plugin), "--filter", filter_name,
@@ -335,6 +336,153 @@ def place_row(name):
     return check
 
 
+# The menu's height: Wine ignores the caret's rectangle that a menu must keep
+# clear, so the plug-in tells the menu's height beforehand and opens it above
+# the caret when it would not fit below. Each row: a menu of a number of
+# items (the fewest the plug-in shows: with nothing selected, the grayed item
+# that says so, "(no sites)", the edit item and two separators; 6 with two
+# sites and nothing selected; 11 and 40 with a selection), measured in the middle of the screen, then opened with
+# one pixel too little room below the caret (it must open above it, the caret
+# line uncovered) and with 15% more room than it needs (it must open below):
+# so the estimate lies between the real height and 15% more.
+def numbered_sites(count):
+    return ("[General]\r\nPrefix=https://general.test/?q=\r\n" + "".join(
+        "[s%d]\r\nTitle=Site %d\r\nPrefix=https://s%d.test/?q=\r\n" % (n, n, n)
+        for n in range(1, count + 1))).encode()
+
+
+# One line selected, the first, so that the caret lies near the window's top.
+HEIGHT_TEXT = "東京 駅\nsecond line\n"
+HeightRow = namedtuple("HeightRow", "settings selection rooms")
+# The rooms below the caret a row opens the menu with, from its height H,
+# and where it must open.
+NARROW_AND_ROOMY = ((lambda height: height - 1, "above"), (lambda height: height * 115 // 100,
+                                                          "below"))
+HEIGHT_ROWS = {
+    5: HeightRow(lambda: numbered_sites(0), "\n", NARROW_AND_ROOMY),
+    6: HeightRow(lambda: numbered_sites(2), "\n", NARROW_AND_ROOMY),
+    11: HeightRow(lambda: numbered_sites(7), "東京 駅", NARROW_AND_ROOMY),
+    40: HeightRow(lambda: numbered_sites(36), "東京 駅", NARROW_AND_ROOMY),
+}
+# The menu of the release's Kestrova.ini (11 items, 177 pixels under Wine)
+# with 13 pixels to spare below the caret (190 free): it opens below.
+LITTLE_ROOM = HeightRow(lambda: release_settings(), "東京 駅",
+                        ((lambda height: height + 13, "below"),))
+HEIGHT_WINDOW = (100, 100, 420, 100)
+
+
+def open_menu_at(session, row, count, window, system=JAPANESE):
+    """The row's menu opened in an editor at `window`: the editor and the
+    menu, checked to have `count` items."""
+    editor = Editor(session, row.settings(), "KestrovaMenu", window, text=HEIGHT_TEXT,
+                    selection=row.selection, language=system, system=system)
+    editor.apply()
+    menu = editor.shown()
+    if menu[0] != "menu":
+        editor.fail("expected the menu of sites, saw %r" % (menu,))
+    if len(menu[2]) != count:
+        editor.fail("the row is built for a menu of %d items, the menu has %d: %r" %
+                    (count, len(menu[2]), menu[2]))
+    return editor, menu
+
+
+def close_menu(session, editor):
+    session.xdotool("key", "Escape")
+    check_settled(editor, editor.settle(), [])
+    editor.close()
+
+
+def height_row(count, row):
+    def check(session):
+        editor, menu = open_menu_at(session, row, count, HEIGHT_WINDOW)
+        _, at, _ = menu
+        height = at.bottom - at.top
+        # Where the caret's bottom lies below the window's top edge.
+        offset = editor.caret.bottom - HEIGHT_WINDOW[1]
+        close_menu(session, editor)
+        for room_for, side in row.rooms:
+            room = room_for(height)
+            bottom = editor.screen.bottom - room
+            if bottom - editor.caret.bottom + editor.caret.top - editor.screen.top <= room:
+                raise Failure("the screen %r is too small for %d pixels both below and above "
+                              "the caret" % (editor.screen, room))
+            window = (HEIGHT_WINDOW[0], bottom - offset) + HEIGHT_WINDOW[2:]
+            placed, menu = open_menu_at(session, row, count, window)
+            _, at, _ = menu
+            if placed.caret.bottom != bottom:
+                placed.fail("the caret's bottom is at %d, the row needs it at %d" %
+                            (placed.caret.bottom, bottom))
+            if at.bottom - at.top != height:
+                placed.fail("the menu %r is not %d pixels tall as in the middle" % (at, height))
+            line = placed.caret.bottom - placed.caret.top
+            if side == "below" and not placed.caret.bottom <= at.top < placed.caret.bottom + line:
+                placed.fail("the menu of %d items, %d pixels tall, opened at %r, not below the "
+                            "caret %r with %d pixels free below it: the plug-in thinks it "
+                            "taller than it is" % (count, height, at, placed.caret, room))
+            if side == "above" and not (at.bottom <= placed.caret.top and
+                                        at.top >= placed.screen.top):
+                placed.fail("the menu of %d items, %d pixels tall, opened at %r, not above the "
+                            "caret %r with %d pixels free below it: the plug-in thinks it "
+                            "shorter than it is" % (count, height, at, placed.caret, room))
+            close_menu(session, placed)
+
+    return check
+
+
+# The release's own Kestrova.ini, as the zip ships it (scripts/sample-ini).
+SAMPLE_INI = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts",
+                          "sample-ini")
+
+
+def release_settings():
+    made = subprocess.run(["bash", SAMPLE_INI], capture_output=True)
+    if made.returncode != 0:
+        raise Failure("%s ended with %s:\n%s" % (SAMPLE_INI, stage.describe_exit(made.returncode),
+                                                 made.stderr.decode("utf-8", "replace")))
+    return made.stdout
+
+
+def written_titles(settings, system):
+    """The title of each site of a settings file in UTF-8, in file order, as
+    the file writes it for the system's interface language (Title[en] on an
+    English system, where there is one; else Title): each section but
+    [General] that has a Prefix."""
+    sections = {}
+    keys = None
+    for line in settings.decode("utf-8-sig").splitlines():
+        if line.startswith("[") and line.endswith("]"):
+            keys = sections.setdefault(line[1:-1], {})
+        elif keys is not None and "=" in line and not line.startswith(";"):
+            name, value = line.split("=", 1)
+            keys[name] = value
+    return [keys.get("Title[en]", keys["Title"]) if system == ENGLISH else keys["Title"]
+            for name, keys in sections.items() if name != "General" and "Prefix" in keys]
+
+
+def release_sample_row(system):
+    """The release's Kestrova.ini beside the editor, on a Japanese and on an
+    English system (code page 1252): every site under its title as written,
+    not the file's bytes read in the system's code page."""
+    def check(session):
+        settings = release_settings()
+        wanted = ["&%d %s" % (number, title)
+                  for number, title in enumerate(written_titles(settings, system), 1)]
+        editor = Editor(session, settings, "KestrovaMenu", MIDDLE, language=system,
+                        system=system)
+        editor.apply()
+        menu = editor.shown()
+        if menu[0] != "menu":
+            editor.fail("expected the menu of sites, saw %r" % (menu,))
+        sites = [item[3] for item in menu[2]
+                 if not item[1] & MFT_SEPARATOR and item[3].startswith("&")]
+        if sites != wanted:
+            editor.fail("the menu lists the sites %r, expected the titles as written %r" %
+                        (sites, wanted))
+        close_menu(session, editor)
+
+    return check
+
+
 MFS_GRAYED = 0x3
 # The menu's own items, by the user's interface language: the query it will
 # search for, grayed at its top above a separator, and the edit item, last
@@ -489,7 +637,8 @@ def message_row(cause, language):
 
     def check(session):
         holder = None
-        editor = Editor(session, row.settings, "Kestrova", MIDDLE, calls=2, language=language)
+        editor = Editor(session, row.settings, "Kestrova", MIDDLE, calls=2, language=language,
+                        system=language)
         try:
             if row.held:
                 holder = stage.Program(session, [session.tools.filterhost, "--hold",
@@ -526,7 +675,7 @@ ENGLISH_BUILT_IN_ITEMS = ["&1 Google (Japanese)", "&2 Google (English)", "&3 Wik
 def english_titles_without_a_file(session):
     """No settings file, an English interface: the built-in sites under their
     English titles."""
-    editor = Editor(session, None, "KestrovaMenu", MIDDLE, language=ENGLISH)
+    editor = Editor(session, None, "KestrovaMenu", MIDDLE, language=ENGLISH, system=ENGLISH)
     editor.apply()
     menu = editor.shown()
     if menu[0] != "menu":
@@ -581,7 +730,7 @@ def nothing_selected_row(name):
 
     def check(session):
         editor = Editor(session, SITES, "KestrovaMenu", MIDDLE, calls=1, language=language,
-                        text=BLANK, selection=selection)
+                        system=language, text=BLANK, selection=selection)
         editor.apply()
         menu = editor.shown()
         if menu[0] != "menu":
@@ -607,6 +756,11 @@ ROWS["edit_item_opens_the_users_file"] = edit_item_opens_the_users_file
 ROWS["english_titles_without_a_file"] = english_titles_without_a_file
 ROWS["a_long_title_is_cut"] = a_long_title_is_cut
 ROWS.update({name: nothing_selected_row(name) for name in NOTHING_ROWS})
+ROWS.update({"menu_height_of_%d_items" % count: height_row(count, row)
+             for count, row in HEIGHT_ROWS.items()})
+ROWS["menu_fits_below_with_little_room_opens_below"] = height_row(11, LITTLE_ROOM)
+ROWS["release_sample_titles_japanese"] = release_sample_row(JAPANESE)
+ROWS["release_sample_titles_english"] = release_sample_row(ENGLISH)
 for cause in MESSAGE_CAUSES:
     for suffix, language in (("japanese", JAPANESE), ("english", ENGLISH)):
         ROWS["%s_message_%s" % (cause, suffix)] = message_row(cause, language)
@@ -641,8 +795,9 @@ def margin(area, pixels=12):
 
 def screenshots(session, folder, settings):
     """The menu of sites over the stand-in editor and one message box, with
-    the Japanese interface, as PNGs in `folder`. The editor lies where an
-    installed one would, so that the message names a path a user knows."""
+    the Japanese interface, and the menu again on an English system, as PNGs
+    in `folder`. The editor lies where an installed one would, so that the
+    message names a path a user knows."""
     os.makedirs(folder, exist_ok=True)
     installed = os.path.join(session.tools.prefix, "drive_c", "Program Files", "Editor")
     shutil.rmtree(installed, ignore_errors=True)
@@ -652,19 +807,29 @@ def screenshots(session, folder, settings):
         shutil.rmtree(installed, ignore_errors=True)
 
 
-def take_screenshots(session, folder, settings, installed):
-    editor = Editor(session, settings, "KestrovaMenu", MIDDLE, folder=installed)
+def picture_of_menu(session, settings, installed, path, system):
+    editor = Editor(session, settings, "KestrovaMenu", MIDDLE, folder=installed, language=system,
+                    system=system)
     editor.apply()
     menu = editor.shown()
     if menu[0] != "menu":
         editor.fail("expected the menu of sites, saw %r" % (menu,))
-    settle_screen(session, margin(union(editor.window, menu[1])),
-                  os.path.join(folder, "menu-of-sites.png"))
+    settle_screen(session, margin(union(editor.window, menu[1])), path)
     session.xdotool("key", "Escape")
     editor.settle()
     editor.close()
 
-    editor = Editor(session, settings, "Kestrova", MIDDLE, folder=installed)
+
+def take_screenshots(session, folder, settings, installed):
+    picture_of_menu(session, settings, installed, os.path.join(folder, "menu-of-sites.png"),
+                    JAPANESE)
+    picture_of_menu(session, settings, installed,
+                    os.path.join(folder, "menu-of-sites-english.png"), ENGLISH)
+
+    # A message box opens in the middle of the screen: the editor too.
+    width, height = stage.SCREEN
+    middle = ((width - MIDDLE[2]) // 2, (height - MIDDLE[3]) // 2) + MIDDLE[2:]
+    editor = Editor(session, settings, "Kestrova", middle, folder=installed)
     holder = stage.Program(session, [session.tools.filterhost, "--hold",
                                      windows_path(editor.settings_path)], session.env())
     try:
@@ -698,8 +863,9 @@ def main(argv):
             return 0
         if command == "screenshots" and len(args) == 7:
             tools = stage.Tools(*args[1:6])
-            if not os.path.isdir(tools.prefix):
-                stage.prepare(tools)
+            # Prepared every time, so that a prefix made by an older stage
+            # gets the pinned fonts before a picture is drawn.
+            stage.prepare(tools)
             with open(args[6], "rb") as f:
                 settings = f.read()
             with stage.Session(tools) as session:

@@ -8,8 +8,10 @@ https, as Wine's shell looks for it under HKLM\\Software\\Classes.
 
 Every program runs with an environment pinned here, whatever the caller's:
 its own home, the prefix, Wine's messages off but its errors, no menu
-builder, and the Japanese locale (code page 932); a case chooses the user's
-interface language (LC_MESSAGES).
+builder, the fonts (Wine's own, and IPA Gothic alone of the machine's, through
+a fontconfig file of the stage's), and the Japanese locale (code page 932) or
+the English one (code page 1252); a case chooses the system's locale (LANG)
+and the user's interface language (LC_MESSAGES).
 """
 import os
 import queue
@@ -22,14 +24,22 @@ import time
 
 # Guards against a hung program only; no case depends on timing.
 HANG_GUARD = 120
-SCREEN = (1024, 768)
+# Tall enough for a menu of 40 items to fit, with room to spare, both below
+# and above the caret.
+SCREEN = (1024, 1600)
 # The stand-in browser, at a short path that is the same on every machine.
 BROWSER = r"C:\kestrova-tests\browser.exe"
 HTTPS_COMMAND = r"HKLM\Software\Classes\https\shell\open\command"
 # The user's interface language comes from LC_MESSAGES; the system's (code
-# page 932) from LANG. Both locales are compiled into the stage's folder
-# (LOCPATH), so that the machine needs none but the locales' sources.
+# page 932 or 1252) from LANG. Both locales are compiled into the stage's
+# folder (LOCPATH), so that the machine needs none but the locales' sources.
 JAPANESE, ENGLISH = "ja_JP.UTF-8", "en_US.UTF-8"
+# The fonts Wine draws with: its own (Tahoma for menus and dialogs, Marlett
+# for the title bar's buttons, from Debian's fonts-wine) and the machine's
+# IPA Gothic for Japanese, the only one of the machine's fonts Wine is shown,
+# so that no other font installed on a machine changes what the rows see.
+WINE_FONTS = ("/usr/share/wine/fonts/tahoma.ttf", "/usr/share/wine/fonts/marlett.ttf")
+JAPANESE_FONT = "IPAGothic"
 
 
 class Failure(Exception):
@@ -62,8 +72,9 @@ class Tools:
         self.prefix = os.path.join(self.state, "wineprefix")
         self.home = os.path.join(self.state, "home")
         self.locales = os.path.join(self.state, "locale")
+        self.fonts_conf = os.path.join(self.state, "fonts.conf")
 
-    def environment(self, display="", language=JAPANESE, **extra):
+    def environment(self, display="", language=JAPANESE, system=JAPANESE, **extra):
         env = {key: value for key, value in os.environ.items()
                if not key.startswith(("LC_", "WINE", "XDG_", "LANG"))}
         env.update(HOME=self.home, XDG_CONFIG_HOME=os.path.join(self.home, ".config"),
@@ -72,7 +83,8 @@ class Tools:
                    XDG_RUNTIME_DIR=os.path.join(self.home, ".runtime"),
                    WINEPREFIX=self.prefix, WINEDEBUG="-all,err+all",
                    WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe=",
-                   LOCPATH=self.locales, LANG=JAPANESE, LC_MESSAGES=language, DISPLAY=display, WAYLAND_DISPLAY="")
+                   FONTCONFIG_FILE=self.fonts_conf,
+                   LOCPATH=self.locales, LANG=system, LC_MESSAGES=language, DISPLAY=display, WAYLAND_DISPLAY="")
         env.update(extra)
         return env
 
@@ -118,10 +130,39 @@ def start_server(tools, env):
     run_quietly([tools.wineserver, "-p"], env, "wineserver -p")
 
 
+def pin_fonts(tools):
+    """Writes the stage's fontconfig file, which shows Wine the Japanese font
+    alone of the machine's; fails, saying what to install, when a font the
+    rows need is missing."""
+    missing = [path for path in WINE_FONTS if not os.path.isfile(path)]
+    if missing:
+        raise Failure("Wine's own fonts are missing (%s): install Debian's fonts-wine "
+                      "(scripts/setup does)" % ", ".join(missing))
+    try:
+        found = subprocess.run(["fc-match", "-f", "%{family}\n%{file}", JAPANESE_FONT],
+                               capture_output=True, text=True, env={"PATH": os.environ["PATH"]})
+    except OSError as error:
+        raise Failure("fc-match, which finds the font %s, cannot be run (%s): install "
+                      "Debian's fontconfig" % (JAPANESE_FONT, error))
+    family, _, path = found.stdout.partition("\n")
+    if found.returncode != 0 or JAPANESE_FONT not in family.split(",") or not os.path.isfile(path):
+        raise Failure("the font %s is missing (fc-match gave %r): install Debian's "
+                      "fonts-ipafont-gothic (scripts/setup does)" % (JAPANESE_FONT, found.stdout))
+    folder = os.path.join(tools.state, "fonts")
+    shutil.rmtree(folder, ignore_errors=True)
+    os.makedirs(folder)
+    os.symlink(os.path.realpath(path), os.path.join(folder, os.path.basename(path)))
+    with open(tools.fonts_conf, "w") as f:
+        f.write('<?xml version="1.0"?>\n<!DOCTYPE fontconfig SYSTEM "fonts.dtd">\n'
+                "<fontconfig>\n  <dir>%s</dir>\n  <cachedir>%s</cachedir>\n</fontconfig>\n" %
+                (folder, os.path.join(tools.state, "fontconfig-cache")))
+
+
 def prepare(tools):
     """Makes the prefix, sets its virtual desktop and registers the
     stand-in browser; leaves no server running."""
     os.makedirs(tools.home, exist_ok=True)
+    pin_fonts(tools)
     os.makedirs(tools.locales, exist_ok=True)
     for name in (JAPANESE, ENGLISH):
         source, charset = name.split(".")
@@ -131,6 +172,12 @@ def prepare(tools):
     start_server(tools, env)
     try:
         run_quietly(["setarch", "-R", tools.wine, "wineboot", "--init"], env, "wineboot")
+        # Wine's own fonts in the prefix's Fonts folder, where Wine always
+        # looks: without them its title bars show letters for their buttons.
+        fonts = os.path.join(tools.prefix, "drive_c", "windows", "Fonts")
+        os.makedirs(fonts, exist_ok=True)
+        for path in WINE_FONTS:
+            shutil.copy(path, fonts)
         reg = ["setarch", "-R", tools.wine, "reg", "add"]
         run_quietly(reg + [r"HKCU\Software\Wine\Explorer", "/v", "Desktop", "/d", "Default",
                            "/f"], env, "reg add (desktop)")
@@ -209,9 +256,9 @@ class Session:
             self.display.stop()
             shutil.rmtree(self.work, ignore_errors=True)
 
-    def env(self, language=JAPANESE, **extra):
+    def env(self, language=JAPANESE, system=JAPANESE, **extra):
         display = getattr(self, "display", None)
-        return self.tools.environment(display.name if display else "", language, **extra)
+        return self.tools.environment(display.name if display else "", language, system, **extra)
 
     def xdotool(self, *args):
         """Presses keys or moves and clicks the pointer, from outside, as a

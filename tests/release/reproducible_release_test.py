@@ -46,12 +46,12 @@ UTS_NAMESPACES = [["unshare", "--uts"], ["unshare", "--user", "--map-root-user",
 UTF8_BOM = b"\xEF\xBB\xBF"
 
 # The text files of the zip: whether they start with a byte-order mark, their
-# encoding and their line ends. The plug-in reads Kestrova.ini as code page
-# 932 bytes, where a mark would hide the first section; README.txt needs the
-# mark for Windows viewers to read it as UTF-8; sha256sum reads LF lines.
+# encoding and their line ends. Kestrova.ini and README.txt need the mark
+# for the plug-in, the editor and Windows viewers to read them as UTF-8
+# whatever the system's code page; sha256sum reads LF lines.
 TEXT_FILES = [
     ("README.txt", True, "utf-8", b"\r\n"),
-    ("Kestrova.ini", False, "cp932", b"\r\n"),
+    ("Kestrova.ini", True, "utf-8", b"\r\n"),
     ("LICENSE.txt", False, "ascii", b"\r\n"),
     ("SHA256SUMS", False, "ascii", b"\n"),
 ]

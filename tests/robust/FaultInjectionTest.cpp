@@ -20,6 +20,7 @@
 #include "platform/SystemPlatform.h"
 #include "plugin/HmFilter.h"
 #include "search/EngineSettings.h"
+#include "search/MenuCommand.h"
 #include "search/SearchCommand.h"
 #include "settings/SettingsLocation.h"
 #include "text/SjisConversions.h"

@@ -5,15 +5,60 @@
 // done.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <optional>
+#include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "StandInPlatform.h"
 
+namespace kestrova {
+
+// A menu's item as a failing test shows it.
+inline void PrintTo(const TPopupItem& Item, std::ostream* Out)
+{
+  *Out << (Item.Kind == pkGrayed      ? "grayed "
+           : Item.Kind == pkSeparator ? "separator "
+                                      : "")
+       << '"' << Item.Text << '"';
+}
+
+} // namespace kestrova
+
 namespace kestrova::test {
+
+// The calls the recording platform records, for a test to count or look
+// for: a call is named by one of these, so a name that is no call (one
+// misspelt, or the name of a call since renamed) does not compile, where a
+// count of a string that never matches would always be 0.
+enum TCall {
+  caWideToShiftJis,
+  caHostDirectory,
+  caRoamingDataDirectory,
+  caIsRegularFile,
+  caReadWholeFile,
+  caOpenUrl,
+  caRunsUnderWine,
+  caUserLanguage,
+  caShowMessage,
+  caMakeFolder,
+  caWriteNewFile,
+  caOpenInHost,
+  caOpenWithShell,
+  caChooseFromMenu,
+};
+
+// Each call's name as Calls records it, in the order of TCall.
+inline constexpr std::string_view CallNames[] = {
+    "WideToShiftJis", "HostDirectory", "RoamingDataDirectory", "IsRegularFile",  "ReadWholeFile",
+    "OpenUrl",        "RunsUnderWine", "UserLanguage",         "ShowMessage",    "MakeFolder",
+    "WriteNewFile",   "OpenInHost",    "OpenWithShell",        "ChooseFromMenu",
+};
 
 class TRecordingPlatform : public TStandInPlatform {
 public:
@@ -37,6 +82,10 @@ public:
     std::string Text;
     bool operator==(const TMessage& o) const { return Owner == o.Owner && Text == o.Text; }
   };
+  friend void PrintTo(const TMessage& Message, std::ostream* Out)
+  {
+    *Out << "owner " << Message.Owner << ": \"" << Message.Text << '"';
+  }
   mutable std::vector<TMessage> Messages;
   // The menus shown, each with the window that owns it and its items.
   struct TMenu {
@@ -59,28 +108,28 @@ public:
 
   std::string WideToShiftJis(const char16_t* Text, std::size_t Length) const override
   {
-    Calls.push_back("WideToShiftJis");
+    Record(caWideToShiftJis);
     return TStandInPlatform::WideToShiftJis(Text, Length);
   }
   TPath HostDirectory() const override
   {
-    Calls.push_back("HostDirectory");
+    Record(caHostDirectory);
     return Directory;
   }
   TPath RoamingDataDirectory() const override
   {
-    Calls.push_back("RoamingDataDirectory");
+    Record(caRoamingDataDirectory);
     return Roaming;
   }
   bool IsRegularFile(const TPath& Path) const override
   {
-    Calls.push_back("IsRegularFile " + Path);
+    Record(caIsRegularFile, Path);
     const auto Found = Files.find(Path);
     return Found != Files.end() && Found->second.Kind != TFile::Directory;
   }
   std::string ReadWholeFile(const TPath& Path) const override
   {
-    Calls.push_back("ReadWholeFile " + Path);
+    Record(caReadWholeFile, Path);
     const auto Found = Files.find(Path);
     if (Found == Files.end() || Found->second.Kind != TFile::Regular)
       throw EFileReadError(Path, "Access denied");
@@ -88,29 +137,29 @@ public:
   }
   TShellResult OpenUrl(std::intptr_t Owner, const std::string& Url) const override
   {
-    Calls.push_back("OpenUrl");
+    Record(caOpenUrl);
     OpenedUrls.push_back(Url);
     OpenOwners.push_back(Owner);
     return OpenedUrls.size() < ShellAnswerFrom ? TShellResult{} : ShellAnswer;
   }
   bool RunsUnderWine() const override
   {
-    Calls.push_back("RunsUnderWine");
+    Record(caRunsUnderWine);
     return Wine;
   }
   std::string UserLanguage() const override
   {
-    Calls.push_back("UserLanguage");
+    Record(caUserLanguage);
     return Language;
   }
   void ShowMessage(std::intptr_t Owner, const std::string& Text) const override
   {
-    Calls.push_back("ShowMessage");
+    Record(caShowMessage);
     Messages.push_back({Owner, Text});
   }
   void MakeFolder(const TPath& Path) const override
   {
-    Calls.push_back("MakeFolder " + Path);
+    Record(caMakeFolder, Path);
     const auto Found = Files.find(Path);
     if (MakeRefused || (Found != Files.end() && Found->second.Kind != TFile::Directory))
       throw EFileError(Path,
@@ -119,29 +168,64 @@ public:
   }
   void WriteNewFile(const TPath& Path, std::string_view Bytes) const override
   {
-    Calls.push_back("WriteNewFile " + Path);
+    Record(caWriteNewFile, Path);
     if (MakeRefused || Files.count(Path))
       throw EFileError(Path, MakeRefused.value_or("The file exists."));
     Files[Path] = {TFile::Regular, std::string(Bytes)};
   }
   void OpenInHost(const TPath& File) const override
   {
-    Calls.push_back("OpenInHost " + File);
+    Record(caOpenInHost, File);
     if (HostRefused)
       throw EFileError(File, *HostRefused);
   }
   void OpenWithShell(const TPath& File, std::intptr_t Owner) const override
   {
-    Calls.push_back("OpenWithShell " + File + " " + std::to_string(Owner));
+    Record(caOpenWithShell, File + " " + std::to_string(Owner));
     if (ShellRefused)
       throw EFileError(File, *ShellRefused);
   }
+  // The calls of the given kinds, in order, as Calls records them.
+  std::vector<std::string> CallsOf(std::initializer_list<TCall> Kinds) const
+  {
+    std::vector<std::string> Found;
+    for (const std::string& Call : Calls)
+      for (const TCall Kind : Kinds)
+        if (IsCall(Call, Kind))
+          Found.push_back(Call);
+    return Found;
+  }
+  // How many calls of Kind were made (with Argument, when one is given).
+  std::size_t CountCalls(TCall Kind, std::optional<std::string_view> Argument = {}) const
+  {
+    const std::string_view Name = CallNames[Kind];
+    return static_cast<std::size_t>(
+        std::count_if(Calls.begin(), Calls.end(), [&](const std::string& Call) {
+          return IsCall(Call, Kind) &&
+                 (!Argument || (Call.size() > Name.size() &&
+                                std::string_view(Call).substr(Name.size() + 1) == *Argument));
+        }));
+  }
+
   std::optional<std::size_t> ChooseFromMenu(std::intptr_t Owner,
                                             const std::vector<TPopupItem>& Items) const override
   {
-    Calls.push_back("ChooseFromMenu");
+    Record(caChooseFromMenu);
     Menus.push_back({Owner, Items});
     return MenuChoice;
+  }
+
+private:
+  void Record(TCall Kind) const { Calls.emplace_back(CallNames[Kind]); }
+  void Record(TCall Kind, const std::string& Argument) const
+  {
+    Calls.push_back(std::string(CallNames[Kind]) + " " + Argument);
+  }
+  static bool IsCall(std::string_view Call, TCall Kind)
+  {
+    const std::string_view Name = CallNames[Kind];
+    return Call.substr(0, Name.size()) == Name &&
+           (Call.size() == Name.size() || Call[Name.size()] == ' ');
   }
 };
 

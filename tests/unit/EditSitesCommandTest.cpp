@@ -18,6 +18,10 @@ const TPath Folder = Roaming + "Kestrova";
 const TPath UserFile = Folder + "/Kestrova.ini";
 const TPath MachineFile = "/host/Kestrova.ini";
 
+// The calls that make or open files.
+const auto MakesOrOpens = {test::caMakeFolder, test::caWriteNewFile, test::caOpenInHost,
+                           test::caOpenWithShell, test::caOpenUrl};
+
 } // namespace
 
 TEST(EditSitesCommand, MakesTheUsersFileWhenMissingAndOpensIt)
@@ -114,11 +118,7 @@ TEST(EditSitesCommand, MakesTheUsersFileWhenMissingAndOpensIt)
     Platform.HostRefused = c.HostRefused;
     Platform.ShellRefused = c.ShellRefused;
     EditSitesCommand(Platform, 0x77);
-    std::vector<std::string> Calls;
-    for (const std::string& Call : Platform.Calls)
-      if (Call.rfind("Make", 0) == 0 || Call.rfind("Write", 0) == 0 || Call.rfind("Open", 0) == 0)
-        Calls.push_back(Call);
-    EXPECT_EQ(Calls, c.Calls) << c.Name;
+    EXPECT_EQ(Platform.CallsOf(MakesOrOpens), c.Calls) << c.Name;
     const auto Found = Platform.Files.find(UserFile);
     const bool IsFile = Found != Platform.Files.end() && Found->second.Kind == TFile::Regular;
     EXPECT_EQ(IsFile ? std::optional<std::string>(Found->second.Bytes) : std::nullopt, c.Written)
@@ -137,8 +137,7 @@ TEST(EditSitesCommand, WithoutARoamingFolderNothingIsMadeAndTheUserIsTold)
     TRecordingPlatform Platform;
     Platform.Language = Japanese ? "ja" : "en";
     EditSitesCommand(Platform, 0x77);
-    for (const std::string& Call : Platform.Calls)
-      EXPECT_TRUE(Call.rfind("Make", 0) && Call.rfind("Write", 0) && Call.rfind("Open", 0)) << Call;
+    EXPECT_EQ(Platform.CallsOf(MakesOrOpens), std::vector<std::string>{});
     ASSERT_EQ(Platform.Messages.size(), 1u);
     EXPECT_NE(Platform.Messages[0].Text.find("%APPDATA%\\Kestrova\\Kestrova.ini"),
               std::string::npos)

@@ -6,14 +6,16 @@ using namespace kestrova;
 
 TEST(StrToEncType, MapsTheOwnNamesInAnyAsciiCase)
 {
+  // ASCII white space at both ends is dropped, as from a label.
   const struct {
     const char* Value;
     TEncType Kind;
   } Cases[] = {
-      {"etSJIS", etSJIS}, {"SJIS", etSJIS}, {"etJIS", etJIS},   {"JIS", etJIS},
-      {"etEUC", etEUC},   {"EUC", etEUC},   {"etUTF8", etUTF8}, {"UTF8", etUTF8},
-      {"jis", etJIS},     {"Jis", etJIS},   {"ETjis", etJIS},   {"euc", etEUC},
-      {"utf8", etUTF8},   {"Utf8", etUTF8}, {"ETUTF8", etUTF8}, {"eteuc", etEUC},
+      {"etSJIS", etSJIS}, {"SJIS", etSJIS},   {"etJIS", etJIS},   {"JIS", etJIS},
+      {"etEUC", etEUC},   {"EUC", etEUC},     {"etUTF8", etUTF8}, {"UTF8", etUTF8},
+      {"jis", etJIS},     {"Jis", etJIS},     {"ETjis", etJIS},   {"euc", etEUC},
+      {"utf8", etUTF8},   {"Utf8", etUTF8},   {"ETUTF8", etUTF8}, {"eteuc", etEUC},
+      {" JIS\t", etJIS},  {"\fEUC\r", etEUC},
   };
   for (const auto& c : Cases)
     EXPECT_EQ(StrToEncType(c.Value), c.Kind) << '"' << c.Value << '"';
@@ -58,8 +60,8 @@ TEST(StrToEncType, MapsTheWhatwgLabelsOfTheFourEncodings)
 
 TEST(StrToEncType, GivesShiftJisForAnythingElse)
 {
-  const std::string_view Values[] = {"", "Unknown", " JIS", "JIS ", "utf 8", "UTF_8", "utf-16",
-                                     "euc-kr", "iso-2022-jp-2", "unicode",
+  const std::string_view Values[] = {"", "Unknown", "\vJIS", "JIS\xC2\xA0", "utf 8", "UTF_8",
+                                     "utf-16", "euc-kr", "iso-2022-jp-2", "unicode",
                                      // Only ASCII letters fold: a control byte is no digit or
                                      // hyphen (as setting bit 5 would make 0x18 an "8" and 0x0D a
                                      // "-"), a non-ASCII byte is itself.

@@ -2,20 +2,16 @@
 // does.
 #include <gtest/gtest.h>
 
-#include <cstdint>
-#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "RecordingPlatform.h"
 #include "search/EngineMenu.h"
-#include "search/SearchCommand.h"
 #include "settings/MemIniFile.h"
 #include "settings/SettingsText.h"
 
 using namespace kestrova;
-using kestrova::test::TRecordingPlatform;
 using Items = std::vector<std::string>;
 
 namespace {
@@ -26,7 +22,7 @@ Items MenuOf(const std::string& File)
   const TSystemPlatform Platform;
   const TMemIniFile Settings(Platform, DecodeSettingsFile(File));
   Items Texts;
-  const std::vector<TMenuEngine> Engines = MenuEngines(Settings, "ja");
+  const std::vector<TSite> Engines = ReadSites(Platform, Settings);
   for (std::size_t i = 0; i < Engines.size(); ++i)
     Texts.push_back(MenuItemText(i, Engines[i].Title));
   return Texts;
@@ -76,40 +72,6 @@ TEST(EngineMenu, ListsEveryNamedEngineOnceUnderItsTitle)
     EXPECT_EQ(MenuOf(c.File), c.Expected) << c.Name;
 }
 
-TEST(EngineMenu, TitlesInTheUsersLanguageCutTo40Characters)
-{
-  // As the menu shows them: a site's and a group's title for the language,
-  // cut before a group's count and before "&" is doubled.
-  const std::string Forty = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMN";
-  const std::string File = "[a]\nPrefix=A:\nTitle=エー\nTitle[en]=Ay\n"
-                           "[dict]\nTitle=辞書\nTitle[en]=Dictionaries\nSites=a, b\n"
-                           "[b]\nPrefix=B:\nTitle=" +
-                           Forty.substr(0, 39) + "&more\n[long]\nTitle=" + Forty + "OP\nSites=a\n";
-  const struct {
-    const char* Language;
-    Items Expected;
-  } Cases[] = {
-      {"en",
-       {"&1 Ay", "&2 Dictionaries (2 sites)", "&3 " + Forty.substr(0, 39) + "&&…",
-        "&4 " + Forty + "… (1 site)"}},
-      {"ja",
-       {"&1 エー", "&2 辞書 (2 サイト)", "&3 " + Forty.substr(0, 39) + "&&…",
-        "&4 " + Forty + "… (1 サイト)"}},
-  };
-  for (const auto& c : Cases) {
-    TRecordingPlatform Platform;
-    Platform.Language = c.Language;
-    Platform.AddSettings(File);
-    MenuCommand(Platform, u"駅", 0);
-    ASSERT_EQ(Platform.Menus.size(), 1u) << c.Language;
-    Items Sites;
-    for (const TPopupItem& Item : Platform.Menus[0].Items)
-      if (Item.Kind == pkString && Item.Text[0] == '&')
-        Sites.push_back(Item.Text);
-    EXPECT_EQ(Sites, c.Expected) << c.Language;
-  }
-}
-
 TEST(EngineMenu, AccessKeysForTheFirst36Items)
 {
   std::string File;
@@ -129,7 +91,6 @@ TEST(EngineMenu, AccessKeysForTheFirst36Items)
 
 namespace {
 
-using TItems = std::vector<TPopupItem>;
 using TMenu = std::vector<TSitesMenuItem>;
 
 const TSitesMenuItem Separator{{pkSeparator, ""}};
@@ -153,10 +114,10 @@ TSitesMenuItem EditItem(bool Japanese = true)
 
 TEST(EngineMenu, TheQueryTheSitesAndTheEditItemInThatOrder)
 {
-  const std::vector<TMenuEngine> Two = {{"wiki", "Wikipedia"}, {"k", "価格 & 比較"}};
+  const std::vector<TSite> Two = {{"wiki", "Wikipedia"}, {"k", "価格 & 比較"}};
   const struct {
     const char* Name;
-    std::vector<TMenuEngine> Engines;
+    std::vector<TSite> Engines;
     const char* Query;
     bool Japanese;
     TMenu Expected;
@@ -209,127 +170,4 @@ TEST(EngineMenu, TheQueryTheSitesAndTheEditItemInThatOrder)
   };
   for (const auto& c : Cases)
     EXPECT_EQ(SitesMenu(c.Engines, c.Query, c.Japanese), c.Expected) << c.Name;
-}
-
-TEST(EngineMenu, ChoosingAnItemDoesWhatItSays)
-{
-  const std::string File = "[General]\nPrefix=G:\n"
-                           "[wiki]\nPrefix=W:\nSuffix=:w\nTitle=Wikipedia\n"
-                           "[sjis]\nPrefix=S:\nEncode=SJIS\n"
-                           "[off]\nPrefix=\n"
-                           "[sjis]\nPrefix=T:\nEncode=EUC\n";
-  const TItems Shown = {{pkGrayed, "\"駅\" を検索"},
-                        {pkSeparator, ""},
-                        {pkString, "&1 Wikipedia"},
-                        {pkString, "&2 sjis"},
-                        {pkString, "&3 off"},
-                        {pkSeparator, ""},
-                        {pkString, "サイトの追加と編集..."}};
-  // The platform answers with an index; the last rows answer what a menu
-  // cannot, an item that cannot be chosen or none of the menu's, which does
-  // nothing either.
-  const struct {
-    const char* Name;
-    std::optional<std::size_t> Choice;
-    std::vector<std::string> Urls;
-  } Cases[] = {
-      {"the first site", 2, {"W:%E9%A7%85:w"}},
-      {"the last section of a name", 3, {"T:%B1%D8"}},
-      {"an engine turned off", 4, {}},
-      {"cancelled", std::nullopt, {}},
-      {"the edit item searches nothing", 6, {}},
-      {"the query", 0, {}},
-      {"a separator", 5, {}},
-      {"one past the last item", Shown.size(), {}},
-      {"far past it", SIZE_MAX, {}},
-  };
-  for (const auto& c : Cases) {
-    TRecordingPlatform Platform;
-    Platform.AddSettings(File);
-    // Where the edit item makes the user's own file (see EditSitesCommand).
-    Platform.Roaming = "/home/u/.roaming/";
-    Platform.MenuChoice = c.Choice;
-    EXPECT_NO_THROW(MenuCommand(Platform, u" 駅\r\n", 0x77)) << c.Name;
-    EXPECT_EQ(Platform.Menus, (std::vector<TRecordingPlatform::TMenu>{{0x77, Shown}})) << c.Name;
-    EXPECT_EQ(Platform.OpenedUrls, c.Urls) << c.Name;
-    EXPECT_TRUE(Platform.Messages.empty()) << c.Name;
-  }
-}
-
-TEST(EngineMenu, AGroupIsAnItemWithItsCountOfSites)
-{
-  // Groups sit in file order among the sites, under their titles (else
-  // their names), with the count of the sites they list, each once; a group
-  // at fault is listed too, so that choosing it says what is wrong.
-  const std::string File = "[General]\nPrefix=G:\n"
-                           "[a]\nPrefix=A:\nTitle=Site A\n"
-                           "[dict]\nTitle=辞書\nSites=a, b, A\n"
-                           "[b]\nPrefix=B:\nEncode=SJIS\n"
-                           "[one]\nTitle=\nPrefix=X:\nSites=b\n"
-                           "[bad]\nSites=a, wiki\n";
-  const auto Shown = [](bool Japanese) {
-    const char* Sites = Japanese ? " サイト)" : " sites)";
-    return TItems{{pkGrayed, Japanese ? "\"駅\" を検索" : "Search for \"駅\""},
-                  {pkSeparator, ""},
-                  {pkString, "&1 Site A"},
-                  {pkString, std::string("&2 辞書 (2") + Sites},
-                  {pkString, "&3 b"},
-                  {pkString, Japanese ? "&4 one (1 サイト)" : "&4 one (1 site)"},
-                  {pkString, std::string("&5 bad (2") + Sites},
-                  {pkSeparator, ""},
-                  {pkString, Japanese ? "サイトの追加と編集..." : "Add or edit sites..."}};
-  };
-  const struct {
-    bool Japanese;
-    std::size_t Choice;
-    std::vector<std::string> Urls;
-    std::size_t Messages;
-  } Cases[] = {
-      {true, 3, {"A:%E9%A7%85", "B:%89w"}, 0},
-      {false, 5, {"B:%89w"}, 0},
-      {false, 6, {}, 1},
-  };
-  for (const auto& c : Cases) {
-    TRecordingPlatform Platform;
-    Platform.Language = c.Japanese ? "ja" : "en";
-    Platform.AddSettings(File);
-    Platform.MenuChoice = c.Choice;
-    MenuCommand(Platform, u"駅", 0x77);
-    EXPECT_EQ(Platform.Menus, (std::vector<TRecordingPlatform::TMenu>{{0x77, Shown(c.Japanese)}}))
-        << c.Choice;
-    EXPECT_EQ(Platform.OpenedUrls, c.Urls) << c.Choice;
-    EXPECT_EQ(Platform.Messages.size(), c.Messages) << c.Choice;
-  }
-}
-
-TEST(EngineMenu, NoSitesAMenuAllTheSame)
-{
-  // A file with [General] only: the menu says there is no site and offers
-  // to add one; no message. (With no file at all, the built-in sites are
-  // listed.)
-  {
-    TRecordingPlatform Platform;
-    Platform.AddSettings("[General]\nPrefix=G:\n");
-    MenuCommand(Platform, u"駅", 0x77);
-    EXPECT_EQ(Platform.Menus,
-              (std::vector<TRecordingPlatform::TMenu>{{0x77,
-                                                       {{pkGrayed, "\"駅\" を検索"},
-                                                        {pkSeparator, ""},
-                                                        {pkGrayed, "(サイトがありません)"},
-                                                        {pkSeparator, ""},
-                                                        {pkString, "サイトの追加と編集..."}}}}));
-    EXPECT_TRUE(Platform.OpenedUrls.empty());
-    EXPECT_TRUE(Platform.Messages.empty());
-  }
-  // A file that cannot be read says so, as a search does, and shows no
-  // menu.
-  TRecordingPlatform Platform;
-  Platform.Files["/host/Kestrova.ini"] = {TRecordingPlatform::TFile::Unreadable, ""};
-  MenuCommand(Platform, u"駅", 0x77);
-  EXPECT_TRUE(Platform.Menus.empty());
-  EXPECT_EQ(Platform.Messages,
-            (std::vector<TRecordingPlatform::TMessage>{
-                {0x77, "設定ファイル「/host/Kestrova.ini」を読み込めません: Access denied"
-                       "ファイルを開いているほかのプログラムを閉じるか、ファイルのアクセス許可を確"
-                       "かめてください。"}}));
 }

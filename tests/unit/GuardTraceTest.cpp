@@ -43,13 +43,15 @@ TEST(GuardTrace, NamesTheExportTheTypeAndTheMessage)
       {"St", "x", u"Kestrova: Kestrova stopped by St: x"},
       // Not derived from std::exception: no type, no message.
       {nullptr, "ignored", u"Kestrova: Kestrova stopped by an exception of unknown type"},
-      // The message's UTF-8 decoded, a character past U+FFFF as a pair, each
-      // byte of a broken sequence as U+FFFD.
+      // The message's UTF-8 decoded, a character past U+FFFF as a pair,
+      // each maximal ill-formed subpart as U+FFFD.
       {"1E", "\xE6\x9D\xB1 \xF0\xA0\xAE\xB7", u"Kestrova: Kestrova stopped by E: 東 𠮷"},
+      {"1E", "\xF0\x90\x80\x80", u"Kestrova: Kestrova stopped by E: \U00010000"},
+      {"1E", "\xD0\x94", u"Kestrova: Kestrova stopped by E: Д"},
       {"1E",
        "a\xE6\x9D"
        "b\xFF\xC0\xAF",
-       u"Kestrova: Kestrova stopped by E: a\uFFFD\uFFFDb\uFFFD\uFFFD\uFFFD"},
+       u"Kestrova: Kestrova stopped by E: a\uFFFDb\uFFFD\uFFFD\uFFFD"},
   };
   for (const auto& Case : Cases)
     EXPECT_EQ(Compose(127, Case.Type, Case.Message), Case.Expected)

@@ -154,6 +154,14 @@ TEST(MenuPlacement, NextToTheTextInsideTheEditor)
          return f;
        }(),
        BelowCaret(Caret)},
+      {"as much room above as below: below",
+       [&] {
+         TPlacementFacts f = With(Editor(), Caret);
+         f.WorkArea = TScreenRect{0, 20, 1920, 436};
+         f.MenuHeight = 250;
+         return f;
+       }(),
+       BelowCaret(Caret)},
       {"a work area that does not start at 0",
        [&] {
          TPlacementFacts f = With(Editor(), Caret);
@@ -188,21 +196,29 @@ TEST(MenuPlacement, TheMenusHeightFromTheSystemsMetrics)
 {
   const TPopupItem Item{pkString, "&1 Google"}, Grayed{pkGrayed, "(no sites)"},
       Separator{pkSeparator, ""};
+  std::vector<TPopupItem> Long(40, Item);
+  Long[1] = Long[38] = Separator;
   const struct {
     const char* Name;
     TMenuMetrics Metrics;
     std::vector<TPopupItem> Items;
     std::int32_t Expected;
   } Cases[] = {
-      // Items of 20 + 2 * 2, separators of half that, an edge twice at the
-      // top and at the bottom.
+      // Wine's metrics at 96 dots per inch: its menu of the shipped sites
+      // (9 items, 2 separators) is 177 pixels tall, and one of 38 items is
+      // 670.
+      {"Wine's menu of 11",
+       {19, 18, 2},
+       {Grayed, Separator, Item, Item, Item, Item, Item, Item, Item, Separator, Item},
+       177},
+      {"Wine's menu of 40", {19, 18, 2}, Long, 670},
+      // Items of 20 - 2, separators of 19 / 2, edges of 3 * 2.
       {"items and separators",
        {20, 19, 2},
        {Grayed, Separator, Item, Item, Item, Item, Item, Separator, Item},
-       8 + 7 * 24 + 2 * 12},
-      {"the menu bar's button taller than its line", {18, 22, 1}, {Item, Separator}, 4 + 24 + 12},
-      {"half an odd item", {21, 0, 0}, {Separator}, 10},
-      {"no items", {20, 19, 2}, {}, 8},
+       6 + 7 * 18 + 2 * 9},
+      {"the menu bar's button taller than its line", {18, 22, 1}, {Item, Separator}, 3 + 21 + 11},
+      {"no items", {20, 19, 2}, {}, 6},
       {"no metrics", {0, 0, 0}, {Item}, 0},
       {"beyond 32 bits", {INT32_MAX, 0, INT32_MAX}, {Item, Item}, INT32_MAX},
   };

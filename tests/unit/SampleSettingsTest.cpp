@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "RecordingPlatform.h"
-#include "platform/SystemPlatform.h"
+#include "search/MenuCommand.h"
 #include "search/SearchCommand.h"
 #include "settings/BuiltInSettings.h"
 
@@ -60,13 +60,17 @@ void ExpectWellFormed(const std::string& Url, const std::string& Preset)
 
 } // namespace
 
-TEST(SampleSettings, ShipsAsCodePage932WithCrlfAndNoByteOrderMark)
+TEST(SampleSettings, ShipsAsUtf8WithAByteOrderMarkAndCrlf)
 {
+  // The mark makes a system of any ANSI code page read the Japanese titles
+  // as written, not as code page 1252 or 932 bytes.
   const std::string Text = ReadSample();
   ASSERT_FALSE(Text.empty());
-  EXPECT_NE(Text.substr(0, 3), "\xEF\xBB\xBF");
-  EXPECT_EQ(Text.find('\n'), Text.find("\r\n") + 1);
+  EXPECT_EQ(Text.substr(0, 3), "\xEF\xBB\xBF");
+  EXPECT_NE(Text.substr(3, 3), "\xEF\xBB\xBF");
   EXPECT_EQ(Text.size(), Text.find_last_of('\n') + 1);
+  for (std::size_t Pos = 0; (Pos = Text.find('\n', Pos)) != Text.npos; ++Pos)
+    EXPECT_EQ(Text[Pos - 1], '\r') << "a line without CR before byte " << Pos;
   // As shipped, it gives the built-in behaviour.
   EXPECT_EQ(Search(Text),
             "https://www.google.co.jp/search?hl=ja&q=%E6%9D%B1%E4%BA%AC%20%E9%A7%85&lr=lang_ja");
@@ -124,13 +128,11 @@ TEST(SampleSettings, TheMenuOfSitesShowsEveryEngineUnderItsTitleInTheUsersLangua
     }
 }
 
-TEST(SampleSettings, TheBuiltInSettingsAreTheShippedFileInUtf8WithAByteOrderMark)
+TEST(SampleSettings, TheBuiltInSettingsAreTheShippedFileByteForByte)
 {
-  // One source makes both: the text the plug-in carries (and writes for a
-  // user) is the shipped code page 932 file's, character for character.
-  const std::string_view BuiltIn = BuiltInSettingsText();
-  ASSERT_EQ(BuiltIn.substr(0, 3), "\xEF\xBB\xBF");
-  EXPECT_EQ(BuiltIn.substr(3), TSystemPlatform().DecodeAnsiToUtf8(ReadSample()));
+  // One source makes both: the bytes the plug-in carries (and writes for a
+  // user who has no file) are the shipped file's.
+  EXPECT_EQ(BuiltInSettingsText(), ReadSample());
 }
 
 TEST(SampleSettings, TheCommentedGroupWorksOnceItsSemicolonsAreRemoved)

@@ -178,10 +178,9 @@ TEST(SearchCommand, TheUsersOwnSettingsFileIsTheWholeSettings)
     EXPECT_EQ(Platform.Messages.size(), c.User.Kind == TRecordingPlatform::TFile::Unreadable)
         << c.Name;
     EXPECT_EQ(Platform.OpenedUrls, c.Opened) << c.Name;
-    const bool MachineFileRead =
-        std::find(Platform.Calls.begin(), Platform.Calls.end(),
-                  "ReadWholeFile /host/Kestrova.ini") != Platform.Calls.end();
-    EXPECT_EQ(MachineFileRead, c.User.Kind == TRecordingPlatform::TFile::Directory) << c.Name;
+    EXPECT_EQ(Platform.CountCalls(test::caReadWholeFile, "/host/Kestrova.ini"),
+              c.User.Kind == TRecordingPlatform::TFile::Directory)
+        << c.Name;
   }
 }
 
@@ -191,6 +190,9 @@ TEST(SearchCommand, TheParameterNamesTheEngine)
                            "[sjis]\nPrefix=S:\nSuffix=:s\nEncode=SJIS\n"
                            "[bare]\nPrefix=B:\n"
                            "[off]\nPrefix=\n";
+  // In UTF-8 with a byte-order mark; a site turned off among a group's sites.
+  const std::string Groups = "\xEF\xBB\xBF[a]\nPrefix=AA:\n[off]\nPrefix=\nEncode=EUC-KR\n"
+                             "[g]\nSites=a, off\n[辞書]\nSites=a\n";
   const std::string Missing =
       "設定ファイル「/host/Kestrova.ini」にサイト「%s」がありません ([%s] セクションか、その "
       "Prefix キーがありません)。マクロに書いたサイト名を確かめるか、設定ファイルにそのサイトを"
@@ -221,6 +223,11 @@ TEST(SearchCommand, TheParameterNamesTheEngine)
        nullptr,
        {"https://www.google.co.jp/search?hl=ja&q=%E9%A7%85&lr=lang_ja"},
        nullptr},
+      // A site turned off is skipped, whatever else it says.
+      {"g", Groups.c_str(), {"AA:%E9%A7%85"}, nullptr},
+      // The parameter is in the ANSI code page (辞書 in code page 932), the
+      // file in UTF-8.
+      {"\x8E\xAB\x8F\x91", Groups.c_str(), {"AA:%E9%A7%85"}, nullptr},
   };
   for (const auto& c : Cases) {
     TRecordingPlatform Platform;
@@ -421,7 +428,8 @@ TEST(SearchCommand, AGroupOpensEachSiteAsNamingItAloneDoes)
 
 TEST(SearchCommand, AGroupAtFaultOpensNothingAndSaysWhereAndWhy)
 {
-  const std::string Sites = "[a]\nPrefix=A:\n[b]\nPrefix=B:\n[draft]\nSuffix=:d\n"
+  // Site a reads the text through the code page, so that reading it shows.
+  const std::string Sites = "[a]\nPrefix=A:\nEncode=SJIS\n[b]\nPrefix=B:\n[draft]\nSuffix=:d\n"
                             "[inner]\nSites=a\n";
   std::string Eleven = "Sites=a";
   for (int i = 0; i < 10; ++i) {
@@ -454,7 +462,7 @@ TEST(SearchCommand, AGroupAtFaultOpensNothingAndSaysWhereAndWhy)
        "key, which is itself a group. List that group's sites instead."},
       {Eleven.c_str(), true,
        "設定ファイル「/host/Kestrova.ini」のグループ [Dict] の Sites キーには 10 を超えるサイトが"
-       "あります (超えた最初のサイトは「s9」)。10 サイトまでのグループに分けてください。"},
+       "あります (11 番目は「s9」)。10 サイトまでのグループに分けてください。"},
   };
   for (const auto& c : Cases) {
     TRecordingPlatform Platform;
@@ -465,7 +473,7 @@ TEST(SearchCommand, AGroupAtFaultOpensNothingAndSaysWhereAndWhy)
     EXPECT_EQ(Platform.Messages, (std::vector<TRecordingPlatform::TMessage>{{0x42, c.Message}}))
         << c.Group;
     // The group is checked before the text is read.
-    EXPECT_EQ(std::count(Platform.Calls.begin(), Platform.Calls.end(), "WideToAnsi"), 0) << c.Group;
+    EXPECT_EQ(Platform.CountCalls(test::caWideToShiftJis), 0u) << c.Group;
   }
 }
 

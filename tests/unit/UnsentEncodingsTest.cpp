@@ -145,7 +145,10 @@ TEST(NamesUnsentEncoding, TheLabelsOfTheFourSentEncodingsAreTheKindsOwn)
                                                                           : etSJIS;
       ++k;
       for (const char* Label : Encoding.Labels)
-        EXPECT_EQ(StrToEncType(Upper(Label)), Kind) << Label;
+        for (const std::string& Value : {Upper(Label), " \t" + std::string(Label) + "\r\n\f"}) {
+          EXPECT_EQ(StrToEncType(Value), Kind) << '"' << Value << '"';
+          EXPECT_FALSE(NamesUnsentEncoding(Value)) << '"' << Value << '"';
+        }
     }
   EXPECT_EQ(k, sizeof Kinds / sizeof Kinds[0]);
 }

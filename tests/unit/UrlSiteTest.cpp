@@ -17,6 +17,12 @@ TEST(UrlSite, GivesTheSchemeAndHostWithoutPathQueryOrUser)
       {"https://example.test", "https://example.test"},
       // A user name and password are the user's secret, not the site.
       {"https://user:secret@example.test/path", "https://example.test"},
+      // The last "@" ends the user's part: one in a password is no host.
+      {"https://user@mail.test:pa@ss@example.test/x", "https://example.test"},
+      // A backslash ends the host, as browsers read it for these schemes.
+      {"https://example.test\\path?q=", "https://example.test"},
+      // "+" is a scheme character.
+      {"svn+ssh://example.test/repo", "svn+ssh://example.test"},
       {"HTTPS://Example.TEST/", "HTTPS://Example.TEST"},
       {"https://ja.wikipedia.org/wiki/特別:検索?search=", "https://ja.wikipedia.org"},
       // Without an authority: the scheme alone.

@@ -17,11 +17,7 @@ namespace {
 // name Member.
 TMessageSlots GroupSlots(std::string_view Section, std::string_view Member)
 {
-  TMessageSlots Slots;
-  Slots.File = "D:\\a";
-  Slots.Section = Section;
-  Slots.Member = Member;
-  return Slots;
+  return {{msFile, "D:\\a"}, {msSection, Section}, {msMember, Member}};
 }
 
 } // namespace
@@ -36,48 +32,51 @@ TEST(UserMessages, WhatWhereAndWhatToDoWithTheSlotsFilledIn)
   } Cases[] = {
       {umMissingEngine,
        true,
-       {"C:\\Hidemaru\\Kestrova.ini", "wikipedia"},
+       {{msFile, "C:\\Hidemaru\\Kestrova.ini"}, {msSection, "wikipedia"}},
        "設定ファイル「C:\\Hidemaru\\Kestrova.ini」にサイト「wikipedia」がありません ([wikipedia] "
        "セクションか、その Prefix キーがありません)。マクロに書いたサイト名を確かめるか、設定"
        "ファイルにそのサイトを追加してください。"},
       {umMissingEngine,
        false,
-       {"C:\\表\\Kestrova.ini", "辞書"},
-       "The settings file \"C:\\表\\Kestrova.ini\" has no site \"辞書\": its section [辞書] or "
-       "that "
+       {{msFile, "C:\\表\\Kestrova.ini"}, {msSection, "辞書"}},
+       "The settings file \"C:\\表\\Kestrova.ini\" has no site \"辞書\": its section [辞書] or that "
        "section's Prefix key is missing. Check the site's name in the macro, or add the site to "
        "the settings file."},
       {umUnreadableSettings,
        true,
-       {"C:\\a\\Kestrova.ini", "", "アクセスが拒否されました。"},
+       {{msFile, "C:\\a\\Kestrova.ini"}, {msReason, "アクセスが拒否されました。"}},
        "設定ファイル「C:\\a\\Kestrova.ini」を読み込めません: アクセスが拒否されました。ファイルを"
        "開いているほかのプログラムを閉じるか、ファイルのアクセス許可を確かめてください。"},
       {umUnreadableSettings,
        false,
-       {"C:\\a\\Kestrova.ini", "", "Access is denied."},
+       {{msFile, "C:\\a\\Kestrova.ini"}, {msReason, "Access is denied."}},
        "The settings file \"C:\\a\\Kestrova.ini\" cannot be read: Access is denied. Close any "
        "program that holds it open, or check that you may read it."},
       // The shell's refusals: where the address comes from, or, when no
       // program opens it, the default browser.
       {umShellFailed,
        false,
-       {"C:\\a\\Kestrova.ini", "weblio", "Access is denied.", "https://www.weblio.jp"},
+       {{msFile, "C:\\a\\Kestrova.ini"},
+        {msSection, "weblio"},
+        {msReason, "Access is denied."},
+        {msSite, "https://www.weblio.jp"}},
        "Windows cannot open the site https://www.weblio.jp: Access is denied. Check the Prefix of "
        "[weblio] in the settings file \"C:\\a\\Kestrova.ini\"."},
       {umNoBrowser,
        true,
-       {"C:\\a\\Kestrova.ini", "weblio", "名前は正しくありません。", "https://www.weblio.jp"},
+       {{msReason, "名前は正しくありません。"}, {msSite, "https://www.weblio.jp"}},
        "サイト「https://www.weblio.jp」を開けません: 名前は正しくありません。既定のブラウザーが"
        "設定されているか確かめてください。"},
       // [General]'s faults name the file too.
       {umAddressTooLong,
        true,
-       {"C:\\a\\Kestrova.ini", "General", {}, {}, {}, "2100", "2083"},
+       {{msFile, "C:\\a\\Kestrova.ini"}, {msSection, "General"}, {msLength, "2100"},
+        {msLimit, "2083"}},
        "設定ファイル「C:\\a\\Kestrova.ini」の [General] の Prefix と Suffix は合わせて 2100 文字"
        "あり、開ける URL の上限 2083 文字を超えています。Prefix と Suffix を短くしてください。"},
       {umUnsentEncoding,
        false,
-       {"C:\\a\\Kestrova.ini", "General", {}, {}, "EUC-KR"},
+       {{msFile, "C:\\a\\Kestrova.ini"}, {msSection, "General"}, {msValue, "EUC-KR"}},
        "The Encode \"EUC-KR\" of [General] in the settings file \"C:\\a\\Kestrova.ini\" names an "
        "encoding the plug-in cannot send. Set it to UTF-8, Shift_JIS, EUC-JP or ISO-2022-JP, "
        "whichever the site takes."},
@@ -86,13 +85,13 @@ TEST(UserMessages, WhatWhereAndWhatToDoWithTheSlotsFilledIn)
       // languages; other characters, U+0080 and U+00A0 among them, are kept.
       {umMissingBuiltInEngine,
        false,
-       {"D:\\x", "a\r\nb\x01\x7F\tc\x1F\x20\u0080\u00A0"},
+       {{msFile, "D:\\x"}, {msSection, "a\r\nb\x01\x7F\tc\x1F\x20\u0080\u00A0"}},
        "There is no settings file \"D:\\x\", and no built-in site is named \"a\uFFFD\uFFFDb\uFFFD"
        "\uFFFD\uFFFDc\uFFFD \u0080\u00A0\". Check the site's name in the macro, or make the "
        "settings file with \"Add or edit sites...\" in the menu of sites and add the site there."},
       {umSettingsNotOpened,
        true,
-       {"D:\\a\x1F\\b\x7F", "", "x\r\ny"},
+       {{msFile, "D:\\a\x1F\\b\x7F"}, {msReason, "x\r\ny"}},
        "設定ファイル「D:\\a\uFFFD\\b\uFFFD」を開けません: x\uFFFD\uFFFDy秀丸エディタの「ファイル」"
        "メニューから開いてください。"},
       // A group's messages name the group, its key and the name at fault.
@@ -105,23 +104,33 @@ TEST(UserMessages, WhatWhereAndWhatToDoWithTheSlotsFilledIn)
        "代わりに、そのサイトの名前を書いてください。"},
       {umGroupTooLarge,
        false,
-       {"D:\\a", "g", {}, {}, {}, {}, "10", "k"},
+       {{msFile, "D:\\a"}, {msSection, "g"}, {msMember, "k"}, {msLimit, "10"}, {msPosition, "11"}},
        "The group [g] in the settings file \"D:\\a\" lists more than 10 sites in its Sites key, "
-       "\"k\" being the first too many. Split it into groups of 10 sites or fewer."},
+       "the 11th being \"k\". Split it into groups of 10 sites or fewer."},
       {umEmptyGroup,
        true,
-       {"D:\\a", "g"},
+       {{msFile, "D:\\a"}, {msSection, "g"}},
        "設定ファイル「D:\\a」のグループ [g] の Sites キーにサイト名がありません。サイトのセクション"
        "名をコンマで区切って書いてください。"},
       {umSettingsNotMade,
        false,
-       {"D:\\u\\Kestrova.ini", "", "Disk full."},
+       {{msFile, "D:\\u\\Kestrova.ini"}, {msReason, "Disk full."}},
        "Your own settings file \"D:\\u\\Kestrova.ini\" cannot be made: Disk full. Check that you "
        "may write in its folder and that its drive has room."},
+      // A slot that a caller left unfilled shows as written, never as
+      // another's value or as nothing.
+      {umGroupTooLarge, true, GroupSlots("g", "k"),
+       "設定ファイル「D:\\a」のグループ [g] の Sites キーには {limit} を超えるサイトがあります "
+       "({position} 番目は「k」)。{limit} サイトまでのグループに分けてください。"},
+      {umShellFailed,
+       false,
+       {{msSite, "https://a"}},
+       "Windows cannot open the site https://a: {reason} Check the Prefix of [{section}] in the "
+       "settings file \"{file}\"."},
       // A slot's text is never read as a slot.
       {umMissingEngine,
        false,
-       {"{section}", "{file}"},
+       {{msFile, "{section}"}, {msSection, "{file}"}},
        "The settings file \"{section}\" has no site \"{file}\": its section [{file}] or that "
        "section's Prefix key is missing. Check the site's name in the macro, or add the site to "
        "the settings file."},
@@ -135,9 +144,10 @@ TEST(UserMessages, ShownInTheUsersLanguageToTheOwner)
   for (const bool Japanese : {true, false}) {
     TRecordingPlatform Platform;
     Platform.Language = Japanese ? "ja" : "en";
-    ShowUserMessage(Platform, 0x1234, umMissingEngine, {"/host/Kestrova.ini", "辞書"});
-    const std::string Expected =
-        FormatUserMessage(umMissingEngine, Japanese, {"/host/Kestrova.ini", "辞書"});
+    ShowUserMessage(Platform, 0x1234, umMissingEngine,
+                    {{msFile, "/host/Kestrova.ini"}, {msSection, "辞書"}});
+    const std::string Expected = FormatUserMessage(
+        umMissingEngine, Japanese, {{msFile, "/host/Kestrova.ini"}, {msSection, "辞書"}});
     EXPECT_EQ(Platform.Messages, (std::vector<TRecordingPlatform::TMessage>{{0x1234, Expected}}));
   }
 }

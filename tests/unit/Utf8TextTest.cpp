@@ -1,5 +1,5 @@
-// UTF-8 well-formedness, its repair and its length in UTF-16, at the edges
-// of every byte range the encoding has.
+// UTF-8 well-formedness, its repair, its length in UTF-16 and its UTF-16
+// units, at the edges of every byte range the encoding has.
 #include <gtest/gtest.h>
 
 #include <iconv.h>
@@ -88,4 +88,66 @@ TEST(Utf8Text, Utf16LengthCountsPairsTwice)
   EXPECT_EQ(Utf16Length("https://a.test/?q="), 18u);
   EXPECT_EQ(Utf16Length("特別:検索"), 5u);
   EXPECT_EQ(Utf16Length("é\U0001F600\U0010FFFFx"), 6u);
+}
+
+TEST(Utf8Text, Utf8ToUtf16AgreesWithIconvOnEveryCodePoint)
+{
+  // The UTF-8 of every code point, each after an ASCII letter.
+  std::string Utf8;
+  for (char32_t Point = 0; Point <= 0x10FFFF; ++Point) {
+    if (Point >= 0xD800 && Point < 0xE000)
+      continue;
+    Utf8 += 'x';
+    if (Point < 0x80) {
+      Utf8 += static_cast<char>(Point);
+    } else {
+      const int Continuations = Point < 0x800 ? 1 : Point < 0x10000 ? 2 : 3;
+      constexpr unsigned char Leads[] = {0, 0xC0, 0xE0, 0xF0};
+      Utf8 += static_cast<char>(Leads[Continuations] | Point >> (6 * Continuations));
+      for (int Shift = Continuations - 1; Shift >= 0; --Shift)
+        Utf8 += static_cast<char>(0x80 | (Point >> (6 * Shift) & 0x3F));
+    }
+  }
+  std::u16string Expected(Utf8.size(), u'\0');
+  const iconv_t Handle = iconv_open("UTF-16LE", "UTF-8");
+  ASSERT_NE(Handle, reinterpret_cast<iconv_t>(-1));
+  char* In = Utf8.data();
+  char* OutPos = reinterpret_cast<char*>(Expected.data());
+  std::size_t InLeft = Utf8.size(), OutLeft = Expected.size() * 2;
+  ASSERT_NE(iconv(Handle, &In, &InLeft, &OutPos, &OutLeft), static_cast<std::size_t>(-1));
+  iconv_close(Handle);
+  Expected.resize(Expected.size() - OutLeft / 2);
+
+  std::u16string Got(Utf8.size(), u'\0');
+  Got.resize(Utf8ToUtf16(Utf8, Got.data(), Got.size()));
+  std::size_t At = 0;
+  while (At < Got.size() && At < Expected.size() && Got[At] == Expected[At])
+    ++At;
+  EXPECT_TRUE(Got == Expected) << "first difference at unit " << At << " of " << Expected.size();
+}
+
+TEST(Utf8Text, Utf8ToUtf16ReplacesAsRepairDoesAndStopsAtItsRoom)
+{
+  const struct {
+    const char* Bytes;
+    std::size_t Room;
+    std::u16string Units;
+  } Cases[] = {
+      {"E6 9D B1 F0 A0 AE B7", 8, u"東𠮷"},
+      // Each maximal ill-formed subpart is one U+FFFD.
+      {"41 E6 9D 42 FF C0 AF ED A0 80", 16, u"A\uFFFDB\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD"},
+      {"F0 9F 98", 4, u"\uFFFD"},
+      // What does not fit whole is left out, and so is all after it.
+      {"E6 9D B1 F0 A0 AE B7 41", 2, u"東"},
+      {"E6 9D B1 F0 A0 AE B7 41", 3, u"東𠮷"},
+      {"E6 9D B1", 0, u""},
+  };
+  for (const auto& c : Cases) {
+    char16_t Out[16];
+    std::fill(std::begin(Out), std::end(Out), u'#');
+    const std::size_t Written = Utf8ToUtf16(FromHex(c.Bytes), Out, c.Room);
+    EXPECT_EQ(std::u16string(Out, Written), c.Units) << c.Bytes << ", room " << c.Room;
+    EXPECT_TRUE(Written == std::size(Out) || Out[Written] == u'#')
+        << c.Bytes << ": written past its units";
+  }
 }

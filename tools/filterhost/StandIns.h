@@ -78,6 +78,9 @@ HRESULT WINAPI ServeRoamingFolder(REFKNOWNFOLDERID Folder, DWORD Flags, HANDLE T
 // had pressed its first button.
 int WINAPI RecordMessageBox(HWND Owner, LPCWSTR Message, LPCWSTR Caption, UINT Type);
 
+// The height of the task bar below the monitor's work area.
+constexpr LONG TaskBarHeight = 40;
+
 // The editor's windows as the plug-in meets them, none of them one of
 // Wine's: the editor's own, passed to the filter, and its edit window, which
 // has the caret when the test gives one. Each is the address of memory that

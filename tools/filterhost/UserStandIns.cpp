@@ -203,9 +203,10 @@ BOOL WINAPI ServeMonitorInfo(HMONITOR Handle, LPMONITORINFO Info)
     Unserved("GetMonitorInfoW of size " + std::to_string(Info->cbSize) + ", not MONITORINFO's");
   if (Handle != Monitor || Failing("GetMonitorInfoW"))
     return Failed(ERROR_INVALID_MONITOR_HANDLE);
-  // A monitor without a task bar to leave out: its rectangle is its work
-  // area.
+  // The task bar, TaskBarHeight pixels tall, lies below the work area, as
+  // Windows has it by default: the monitor's rectangle holds both.
   Info->rcMonitor = Desktop.WorkArea;
+  Info->rcMonitor.bottom += TaskBarHeight;
   Info->rcWork = Desktop.WorkArea;
   Info->dwFlags = MONITORINFOF_PRIMARY;
   return TRUE;

@@ -158,6 +158,7 @@ GUITHREADINFO_SIZE = 48  # on 32-bit Windows
 MONITORINFO_SIZE = 40
 MONITOR_DEFAULTTONEAREST = 2
 MONITORINFOF_PRIMARY = 1
+TASK_BAR_HEIGHT = 40  # below the work area
 # The one monitor's handle, which only these functions take.
 MONITOR = 0x4D4F0001
 SM_CYMENU, SM_CYMENUSIZE, SM_CYEDGE = 15, 55, 46
@@ -271,10 +272,11 @@ def get_monitor_info_w(p, monitor, info):
         raise Stop("GetMonitorInfoW of size %d: the host serves MONITORINFO only" % size)
     if monitor != MONITOR or "GetMonitorInfoW" in p.failing_calls:
         return fail(p, ERROR_INVALID_MONITOR_HANDLE)
-    # A monitor without a task bar to leave out: its rectangle is its work
-    # area.
-    p.machine.store(info, struct.pack("<I4i4iI", size, *p.work_area, *p.work_area,
-                                      MONITORINFOF_PRIMARY))
+    # The task bar, TASK_BAR_HEIGHT pixels tall, lies below the work area, as
+    # Windows has it by default: the monitor's rectangle holds both.
+    left, top, right, bottom = p.work_area
+    p.machine.store(info, struct.pack("<I4i4iI", size, left, top, right, bottom + TASK_BAR_HEIGHT,
+                                      *p.work_area, MONITORINFOF_PRIMARY))
     return 1
 
 

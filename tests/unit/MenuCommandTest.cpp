@@ -1,0 +1,214 @@
+// The menu of sites as the second filter shows it: what choosing an item
+// does, and what the menu is for settings without sites or unreadable ones.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "RecordingPlatform.h"
+#include "search/MenuCommand.h"
+
+using namespace kestrova;
+using kestrova::test::TRecordingPlatform;
+
+namespace {
+
+using TItems = std::vector<TPopupItem>;
+
+} // namespace
+
+TEST(MenuCommand, ChoosingAnItemDoesWhatItSays)
+{
+  const std::string File = "[General]\nPrefix=G:\n"
+                           "[wiki]\nPrefix=W:\nSuffix=:w\nTitle=Wikipedia\n"
+                           "[sjis]\nPrefix=S:\nEncode=SJIS\n"
+                           "[off]\nPrefix=\n"
+                           "[sjis]\nPrefix=T:\nEncode=EUC\n";
+  const TItems Shown = {{pkGrayed, "\"駅\" を検索"},
+                        {pkSeparator, ""},
+                        {pkString, "&1 Wikipedia"},
+                        {pkString, "&2 sjis"},
+                        {pkString, "&3 off"},
+                        {pkSeparator, ""},
+                        {pkString, "サイトの追加と編集..."}};
+  // The platform answers with an index; the last rows answer what a menu
+  // cannot, an item that cannot be chosen or none of the menu's, which does
+  // nothing either.
+  const struct {
+    const char* Name;
+    std::optional<std::size_t> Choice;
+    std::vector<std::string> Urls;
+  } Cases[] = {
+      {"the first site", 2, {"W:%E9%A7%85:w"}},
+      {"the last section of a name", 3, {"T:%B1%D8"}},
+      {"an engine turned off", 4, {}},
+      {"cancelled", std::nullopt, {}},
+      {"the edit item searches nothing", 6, {}},
+      {"the query", 0, {}},
+      {"a separator", 5, {}},
+      {"one past the last item", Shown.size(), {}},
+      {"far past it", SIZE_MAX, {}},
+  };
+  for (const auto& c : Cases) {
+    TRecordingPlatform Platform;
+    Platform.AddSettings(File);
+    // Where the edit item makes the user's own file (see EditSitesCommand).
+    Platform.Roaming = "/home/u/.roaming/";
+    Platform.MenuChoice = c.Choice;
+    EXPECT_NO_THROW(MenuCommand(Platform, u" 駅\r\n", 0x77)) << c.Name;
+    EXPECT_EQ(Platform.Menus, (std::vector<TRecordingPlatform::TMenu>{{0x77, Shown}})) << c.Name;
+    EXPECT_EQ(Platform.OpenedUrls, c.Urls) << c.Name;
+    EXPECT_TRUE(Platform.Messages.empty()) << c.Name;
+  }
+}
+
+TEST(MenuCommand, AGroupIsAnItemWithItsCountOfSites)
+{
+  // Groups sit in file order among the sites, under their titles (else
+  // their names), with the count of the sites they list, each once; a group
+  // at fault is listed too, so that choosing it says what is wrong.
+  const std::string File = "[General]\nPrefix=G:\n"
+                           "[a]\nPrefix=A:\nTitle=Site A\n"
+                           "[dict]\nTitle=辞書\nSites=a, b, A\n"
+                           "[b]\nPrefix=B:\nEncode=SJIS\n"
+                           "[one]\nTitle=\nPrefix=X:\nSites=b\n"
+                           "[bad]\nSites=a, wiki\n";
+  const auto Shown = [](bool Japanese) {
+    const char* Sites = Japanese ? " サイト)" : " sites)";
+    return TItems{{pkGrayed, Japanese ? "\"駅\" を検索" : "Search for \"駅\""},
+                  {pkSeparator, ""},
+                  {pkString, "&1 Site A"},
+                  {pkString, std::string("&2 辞書 (2") + Sites},
+                  {pkString, "&3 b"},
+                  {pkString, Japanese ? "&4 one (1 サイト)" : "&4 one (1 site)"},
+                  {pkString, std::string("&5 bad (2") + Sites},
+                  {pkSeparator, ""},
+                  {pkString, Japanese ? "サイトの追加と編集..." : "Add or edit sites..."}};
+  };
+  const struct {
+    bool Japanese;
+    std::size_t Choice;
+    std::vector<std::string> Urls;
+    std::size_t Messages;
+  } Cases[] = {
+      {true, 3, {"A:%E9%A7%85", "B:%89w"}, 0},
+      {false, 5, {"B:%89w"}, 0},
+      {false, 6, {}, 1},
+  };
+  for (const auto& c : Cases) {
+    TRecordingPlatform Platform;
+    Platform.Language = c.Japanese ? "ja" : "en";
+    Platform.AddSettings(File);
+    Platform.MenuChoice = c.Choice;
+    MenuCommand(Platform, u"駅", 0x77);
+    EXPECT_EQ(Platform.Menus, (std::vector<TRecordingPlatform::TMenu>{{0x77, Shown(c.Japanese)}}))
+        << c.Choice;
+    EXPECT_EQ(Platform.OpenedUrls, c.Urls) << c.Choice;
+    EXPECT_EQ(Platform.Messages.size(), c.Messages) << c.Choice;
+  }
+}
+
+TEST(MenuCommand, AGroupsSitesCutTheHeaderAndAreCountedInItsItem)
+{
+  // [General] is no item of its own, but a group may list it; with a Prefix
+  // of 2,074 characters and no Suffix, its search has room for 東 alone.
+  const std::string General = "[General]\nPrefix=" + std::string(2074, 'G') + "\nSuffix=\n";
+  std::string Eleven = General, Sites = "Sites=s0";
+  for (int i = 0; i <= 10; ++i)
+    Eleven += "[s" + std::to_string(i) + "]\nPrefix=S:\n";
+  for (int i = 1; i <= 10; ++i)
+    Sites += ",s" + std::to_string(i);
+  Eleven += "[g]\n" + Sites + "\n";
+  const struct {
+    const char* Name;
+    std::string File;
+    const char* Header;
+    const char* GroupItem; // the menu's last site
+  } Cases[] = {
+      {"a group listing General", General + "[a]\nPrefix=AA:\n[g]\nSites=a, general\n",
+       "\"東…\" を検索", "&2 g (2 サイト)"},
+      // A group at fault searches nothing, not even the sites before its
+      // fault.
+      {"a group at fault", General + "[a]\nPrefix=AA:\n[g]\nSites=general, wiki\n",
+       "\"東京 駅\" を検索", "&2 g (2 サイト)"},
+      {"a group of more sites than it may have", Eleven, "\"東京 駅\" を検索", "&B g (11 サイト)"},
+  };
+  for (const auto& c : Cases) {
+    TRecordingPlatform Platform;
+    Platform.AddSettings(c.File);
+    MenuCommand(Platform, u"東京 駅", 0x77);
+    ASSERT_EQ(Platform.Menus.size(), 1u) << c.Name;
+    const TItems& Shown = Platform.Menus[0].Items;
+    ASSERT_GE(Shown.size(), 5u) << c.Name;
+    EXPECT_EQ(Shown[0], (TPopupItem{pkGrayed, c.Header})) << c.Name;
+    EXPECT_EQ(Shown[Shown.size() - 3], (TPopupItem{pkString, c.GroupItem})) << c.Name;
+  }
+}
+
+TEST(MenuCommand, TitlesInTheUsersLanguageCutTo40Characters)
+{
+  // As the menu shows them: a site's and a group's title for the language,
+  // cut before a group's count and before "&" is doubled.
+  const std::string Forty = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMN";
+  const std::string File = "[a]\nPrefix=A:\nTitle=エー\nTitle[en]=Ay\n"
+                           "[dict]\nTitle=辞書\nTitle[en]=Dictionaries\nSites=a, b\n"
+                           "[b]\nPrefix=B:\nTitle=" +
+                           Forty.substr(0, 39) + "&more\n[long]\nTitle=" + Forty + "OP\nSites=a\n";
+  const struct {
+    const char* Language;
+    std::vector<std::string> Expected;
+  } Cases[] = {
+      {"en",
+       {"&1 Ay", "&2 Dictionaries (2 sites)", "&3 " + Forty.substr(0, 39) + "&&…",
+        "&4 " + Forty + "… (1 site)"}},
+      {"ja",
+       {"&1 エー", "&2 辞書 (2 サイト)", "&3 " + Forty.substr(0, 39) + "&&…",
+        "&4 " + Forty + "… (1 サイト)"}},
+  };
+  for (const auto& c : Cases) {
+    TRecordingPlatform Platform;
+    Platform.Language = c.Language;
+    Platform.AddSettings(File);
+    MenuCommand(Platform, u"駅", 0);
+    ASSERT_EQ(Platform.Menus.size(), 1u) << c.Language;
+    std::vector<std::string> Sites;
+    for (const TPopupItem& Item : Platform.Menus[0].Items)
+      if (Item.Kind == pkString && Item.Text[0] == '&')
+        Sites.push_back(Item.Text);
+    EXPECT_EQ(Sites, c.Expected) << c.Language;
+  }
+}
+
+TEST(MenuCommand, NoSitesAMenuAllTheSame)
+{
+  // A file with [General] only: the menu says there is no site and offers
+  // to add one; no message. (With no file at all, the built-in sites are
+  // listed.)
+  {
+    TRecordingPlatform Platform;
+    Platform.AddSettings("[General]\nPrefix=G:\n");
+    MenuCommand(Platform, u"駅", 0x77);
+    EXPECT_EQ(Platform.Menus,
+              (std::vector<TRecordingPlatform::TMenu>{{0x77,
+                                                       {{pkGrayed, "\"駅\" を検索"},
+                                                        {pkSeparator, ""},
+                                                        {pkGrayed, "(サイトがありません)"},
+                                                        {pkSeparator, ""},
+                                                        {pkString, "サイトの追加と編集..."}}}}));
+    EXPECT_TRUE(Platform.OpenedUrls.empty());
+    EXPECT_TRUE(Platform.Messages.empty());
+  }
+  // A file that cannot be read says so, as a search does, and shows no
+  // menu.
+  TRecordingPlatform Platform;
+  Platform.Files["/host/Kestrova.ini"] = {TRecordingPlatform::TFile::Unreadable, ""};
+  MenuCommand(Platform, u"駅", 0x77);
+  EXPECT_TRUE(Platform.Menus.empty());
+  EXPECT_EQ(Platform.Messages,
+            (std::vector<TRecordingPlatform::TMessage>{
+                {0x77, "設定ファイル「/host/Kestrova.ini」を読み込めません: Access denied"
+                       "ファイルを開いているほかのプログラムを閉じるか、ファイルのアクセス許可を"
+                       "確かめてください。"}}));
+}

@@ -1,0 +1,144 @@
+// The sites of a call's settings, each read once into one value: what it
+// searches, its title, and its fault, which every search of a group is
+// checked for before anything opens.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "RecordingPlatform.h"
+#include "search/SiteGroups.h"
+#include "search/Sites.h"
+#include "search/UrlLimit.h"
+#include "settings/MemIniFile.h"
+#include "settings/SettingsText.h"
+
+using namespace kestrova;
+using kestrova::test::TRecordingPlatform;
+using Names = std::vector<std::string>;
+
+namespace {
+
+// A Prefix that passes the limit of Wine's shell but not of Windows'.
+const std::string WineTooLong(WineUrlLimit + 1, 'p');
+
+const std::string Sites = "[General]\nPrefix=G:\nEncode=EUC-KR\n"
+                          "[a]\nPrefix=A:\nTitle=Site A\n"
+                          "[off]\nPrefix=\nEncode=EUC-KR\n"
+                          "[korean]\nPrefix=K:\nEncode=EUC-KR\n"
+                          "[long]\nPrefix=" +
+                          WineTooLong +
+                          "\n"
+                          "[draft]\nSuffix=:d\n"
+                          "[inner]\nSites=a\n";
+
+// The group [g] of ten sites and then Past, and those ten sites.
+std::string TenSitesAnd(const std::string& Past)
+{
+  std::string Group = "Sites=s0,s1,s2,s3,s4,s5,s6,s7,s8,s9," + Past + "\n";
+  for (int Index = 0; Index < 10; ++Index)
+    Group += "[s" + std::to_string(Index) + "]\nPrefix=S:\n";
+  return Group;
+}
+
+} // namespace
+
+TEST(Sites, EachSiteOrGroupIsOneValueWithItsFault)
+{
+  const struct {
+    const char* Name;
+    std::string Group; // the Sites of the group [g], or none to read Site
+    const char* Site;
+    bool Wine;
+    std::optional<TSiteFault> Expected; // nothing: no site of that name
+    Names Prefixes;
+    std::optional<std::size_t> GroupSites;
+  } Cases[] = {
+      {"a site", "", "a", false, TSiteFault{}, {"A:"}, {}},
+      {"turned off, whatever its Encode", "", "off", false, TSiteFault{}, {""}, {}},
+      {"an Encode not sent",
+       "",
+       "korean",
+       false,
+       TSiteFault{sfUnsentEncoding, "korean", "", "EUC-KR", 2, WindowsUrlLimit},
+       {"K:"},
+       {}},
+      {"[General] is checked too",
+       "",
+       "General",
+       false,
+       TSiteFault{sfUnsentEncoding, "General", "", "EUC-KR", 13, WindowsUrlLimit},
+       {"G:"},
+       {}},
+      {"too long for Wine",
+       "",
+       "long",
+       true,
+       TSiteFault{sfAddressTooLong, "long", "", "UTF8", WineUrlLimit + 1, WineUrlLimit},
+       {WineTooLong},
+       {}},
+      {"not for Windows", "", "long", false, TSiteFault{}, {WineTooLong}, {}},
+      {"no Prefix, no site", "", "draft", false, std::nullopt, {}, {}},
+      {"no section", "", "none", false, std::nullopt, {}, {}},
+      // A group: its list first, then each of its sites that is not
+      // turned off, through the same checks as a site.
+      {"a group", "Sites=a, off", "g", false, TSiteFault{}, {"A:", ""}, 2},
+      {"a group with a site at fault",
+       "Sites=a, korean, long",
+       "g",
+       true,
+       TSiteFault{sfUnsentEncoding, "korean", "", "EUC-KR", 2, WineUrlLimit},
+       {"A:", "K:", WineTooLong},
+       3},
+      {"a group of a site turned off", "Sites=off", "g", false, TSiteFault{}, {""}, 1},
+      {"an empty group", "Sites= , ", "g", false, TSiteFault{sfEmptyGroup, "g"}, {}, 0},
+      {"a name that is no site",
+       "Sites=a, draft",
+       "g",
+       false,
+       TSiteFault{sfGroupNoSite, "g", "draft"},
+       {},
+       2},
+      {"a group in a group",
+       "Sites=inner",
+       "g",
+       false,
+       TSiteFault{sfGroupInGroup, "g", "inner"},
+       {},
+       1},
+      // The limit and the first name past it come from MaxGroupSites.
+      {"too many names",
+       TenSitesAnd("a, zz"),
+       "g",
+       false,
+       TSiteFault{sfGroupTooLarge, "g", "a", "", 0, MaxGroupSites, MaxGroupSites + 1},
+       {},
+       12},
+  };
+  for (const auto& c : Cases) {
+    TRecordingPlatform Platform;
+    Platform.Wine = c.Wine;
+    const TMemIniFile Settings(Platform, DecodeSettingsFile(Sites + "[g]\n" + c.Group + "\n"));
+    const std::optional<TSite> Found = std::string(c.Site) == "General"
+                                           ? ReadGeneralSite(Platform, Settings, "ja")
+                                           : ReadNamedSite(Platform, Settings, c.Site, "ja");
+    ASSERT_EQ(Found.has_value(), c.Expected.has_value()) << c.Name;
+    if (!Found)
+      continue;
+    const TSiteFault& Fault = Found->Fault;
+    const TSiteFault& Expected = *c.Expected;
+    EXPECT_EQ(Fault.Kind, Expected.Kind) << c.Name;
+    EXPECT_EQ(Fault.Section, Expected.Section) << c.Name;
+    EXPECT_EQ(Fault.Member, Expected.Member) << c.Name;
+    EXPECT_EQ(Fault.Value, Expected.Value) << c.Name;
+    EXPECT_EQ(Fault.Length, Expected.Length) << c.Name;
+    EXPECT_EQ(Fault.Limit, Expected.Limit) << c.Name;
+    EXPECT_EQ(Fault.Position, Expected.Position) << c.Name;
+    Names Prefixes;
+    for (const TEngineSettings& Search : Found->Searches)
+      Prefixes.push_back(Search.Prefix);
+    EXPECT_EQ(Prefixes, c.Prefixes) << c.Name;
+    EXPECT_EQ(Found->GroupSites, c.GroupSites) << c.Name;
+  }
+}
