@@ -1,5 +1,6 @@
 #include "search/EngineMenu.h"
 
+#include "search/TitleCut.h"
 #include "search/UserMessages.h"
 
 namespace kestrova {
@@ -38,12 +39,13 @@ std::string WithoutAccessKeys(std::string_view Text)
 
 namespace {
 
-// The title of a site's item; a group's says how many sites it lists.
+// The title of a site's item, cut for the menu; a group's says how many
+// sites it lists.
 std::string ItemTitle(const TSite& Site, bool Japanese)
 {
   if (!Site.GroupSites)
-    return Site.Title;
-  return GroupItemTitle(Site.Title, *Site.GroupSites, Japanese);
+    return CutTitle(Site.Title);
+  return GroupItemTitle(CutTitle(Site.Title), *Site.GroupSites, Japanese);
 }
 
 } // namespace
@@ -53,7 +55,9 @@ std::vector<TSitesMenuItem> SitesMenu(const std::vector<TSite>& Sites, std::stri
 {
   const TSitesMenuItem Separator{{pkSeparator, {}}};
   std::vector<TSitesMenuItem> Menu;
-  if (!Query.empty()) {
+  if (Query.empty()) {
+    Menu.push_back({{pkGrayed, FormatMenuText(mtNothingSelected, Japanese)}});
+  } else {
     const std::string Shown = WithoutAccessKeys(Query);
     Menu.push_back({{pkGrayed, FormatMenuText(mtQueryHeader, Japanese, {{msQuery, Shown}})}});
     if (!Address.empty()) {
@@ -63,8 +67,8 @@ std::vector<TSitesMenuItem> SitesMenu(const std::vector<TSite>& Sites, std::stri
                           FormatMenuText(mtOpenAddress, Japanese, {{msQuery, ShownAddress}})},
            maOpenAddress});
     }
-    Menu.push_back(Separator);
   }
+  Menu.push_back(Separator);
   if (Sites.empty())
     Menu.push_back({{pkGrayed, FormatMenuText(mtNoSites, Japanese)}});
   for (std::size_t Index = 0; Index < Sites.size(); ++Index)

@@ -43,13 +43,15 @@ struct TSitesMenuItem {
 };
 
 // The menu of sites, item by item, from top to bottom:
-// - when Query (UTF-8, see MenuQueryText) is not empty, a grayed item that
-//   says that the search is for it; under it, when Address (UTF-8, the
-//   selection as a web address, shown as MenuAddress cuts it) is not empty,
-//   the item that opens that address, with the access key "/", which no
-//   site's item has; and a separator;
-// - the Sites, each under its title (see MenuItemText), a group's with
-//   the count of its sites (see GroupItemTitle), or, when there are none,
+// - a grayed item that says that the search is for Query (UTF-8, see
+//   MenuQueryText), or, when Query is empty, that nothing is selected and a
+//   site's page opens; under it, when Address (UTF-8, the selection as a
+//   web address, shown as MenuAddress cuts it) is not empty, the item that
+//   opens that address, with the access key "/", which no site's item has;
+//   and a separator;
+// - the Sites, each under its title cut for the menu (see CutTitle and
+//   MenuItemText), a group's with the count of its sites (see
+//   GroupItemTitle), or, when there are none,
 //   one grayed item that says so;
 // - a separator and the item that opens the user's own sites to edit,
 //   without an access key, so that Up from the menu's start reaches it.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -40,9 +41,19 @@ void SearchCommand(const TPlatform& Platform, const char16_t* Text, std::string_
 void SearchSite(const TPlatform& Platform, const TCallSettings& Call, const TSite& Site,
                 const char16_t* Text, std::intptr_t Owner);
 
+// Where an address comes from, for a message: the settings file (its path
+// as messages show it) and the section, both UTF-8.
+struct TAddressSource {
+  std::string_view File;
+  std::string_view Section;
+};
+
 // Asks the shell to open Url (UTF-8) as it stands; false when the shell
-// refuses it, having told the user the site and the system's reason in a
-// message owned by the window Owner.
-bool OpenAddress(const TPlatform& Platform, const std::string& Url, std::intptr_t Owner);
+// refuses it, having told the user in a message owned by the window Owner
+// the site and the system's reason, and what to check: the default browser
+// when no program opens such an address, else the Prefix of the section of
+// Source, or, for an address without one (the selection), the address.
+bool OpenAddress(const TPlatform& Platform, const std::string& Url, std::intptr_t Owner,
+                 const std::optional<TAddressSource>& Source = std::nullopt);
 
 } // namespace kestrova

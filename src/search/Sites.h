@@ -32,24 +32,24 @@ struct TSite {
   TSiteFault Fault = {};
 };
 
-// The title of the site or group Name (as the settings text writes names):
-// its Title value, or its name when it has none or an empty one.
-std::string SiteTitle(const TMemIniFile& Settings, std::string_view Name);
-
-// [General], with the built-in defaults of its keys.
-TSite ReadGeneralSite(const TPlatform& Platform, const TMemIniFile& Settings);
+// [General], with the built-in defaults of its keys, titled for a user
+// whose interface language is Language (see ReadSiteTitle; empty where no
+// title is shown).
+TSite ReadGeneralSite(const TPlatform& Platform, const TMemIniFile& Settings,
+                      std::string_view Language);
 
 // The site or group that the last section named Name (as the settings text
 // writes names) makes: a group when it has a Sites key (see IsSiteGroup),
-// else a site when it has a Prefix key or a Url (see ReadNamedEngine); nothing when
-// it is neither.
+// else a site when it has a Prefix key or a Url (see ReadNamedEngine);
+// nothing when it is neither. Titled as ReadGeneralSite titles [General].
 std::optional<TSite> ReadNamedSite(const TPlatform& Platform, const TMemIniFile& Settings,
-                                   std::string_view Name);
+                                   std::string_view Name, std::string_view Language);
 
 // The named sites and groups of Settings, each name once, in the order the
 // names first appear: every section other than [General] (and the nameless
 // one, which no macro can name) that ReadNamedSite reads, so that choosing
-// one runs just what a macro naming it runs.
+// one runs just what a macro naming it runs; each titled in the user's
+// interface language (TPlatform::UserLanguage).
 std::vector<TSite> ReadSites(const TPlatform& Platform, const TMemIniFile& Settings);
 
 } // namespace kestrova

@@ -124,7 +124,8 @@ def prefix_and_suffix_too_long(sandbox):
         if length <= limit:
             run.expect_call(1, prefix + b"&s")
         else:
-            run.expect_call(1, None, address_too_long(section, length, limit, args != english))
+            run.expect_call(1, None, address_too_long(box, section, length, limit,
+                                                      args != english))
 
     check_rows(rows, check)
 

@@ -182,15 +182,19 @@ def expect_opened(run, box, path, shell):
 def not_made(box, path, error, japanese=True):
     reason = box.target.reasons[error][0 if japanese else 1]
     if japanese:
-        return '設定ファイル "%s" を作れません: %s' % (windows_path(path), reason)
-    return 'The settings file "%s" cannot be made: %s' % (windows_path(path), reason)
+        return ("自分用の設定ファイル「%s」を作れません: %sそのフォルダーに書き込めるか、ドライブに"
+                "空きがあるかを確かめてください。" % (windows_path(path), reason))
+    return ('Your own settings file "%s" cannot be made: %s Check that you may write in its folder '
+            "and that its drive has room." % (windows_path(path), reason))
 
 
 def not_opened(box, path, error, japanese=True):
     reason = box.target.reasons[error][0 if japanese else 1]
     if japanese:
-        return '設定ファイル "%s" を開けません: %s' % (windows_path(path), reason)
-    return 'The settings file "%s" cannot be opened: %s' % (windows_path(path), reason)
+        return ("設定ファイル「%s」を開けません: %s秀丸エディタの「ファイル」メニューから開いて"
+                "ください。" % (windows_path(path), reason))
+    return ('The settings file "%s" cannot be opened: %s Open it from the editor\'s File menu '
+            "instead." % (windows_path(path), reason))
 
 
 def folder_not_made(box, folder, error, japanese=True):
@@ -221,10 +225,12 @@ def unfinished_left(box, left, error, japanese=True):
 
 def no_roaming_folder(japanese=True):
     if japanese:
-        return ("Windows がこのユーザーのアプリケーション データ (Roaming) のフォルダーを示さないので、"
-                "自分用の設定ファイル %APPDATA%\\Kestrova\\Kestrova.ini を作れません。")
+        return ("Windows がこのユーザーのアプリケーション データ (Roaming) フォルダーを示さないため、"
+                "自分用の設定ファイル %APPDATA%\\Kestrova\\Kestrova.ini を作れません。代わりに、"
+                "秀丸エディタの Hidemaru.exe と同じフォルダーに Kestrova.ini を置いてください。")
     return ("Your own settings file %APPDATA%\\Kestrova\\Kestrova.ini cannot be made, as Windows "
-            "names no roaming application-data folder for this user.")
+            "names no roaming application-data folder for this user. Put a Kestrova.ini next to "
+            "the editor's Hidemaru.exe instead.")
 
 
 @case

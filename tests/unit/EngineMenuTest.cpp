@@ -135,11 +135,19 @@ TEST(EngineMenu, TheQueryTheSitesAndTheEditItemInThatOrder)
        false,
        {Grayed("Search for \"東京 駅\""), Separator, Site(0, "&1 Wikipedia"),
         Site(1, "&2 価格 && 比較"), Separator, EditItem(false)}},
-      {"no query, no header",
+      // Nothing selected: each site opens its page.
+      {"no query",
        Two,
        "",
        true,
-       {Site(0, "&1 Wikipedia"), Site(1, "&2 価格 && 比較"), Separator, EditItem()}},
+       {Grayed("(選択範囲なし: サイトのページを開きます)"), Separator, Site(0, "&1 Wikipedia"),
+        Site(1, "&2 価格 && 比較"), Separator, EditItem()}},
+      {"no query, in English",
+       Two,
+       "",
+       false,
+       {Grayed("(Nothing selected: opens the site's page)"), Separator, Site(0, "&1 Wikipedia"),
+        Site(1, "&2 価格 && 比較"), Separator, EditItem(false)}},
       // The query is shown as written: an & doubled, a control character
       // (which the menu would take for a tab or a right alignment) as
       // U+FFFD.
@@ -158,7 +166,8 @@ TEST(EngineMenu, TheQueryTheSitesAndTheEditItemInThatOrder)
        {},
        "",
        false,
-       {Grayed("(no sites)"), Separator, EditItem(false)}},
+       {Grayed("(Nothing selected: opens the site's page)"), Separator, Grayed("(no sites)"),
+        Separator, EditItem(false)}},
       // A selection that is a web address: the item that opens it, right
       // under the query, with a key no site has, an & shown as written.
       {"a web address",

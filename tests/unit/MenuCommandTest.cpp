@@ -99,7 +99,7 @@ TEST(MenuCommand, AGroupIsAnItemWithItsCountOfSites)
   };
   for (const auto& c : Cases) {
     TRecordingPlatform Platform;
-    Platform.Japanese = c.Japanese;
+    Platform.Language = c.Japanese ? "ja" : "en";
     Platform.AddSettings(File);
     Platform.MenuChoice = c.Choice;
     MenuCommand(Platform, u"駅", 0x77);
@@ -147,6 +147,40 @@ TEST(MenuCommand, AGroupsSitesCutTheHeaderAndAreCountedInItsItem)
   }
 }
 
+TEST(MenuCommand, TitlesInTheUsersLanguageCutTo40Characters)
+{
+  // As the menu shows them: a site's and a group's title for the language,
+  // cut before a group's count and before "&" is doubled.
+  const std::string Forty = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMN";
+  const std::string File = "[a]\nPrefix=A:\nTitle=エー\nTitle[en]=Ay\n"
+                           "[dict]\nTitle=辞書\nTitle[en]=Dictionaries\nSites=a, b\n"
+                           "[b]\nPrefix=B:\nTitle=" +
+                           Forty.substr(0, 39) + "&more\n[long]\nTitle=" + Forty + "OP\nSites=a\n";
+  const struct {
+    const char* Language;
+    std::vector<std::string> Expected;
+  } Cases[] = {
+      {"en",
+       {"&1 Ay", "&2 Dictionaries (2 sites)", "&3 " + Forty.substr(0, 39) + "&&…",
+        "&4 " + Forty + "… (1 site)"}},
+      {"ja",
+       {"&1 エー", "&2 辞書 (2 サイト)", "&3 " + Forty.substr(0, 39) + "&&…",
+        "&4 " + Forty + "… (1 サイト)"}},
+  };
+  for (const auto& c : Cases) {
+    TRecordingPlatform Platform;
+    Platform.Language = c.Language;
+    Platform.AddSettings(File);
+    MenuCommand(Platform, u"駅", 0);
+    ASSERT_EQ(Platform.Menus.size(), 1u) << c.Language;
+    std::vector<std::string> Sites;
+    for (const TPopupItem& Item : Platform.Menus[0].Items)
+      if (Item.Kind == pkString && Item.Text[0] == '&')
+        Sites.push_back(Item.Text);
+    EXPECT_EQ(Sites, c.Expected) << c.Language;
+  }
+}
+
 TEST(MenuCommand, NoSitesAMenuAllTheSame)
 {
   // A file with [General] only: the menu says there is no site and offers
@@ -174,5 +208,7 @@ TEST(MenuCommand, NoSitesAMenuAllTheSame)
   EXPECT_TRUE(Platform.Menus.empty());
   EXPECT_EQ(Platform.Messages,
             (std::vector<TRecordingPlatform::TMessage>{
-                {0x77, "設定ファイル \"/host/Kestrova.ini\" を読めません: Access denied"}}));
+                {0x77, "設定ファイル「/host/Kestrova.ini」を読み込めません: Access denied"
+                       "ファイルを開いているほかのプログラムを閉じるか、ファイルのアクセス許可を"
+                       "確かめてください。"}}));
 }

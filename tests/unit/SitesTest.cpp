@@ -161,8 +161,8 @@ TEST(Sites, EachSiteOrGroupIsOneValueWithItsFault)
     Platform.Wine = c.Wine;
     const TMemIniFile Settings(Platform, DecodeSettingsFile(Sites + "[g]\n" + c.Group + "\n"));
     const std::optional<TSite> Found = std::string(c.Site) == "General"
-                                           ? ReadGeneralSite(Platform, Settings)
-                                           : ReadNamedSite(Platform, Settings, c.Site);
+                                           ? ReadGeneralSite(Platform, Settings, "ja")
+                                           : ReadNamedSite(Platform, Settings, c.Site, "ja");
     ASSERT_EQ(Found.has_value(), c.Expected.has_value()) << c.Name;
     if (!Found)
       continue;
