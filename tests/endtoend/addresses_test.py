@@ -39,31 +39,32 @@ def address_refused(box, section, start, japanese=True):
     path = windows_path(box.settings_path)
     start = shown(start).replace("&&", "&")
     if japanese:
-        return ('設定ファイル "%s" の [%s] セクションのアドレスは "%s" で始まります。開くのは '
-                'https: などのスキームで始まるアドレスだけで、file: や shell:、パスは開かないので、'
-                'アドレスを直してください。' % (path, section, start))
-    return ('The address of section [%s] in the settings file "%s" begins with "%s". Only an '
-            'address that begins with a scheme such as https: is opened, never file:, shell: or '
-            'a path, so correct the address.' % (section, path, start))
+        return ("設定ファイル「%s」の [%s] のアドレスは「%s」で始まり、https: などのスキームで"
+                "始まっていません。ファイルやパス、file: や shell: は開かないので、Prefix か Url を "
+                "https:// などで始まるアドレスに直してください。" % (path, section, start))
+    return ('The address of [%s] in the settings file "%s" begins with "%s", not with a scheme '
+            "such as https:. Files, paths, file: and shell: are never opened: correct its Prefix "
+            "or Url to an address such as https://..." % (section, path, start))
 
 
 def no_placeholder(box, section, japanese=True):
     """The message for the Url of `section` without a place for the query."""
     path = windows_path(box.settings_path)
     if japanese:
-        return ('設定ファイル "%s" の [%s] セクションの Url には、検索語の入る %%s がないので、'
-                '検索語の入る所に %%s を書いてください。' % (path, section))
-    return ('The Url of section [%s] in the settings file "%s" has no %%s where the search '
-            'terms go, so write %%s there.' % (section, path))
+        return ("設定ファイル「%s」の [%s] の Url に、検索語の入る所を示す %%s がありません。"
+                "検索語の入る所に %%s を書いてください。" % (path, section))
+    return ('The Url of [%s] in the settings file "%s" has no %%s to show where the search terms '
+            "go. Write %%s there." % (section, path))
 
 
-def url_too_long(section, length, limit, japanese=True):
+def url_too_long(box, section, length, limit, japanese=True):
     """The message for a Url whose address alone passes the URL's limit."""
+    path = windows_path(box.settings_path)
     if japanese:
-        return ("[%s] セクションの Url は検索語を除いて %d 文字あり、シェルが開ける %d 文字を"
-                "超えるので、短くしてください。" % (section, length, limit))
-    return ("The Url of section [%s] is %d characters without the search terms, more than the "
-            "%d the shell can open, so shorten it." % (section, length, limit))
+        return ("設定ファイル「%s」の [%s] の Url は検索語を除いて %d 文字あり、開ける URL の"
+                "上限 %d 文字を超えています。Url を短くしてください。" % (path, section, length, limit))
+    return ('The Url of [%s] in the settings file "%s" is %d characters without the search terms, '
+            "more than the %d an address may have. Shorten it." % (section, path, length, limit))
 
 
 def sites_file(*sections):
@@ -231,7 +232,7 @@ def url_cut_at_the_limit(sandbox):
         ("the address alone at the limit", long_url[:-1], "駅",
          long_url[:-1].replace("%s", "").encode()),
         ("the address alone past it", long_url, "駅",
-         lambda j: url_too_long("site", limit + 1, limit, j)),
+         lambda j: url_too_long(box, "site", limit + 1, limit, j)),
     ]
 
     def check(_, url, text, expected):

@@ -200,7 +200,7 @@ def not_opened(box, path, error, japanese=True):
 def folder_not_made(box, folder, error, japanese=True):
     reason = box.target.reasons[error][0 if japanese else 1]
     if japanese:
-        return ("自分用の設定ファイルのフォルダー「%s」を作れません: %s "
+        return ("自分用の設定ファイルのフォルダー「%s」を作れません: %s"
                 "そこにフォルダーを作れるか確かめてください。" % (windows_path(folder), reason))
     return ('The folder "%s" for your own settings file cannot be made: %s Check that you may make '
             'a folder there.' % (windows_path(folder), reason))
@@ -217,7 +217,7 @@ def file_in_folder_place(folder, japanese=True):
 def unfinished_left(box, left, error, japanese=True):
     reason = box.target.reasons[error][0 if japanese else 1]
     if japanese:
-        return ("自分用の設定ファイルを作れません: %s 作りかけのファイル「%s」も消せなかったので、"
+        return ("自分用の設定ファイルを作れません: %s作りかけのファイル「%s」も消せなかったので、"
                 "削除してください。" % (reason, windows_path(left)))
     return ('Your own settings file cannot be made: %s Its unfinished copy "%s" could not be '
             'removed either, so delete it.' % (reason, windows_path(left)))
