@@ -364,8 +364,8 @@ HEIGHT_ROWS = {
     11: HeightRow(lambda: numbered_sites(7), "東京 駅", NARROW_AND_ROOMY),
     40: HeightRow(lambda: numbered_sites(36), "東京 駅", NARROW_AND_ROOMY),
 }
-# The menu of the release's Kestrova.ini (11 items, 177 pixels under Wine)
-# with 13 pixels to spare below the caret (190 free): it opens below.
+# The menu of the release's Kestrova.ini (12 items, 194 pixels under Wine)
+# with 13 pixels to spare below the caret (207 free): it opens below.
 LITTLE_ROOM = HeightRow(lambda: release_settings(), "東京 駅",
                         ((lambda height: height + 13, "below"),))
 HEIGHT_WINDOW = (100, 100, 420, 100)
@@ -446,7 +446,7 @@ def written_titles(settings, system):
     """The title of each site of a settings file in UTF-8, in file order, as
     the file writes it for the system's interface language (Title[en] on an
     English system, where there is one; else Title): each section but
-    [General] that has a Prefix."""
+    [General] that has a Prefix or a Url."""
     sections = {}
     keys = None
     for line in settings.decode("utf-8-sig").splitlines():
@@ -456,7 +456,8 @@ def written_titles(settings, system):
             name, value = line.split("=", 1)
             keys[name] = value
     return [keys.get("Title[en]", keys["Title"]) if system == ENGLISH else keys["Title"]
-            for name, keys in sections.items() if name != "General" and "Prefix" in keys]
+            for name, keys in sections.items()
+            if name != "General" and ("Prefix" in keys or keys.get("Url"))]
 
 
 def release_sample_row(system):
@@ -791,7 +792,7 @@ ROWS["a_long_title_is_cut"] = a_long_title_is_cut
 ROWS.update({name: nothing_selected_row(name) for name in NOTHING_ROWS})
 ROWS.update({"menu_height_of_%d_items" % count: height_row(count, row)
              for count, row in HEIGHT_ROWS.items()})
-ROWS["menu_fits_below_with_little_room_opens_below"] = height_row(11, LITTLE_ROOM)
+ROWS["menu_fits_below_with_little_room_opens_below"] = height_row(12, LITTLE_ROOM)
 ROWS["release_sample_titles_japanese"] = release_sample_row(JAPANESE)
 ROWS["release_sample_titles_english"] = release_sample_row(ENGLISH)
 ROWS["address_item_japanese"] = address_item_row(JAPANESE)
