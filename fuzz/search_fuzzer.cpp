@@ -316,7 +316,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     return 0;
   }
   if (NamesUnsentEncoding(Encode)) {
-    ExpectOnlyMessage(umUnsentEncoding, {{msSection, Section}, {msValue, Encode}});
+    ExpectOnlyMessage(umUnsentEncoding,
+                      {{msFile, Path}, {msSection, Section}, {msValue, Encode}});
     return 0;
   }
   const std::size_t Limit = Platform.Wine ? 960 : 2083;
@@ -326,7 +327,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     const std::string FixedText = std::to_string(Fixed);
     const std::string LimitText = std::to_string(Limit);
     ExpectOnlyMessage(Template.empty() ? umAddressTooLong : umUrlTooLong,
-                      {{msSection, Section}, {msLength, FixedText}, {msLimit, LimitText}});
+                      {{msFile, Path},
+                       {msSection, Section},
+                       {msLength, FixedText},
+                       {msLimit, LimitText}});
     return 0;
   }
   FUZZ_CHECK(Platform.Messages.empty());
