@@ -15,13 +15,15 @@
 // query + Suffix, as the settings reader reads them from the same bytes, once, or nothing when
 // Prefix is empty; a settings file that cannot be read, or an engine the file lacks, opens nothing
 // and shows one message on one line, owned by the window passed, and never reads the text; so does
-// an Encode that is a label of an encoding the plug-in does not send, and a Prefix and Suffix that
-// alone pass the limit (2,083 UTF-16 units, 960 under Wine). The URL is never longer than the
-// limit; Prefix and Suffix at it are opened alone. The query is letters, digits and %XX only, and
-// it is the search of the longest leading part of the tidied text that fits (white space trimmed
-// and collapsed, by a model of its own; whole characters; no space at its end): the text's UTF-8 as
-// iconv writes it for the UTF-8 kind, which never asks for the code page, and otherwise its
-// code-page bytes converted by the kind.
+// an address that starts with no scheme of two characters or more or with file: or shell:, a Url
+// without a placeholder, an Encode that is a label of an encoding the plug-in does not send, and a
+// Prefix and Suffix (or a Url without its placeholders) that alone pass the limit (2,083 UTF-16
+// units, 960 under Wine). A Url opens one address that starts as it does, within the limit. The URL
+// is never longer than the limit; Prefix and Suffix at it are opened alone. The query is letters,
+// digits and %XX only, and it is the search of the longest leading part of the tidied text that
+// fits (white space trimmed and collapsed, by a model of its own; whole characters; no space at its
+// end): the text's UTF-8 as iconv writes it for the UTF-8 kind, which never asks for the code page,
+// and otherwise its code-page bytes converted by the kind.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -145,6 +147,62 @@ std::size_t Utf16Units(std::string_view Utf8)
   return Units;
 }
 
+// The places of a Url where the query goes, as browsers write them, and
+// the Url up to the first.
+std::size_t ModelPlaceholders(std::string_view Url, std::string& Start)
+{
+  std::size_t Count = 0, Bytes = 0;
+  for (std::size_t Index = 0; Index < Url.size();) {
+    const std::size_t Length = Url.compare(Index, 2, "%s") == 0               ? 2
+                               : Url.compare(Index, 13, "{searchTerms}") == 0 ? 13
+                                                                              : 0;
+    if (Length == 0) {
+      ++Index;
+      continue;
+    }
+    if (Count++ == 0)
+      Start = std::string(Url.substr(0, Index));
+    Bytes += Length;
+    Index += Length;
+  }
+  if (Count == 0)
+    Start = std::string(Url);
+  return Count == 0 ? 0 : Bytes;
+}
+
+// Whether an address that starts with Start goes to the shell: a scheme of
+// two characters or more, neither file: nor shell:.
+bool ModelOpens(const std::string& Start)
+{
+  const auto Letter = [](char Char) {
+    return (Char >= 'a' && Char <= 'z') || (Char >= 'A' && Char <= 'Z');
+  };
+  std::size_t SchemeEnd = 0;
+  while (SchemeEnd < Start.size() &&
+         (Letter(Start[SchemeEnd]) ||
+          (SchemeEnd > 0 &&
+           ((Start[SchemeEnd] >= '0' && Start[SchemeEnd] <= '9') || Start[SchemeEnd] == '+' ||
+            Start[SchemeEnd] == '-' || Start[SchemeEnd] == '.'))))
+    ++SchemeEnd;
+  if (SchemeEnd < 2 || SchemeEnd == Start.size() || Start[SchemeEnd] != ':')
+    return false;
+  std::string Scheme = Start.substr(0, SchemeEnd);
+  for (char& Char : Scheme)
+    if (Char >= 'A' && Char <= 'Z')
+      Char = static_cast<char>(Char - 'A' + 'a');
+  return Scheme != "file" && Scheme != "shell";
+}
+
+// The start of an address as a message shows it: 24 characters, then "…".
+std::string ModelShownStart(const std::string& Start)
+{
+  std::size_t Characters = 0;
+  for (std::size_t Index = 0; Index < Start.size(); ++Index)
+    if ((static_cast<unsigned char>(Start[Index]) & 0xC0) != 0x80 && Characters++ == 24)
+      return Start.substr(0, Index) + "\u2026";
+  return Start;
+}
+
 bool ReadsTheText(const TRecordingPlatform& Platform)
 {
   return Platform.CountCalls(kestrova::test::caWideToShiftJis) > 0;
@@ -212,11 +270,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   const bool HasFile = FileKind <= 4;
   const TMemIniFile Settings(
       Posix, DecodeSettingsFile(HasFile ? File : std::string(BuiltInSettingsText())));
-  std::string Prefix, Suffix, Encode, Section = "General";
+  std::string Prefix, Suffix, Encode, Template, Section = "General";
   if (NamesGeneral(std::string(Engine))) {
     Prefix = Settings.ReadString("General", "Prefix", DefaultPrefix);
     Suffix = Settings.ReadString("General", "Suffix", DefaultSuffix);
     Encode = Settings.ReadString("General", "Encode", DefaultEncode);
+    Template = Settings.ReadString("General", "Url", "");
   } else {
     const std::string Name = Settings.NameFromAnsi(Engine);
     // A group opens each of its sites, or nothing and a message; its own
@@ -227,40 +286,63 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
       return 0;
     }
     const std::optional<std::string> Found = Settings.FindString(Name, "Prefix");
-    if (!Found) {
+    Template = Settings.ReadString(Name, "Url", "");
+    if (!Found && Template.empty()) {
       const std::string Shown = Posix.DecodeAnsiToUtf8(Engine);
       ExpectOnlyMessage(HasFile ? umMissingEngine : umMissingBuiltInEngine,
                         {{msFile, Path}, {msSection, Shown}});
       return 0;
     }
-    Prefix = *Found;
+    Prefix = Found.value_or("");
     Section = Settings.ToUtf8(Name);
     Suffix = Settings.ReadString(Name, "Suffix", "");
     Encode = Settings.ReadString(Name, "Encode", "UTF8");
   }
   const TEncType Kind = StrToEncType(Encode);
 
-  if (Prefix.empty()) {
+  if (Prefix.empty() && Template.empty()) {
     KESTROVA_FUZZ_CHECK(Platform.Messages.empty());
     KESTROVA_FUZZ_CHECK(Platform.OpenedUrls.empty());
     KESTROVA_FUZZ_CHECK(!ReadsTheText(Platform));
     return 0;
   }
+  // A Url leaves Prefix and Suffix unused; the address starts with its
+  // part before the first placeholder.
+  std::string Start = Prefix;
+  const std::size_t PlaceholderBytes = Template.empty() ? 0 : ModelPlaceholders(Template, Start);
+  if (!Template.empty() && PlaceholderBytes == 0) {
+    ExpectOnlyMessage(umUrlWithoutPlaceholder, {{msFile, Path}, {msSection, Section}});
+    return 0;
+  }
+  if (!ModelOpens(Start)) {
+    const std::string Shown = ModelShownStart(Start);
+    ExpectOnlyMessage(umAddressRefused, {{msFile, Path}, {msSection, Section}, {msValue, Shown}});
+    return 0;
+  }
   if (NamesUnsentEncoding(Encode)) {
-    ExpectOnlyMessage(umUnsentEncoding, {{msSection, Section}, {msValue, Encode}});
+    ExpectOnlyMessage(umUnsentEncoding, {{msFile, Path}, {msSection, Section}, {msValue, Encode}});
     return 0;
   }
   const std::size_t Limit = Platform.Wine ? 960 : 2083;
-  const std::size_t Fixed = Utf16Units(Prefix) + Utf16Units(Suffix);
+  const std::size_t Fixed = Template.empty() ? Utf16Units(Prefix) + Utf16Units(Suffix)
+                                             : Utf16Units(Template) - PlaceholderBytes;
   if (Fixed > Limit) {
     const std::string FixedText = std::to_string(Fixed);
     const std::string LimitText = std::to_string(Limit);
-    ExpectOnlyMessage(umAddressTooLong,
-                      {{msSection, Section}, {msLength, FixedText}, {msLimit, LimitText}});
+    ExpectOnlyMessage(
+        Template.empty() ? umAddressTooLong : umUrlTooLong,
+        {{msFile, Path}, {msSection, Section}, {msLength, FixedText}, {msLimit, LimitText}});
     return 0;
   }
   KESTROVA_FUZZ_CHECK(Platform.Messages.empty());
   KESTROVA_FUZZ_CHECK(Platform.OpenedUrls.size() == 1);
+  if (!Template.empty()) {
+    // The query of a Url is modelled in the unit tables; here: the address
+    // as written around it, within the limit.
+    KESTROVA_FUZZ_CHECK(Platform.OpenedUrls[0].compare(0, Start.size(), Start) == 0);
+    KESTROVA_FUZZ_CHECK(Utf16Units(Platform.OpenedUrls[0]) <= Limit);
+    return 0;
+  }
   const std::string& Url = Platform.OpenedUrls[0];
   KESTROVA_FUZZ_CHECK(Url.size() >= Prefix.size() + Suffix.size());
   KESTROVA_FUZZ_CHECK(Url.compare(0, Prefix.size(), Prefix) == 0);

@@ -61,7 +61,16 @@ public:
 // An address the shell would not open.
 class EShellError : public EPlatformError {
 public:
-  using EPlatformError::EPlatformError;
+  EShellError(const std::string& What, std::string Reason, bool GivenNoProgram = false)
+      : EPlatformError(What, std::move(Reason)), KeptNoProgram(GivenNoProgram)
+  {
+  }
+  // No program is registered for what was to be opened (for a URL, its
+  // scheme), which setting a default web browser mends.
+  bool NoProgram() const noexcept { return KeptNoProgram; }
+
+private:
+  bool KeptNoProgram;
 };
 
 // A file that stands at its path but cannot be read (held open for writing
@@ -181,19 +190,28 @@ public:
   // Asks the system shell to open Url, UTF-8 text that the shell gets as
   // UTF-16, for the window Owner (the editor's): the default verb, no
   // parameters, no directory, shown normally, without the shell's own
-  // dialogs. Throws EShellError when the shell does not open it (no
-  // program for its scheme, ...).
+  // dialogs. Throws EShellError when the shell does not open it, saying
+  // whether it had no program for it: Windows' ERROR_NO_ASSOCIATION, its
+  // SE_ERR_NOASSOC (as the answer or as the last error), and under Wine
+  // ERROR_INVALID_NAME, which Wine's shell gives for a scheme no program is
+  // registered for.
   virtual void OpenUrl(std::intptr_t Owner, const std::string& Url) const = 0;
 
   // Whether the plug-in runs under Wine rather than Windows, whose shell
   // opens shorter URLs than Windows' does. False on POSIX. Never fails.
   virtual bool RunsUnderWine() const = 0;
 
+  // The user's interface language as a two-letter code (ISO 639-1, lower
+  // case: "ja", "en"), for the titles written per language; empty when the
+  // system names none that has one. On Windows the primary language of
+  // GetUserDefaultUILanguage (see LanguageCodes.h); on POSIX the language
+  // of messages: of LC_ALL, LC_MESSAGES and LANG, the first set, "ja" of
+  // "ja_JP.UTF-8", none of "C". Never fails.
+  virtual std::string UserLanguage() const = 0;
+
   // Whether the user's interface language is Japanese, so that a message to
-  // the user is worded in Japanese rather than in English (on POSIX the
-  // language of messages: LC_ALL, LC_MESSAGES or LANG, the first set).
-  // Never fails.
-  virtual bool UserLanguageIsJapanese() const = 0;
+  // the user is worded in Japanese rather than in English. Never fails.
+  bool UserLanguageIsJapanese() const { return UserLanguage() == "ja"; }
 
   // Bytes in the calling thread's ANSI code page, as the settings file and
   // the filter's parameter hold them, decoded to UTF-8 for a message. A byte

@@ -24,7 +24,7 @@ public:
   void UpperCase(char* Name, std::size_t Length) const override;
   void OpenUrl(std::intptr_t Owner, const std::string& Url) const override;
   bool RunsUnderWine() const override;
-  bool UserLanguageIsJapanese() const override;
+  std::string UserLanguage() const override;
   std::string DecodeAnsiToUtf8(std::string_view Bytes) const override;
   void ShowMessage(std::intptr_t Owner, const std::string& Text) const override;
   void MakeFolder(const TPath& Path) const override;

@@ -1,5 +1,6 @@
 #include "search/EngineMenu.h"
 
+#include "search/TitleCut.h"
 #include "search/UserMessages.h"
 
 namespace kestrova {
@@ -7,6 +8,10 @@ namespace kestrova {
 namespace {
 
 constexpr std::string_view AccessKeys = "1234567890ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+// The key of the item that opens a selected address: no site's, a key of
+// its own on Japanese and US keyboards alike, and a mark addresses are
+// full of.
+constexpr std::string_view AddressAccessKey = "&/ ";
 
 } // namespace
 
@@ -34,26 +39,36 @@ std::string WithoutAccessKeys(std::string_view Text)
 
 namespace {
 
-// The title of a site's item; a group's says how many sites it lists.
+// The title of a site's item, cut for the menu; a group's says how many
+// sites it lists.
 std::string ItemTitle(const TSite& Site, bool Japanese)
 {
   if (!Site.GroupSites)
-    return Site.Title;
-  return GroupItemTitle(Site.Title, *Site.GroupSites, Japanese);
+    return CutTitle(Site.Title);
+  return GroupItemTitle(CutTitle(Site.Title), *Site.GroupSites, Japanese);
 }
 
 } // namespace
 
 std::vector<TSitesMenuItem> SitesMenu(const std::vector<TSite>& Sites, std::string_view Query,
-                                      bool Japanese)
+                                      std::string_view Address, bool Japanese)
 {
   const TSitesMenuItem Separator{{pkSeparator, {}}};
   std::vector<TSitesMenuItem> Menu;
-  if (!Query.empty()) {
+  if (Query.empty()) {
+    Menu.push_back({{pkGrayed, FormatMenuText(mtNothingSelected, Japanese)}});
+  } else {
     const std::string Shown = WithoutAccessKeys(Query);
     Menu.push_back({{pkGrayed, FormatMenuText(mtQueryHeader, Japanese, {{msQuery, Shown}})}});
-    Menu.push_back(Separator);
+    if (!Address.empty()) {
+      const std::string ShownAddress = WithoutAccessKeys(Address);
+      Menu.push_back(
+          {{pkString, std::string(AddressAccessKey) +
+                          FormatMenuText(mtOpenAddress, Japanese, {{msQuery, ShownAddress}})},
+           maOpenAddress});
+    }
   }
+  Menu.push_back(Separator);
   if (Sites.empty())
     Menu.push_back({{pkGrayed, FormatMenuText(mtNoSites, Japanese)}});
   for (std::size_t Index = 0; Index < Sites.size(); ++Index)

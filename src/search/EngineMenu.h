@@ -26,9 +26,10 @@ std::string WithoutAccessKeys(std::string_view Text);
 
 // What choosing an item of the menu of sites does.
 enum TMenuAction : std::uint8_t {
-  maNothing,   // an item that says something and does nothing
-  maSearch,    // the search of the site Sites[Site]
-  maEditSites, // the user's own sites opened to edit (see EditSitesCommand)
+  maNothing,     // an item that says something and does nothing
+  maSearch,      // the search of the site Sites[Site]
+  maEditSites,   // the user's own sites opened to edit (see EditSitesCommand)
+  maOpenAddress, // the selection opened as the web address it is (see MenuAddress)
 };
 
 struct TSitesMenuItem {
@@ -42,15 +43,20 @@ struct TSitesMenuItem {
 };
 
 // The menu of sites, item by item, from top to bottom:
-// - when Query (UTF-8, see MenuQueryText) is not empty, a grayed item that
-//   says that the search is for it, and a separator;
-// - the Sites, each under its title (see MenuItemText), a group's with
-//   the count of its sites (see GroupItemTitle), or, when there are none,
+// - a grayed item that says that the search is for Query (UTF-8, see
+//   MenuQueryText), or, when Query is empty, that nothing is selected and a
+//   site's page opens; under it, when Address (UTF-8, the selection as a
+//   web address, shown as MenuAddress cuts it) is not empty, the item that
+//   opens that address, with the access key "/", which no site's item has;
+//   and a separator;
+// - the Sites, each under its title cut for the menu (see CutTitle and
+//   MenuItemText), a group's with the count of its sites (see
+//   GroupItemTitle), or, when there are none,
 //   one grayed item that says so;
 // - a separator and the item that opens the user's own sites to edit,
 //   without an access key, so that Up from the menu's start reaches it.
 // Every item of the menu is made here, in the user's language.
 std::vector<TSitesMenuItem> SitesMenu(const std::vector<TSite>& Sites, std::string_view Query,
-                                      bool Japanese);
+                                      std::string_view Address, bool Japanese);
 
 } // namespace kestrova

@@ -29,16 +29,19 @@ TEngineSettings ReadGeneralEngine(const TMemIniFile& Settings)
   Found.Encode = Settings.ReadString(GeneralSection, "Encode", DefaultEncode);
   Found.Kind = StrToEncType(Found.Encode);
   Found.Section = GeneralSection;
+  Found.Url = Settings.ReadString(GeneralSection, "Url", "");
   return Found;
 }
 
 std::optional<TEngineSettings> ReadNamedEngine(const TMemIniFile& Settings, std::string_view Name)
 {
   std::optional<std::string> Prefix = Settings.FindString(Name, "Prefix");
-  if (!Prefix)
+  std::string Url = Settings.ReadString(Name, "Url", "");
+  if (!Prefix && Url.empty())
     return std::nullopt;
   TEngineSettings Found;
-  Found.Prefix = std::move(*Prefix);
+  Found.Prefix = Prefix.value_or(std::string());
+  Found.Url = std::move(Url);
   Found.Suffix = Settings.ReadString(Name, "Suffix", "");
   Found.Encode = Settings.ReadString(Name, "Encode", NamedEngineEncode);
   Found.Kind = StrToEncType(Found.Encode);

@@ -24,6 +24,9 @@ struct TEngineSettings {
   TEncType Kind;
   std::string Encode = {};  // the Encode value Kind comes from, UTF-8
   std::string Section = {}; // the section's name, UTF-8, for messages
+  // The whole address with its placeholders (see UrlTemplate.h), UTF-8;
+  // when not empty, Prefix and Suffix are not used.
+  std::string Url = {};
 };
 
 // True for the names that mean [General]: the empty one, and "General"
@@ -31,13 +34,22 @@ struct TEngineSettings {
 // the settings file do).
 bool NamesGeneralEngine(std::string_view Engine);
 
-// [General]: Prefix, Suffix and Encode, each with its built-in default.
+// Whether a search on Engine is turned off: an empty Prefix, and no Url
+// to use instead.
+inline bool IsTurnedOff(const TEngineSettings& Engine)
+{
+  return Engine.Prefix.empty() && Engine.Url.empty();
+}
+
+// [General]: Prefix, Suffix and Encode, each with its built-in default, and
+// Url, empty without one.
 TEngineSettings ReadGeneralEngine(const TMemIniFile& Settings);
 
 // The engine of the last section named Name (as the settings text writes
-// names). It must have a Prefix key (an empty one turns the engine off); a
-// missing Suffix is empty and a missing Encode is UTF8; nothing comes from
-// [General]. Nothing when the section or its Prefix key is missing.
+// names). It must have a Prefix key (an empty one turns the engine off) or
+// a Url that is not empty (a Url that is empty counts as none); a missing
+// Suffix is empty and a missing Encode is UTF8; nothing comes from
+// [General]. Nothing when the section is missing, or has neither.
 std::optional<TEngineSettings> ReadNamedEngine(const TMemIniFile& Settings, std::string_view Name);
 
 // The engine that the filter's parameter Engine (bytes in the ANSI code

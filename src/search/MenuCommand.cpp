@@ -19,12 +19,14 @@ void MenuCommand(const TPlatform& Platform, const char16_t* Text, std::intptr_t 
     return;
   // Read once: the menu, its header and the search chosen all use these.
   const std::vector<TSite> Sites = ReadSites(Platform, Call->Settings);
+  const std::optional<TMenuAddress> Address = MenuAddress(Platform, Text);
   std::vector<TSitesMenuItem> Menu;
   {
     std::vector<TEngineSettings> Searches;
     for (const TSite& Site : Sites)
       Searches.insert(Searches.end(), Site.Searches.begin(), Site.Searches.end());
     Menu = SitesMenu(Sites, MenuQueryText(Platform, Searches, Text),
+                     Address ? std::string_view(Address->Shown) : std::string_view(),
                      Platform.UserLanguageIsJapanese());
   }
   std::vector<TPopupItem> Items;
@@ -43,6 +45,9 @@ void MenuCommand(const TPlatform& Platform, const char16_t* Text, std::intptr_t 
     return;
   case maEditSites:
     EditSitesCommand(Platform, Owner);
+    return;
+  case maOpenAddress:
+    OpenAddress(Platform, Address->Address, Owner);
     return;
   case maNothing:
   default:

@@ -6,6 +6,8 @@
 #include "search/SearchUrl.h"
 #include "search/SelectionText.h"
 #include "search/SiteFault.h"
+#include "search/UrlLimit.h"
+#include "search/WebAddress.h"
 #include "text/Surrogates.h"
 #include "text/Utf16ToUtf8.h"
 
@@ -25,6 +27,18 @@ std::u16string_view FirstCharacters(std::u16string_view Text, std::size_t MaxCha
   if (Units > 0 && Text[Units - 1] == u' ')
     --Units;
   return Text.substr(0, Units);
+}
+
+// The first ShownQueryCharacters characters of Text in UTF-8, followed by
+// "…" when they are fewer units than Whole, the text they are cut from.
+std::string ShownText(std::u16string_view Text, std::size_t Whole)
+{
+  const std::u16string_view Shown = FirstCharacters(Text, ShownQueryCharacters);
+  std::string Utf8;
+  Utf16ToUtf8(Shown, Utf8);
+  if (Shown.size() < Whole)
+    Utf8 += "\u2026";
+  return Utf8;
 }
 
 } // namespace
@@ -48,12 +62,22 @@ std::string MenuQueryText(const TPlatform& Platform, const std::vector<TEngineSe
     if (Part.size() < Used.size())
       Used = Part;
   }
-  const std::u16string_view Shown = FirstCharacters(Used, ShownQueryCharacters);
-  std::string Header;
-  Utf16ToUtf8(Shown, Header);
-  if (Shown.size() < Tidied.size())
-    Header += "\u2026";
-  return Header;
+  return ShownText(Used, Tidied.size());
+}
+
+std::optional<TMenuAddress> MenuAddress(const TPlatform& Platform, const char16_t* Text)
+{
+  // One character past the limit tells an address too long for it.
+  const std::size_t Limit = UrlLimit(Platform);
+  const std::u16string Tidied = TidySelection(Text, Limit + 1);
+  if (!IsWebAddress(Tidied, Limit))
+    return std::nullopt;
+  TMenuAddress Found;
+  // A web address holds no white space: tidied, it is the selection as it
+  // stands, but for the white space at its ends.
+  Utf16ToUtf8(Tidied, Found.Address);
+  Found.Shown = ShownText(Tidied, Tidied.size());
+  return Found;
 }
 
 } // namespace kestrova

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,5 +29,17 @@ inline constexpr std::size_t ShownQueryCharacters = 24;
 // EPlatformError, as the search's does.
 std::string MenuQueryText(const TPlatform& Platform, const std::vector<TEngineSettings>& Engines,
                           const char16_t* Text);
+
+// A selection that is one web address, which the menu offers to open.
+struct TMenuAddress {
+  std::string Address; // UTF-8, as selected but for the white space at its ends
+  std::string Shown;   // as the menu shows it, cut as the query is
+};
+
+// When Text (as for MenuQueryText), tidied, is one web address within the
+// URL's limit (see IsWebAddress), that address, and its first
+// ShownQueryCharacters characters followed by "…" when it holds more; else
+// nothing. Reads no more of Text than one character past the limit.
+std::optional<TMenuAddress> MenuAddress(const TPlatform& Platform, const char16_t* Text);
 
 } // namespace kestrova

@@ -10,24 +10,45 @@
 
 namespace kestrova {
 
-namespace {
-
-// Opens the search of Engine for Text, which is not at fault; false when
-// the shell refuses it, having told the user the system's reason. A
-// function of its own, so that nothing but the URL is held while the shell
-// opens it.
-bool OpenSearch(const TPlatform& Platform, const TEngineSettings& Engine, const char16_t* Text,
-                std::intptr_t Owner)
+bool OpenAddress(const TPlatform& Platform, const std::string& Url, std::intptr_t Owner,
+                 const std::optional<TAddressSource>& Source)
 {
-  const std::string Url = SearchUrl(Platform, Engine, Text);
   try {
     Platform.OpenUrl(Owner, Url);
   } catch (const EShellError& Error) {
     const std::string Site = UrlSite(Url);
-    ShowUserMessage(Platform, Owner, umShellFailed, {{msSite, Site}, {msReason, Error.Reason()}});
+    if (Error.NoProgram())
+      ShowUserMessage(Platform, Owner, umNoBrowser, {{msSite, Site}, {msReason, Error.Reason()}});
+    else if (Source)
+      ShowUserMessage(Platform, Owner, umShellFailed,
+                      {{msSite, Site},
+                       {msReason, Error.Reason()},
+                       {msFile, Source->File},
+                       {msSection, Source->Section}});
+    else
+      ShowUserMessage(Platform, Owner, umSelectionNotOpened,
+                      {{msSite, Site}, {msReason, Error.Reason()}});
     return false;
   }
   return true;
+}
+
+namespace {
+
+// A search shows no site's title, so it needs no language to title them in.
+constexpr std::string_view NoTitleShown = {};
+
+// Opens the search of Engine, from the settings file File (its path as
+// messages show it), for Text, which is not at fault; false when the shell
+// refuses it, having told the user the system's reason and where the
+// address comes from, or, when no program opens such a URL, to check the
+// default browser. A function of its own, so that nothing but the URL is
+// held while the shell opens it.
+bool OpenSearch(const TPlatform& Platform, const TEngineSettings& Engine, std::string_view File,
+                const char16_t* Text, std::intptr_t Owner)
+{
+  return OpenAddress(Platform, SearchUrl(Platform, Engine, Text), Owner,
+                     TAddressSource{File, Engine.Section});
 }
 
 } // namespace
@@ -35,12 +56,13 @@ bool OpenSearch(const TPlatform& Platform, const TEngineSettings& Engine, const 
 void SearchSite(const TPlatform& Platform, const TCallSettings& Call, const TSite& Site,
                 const char16_t* Text, std::intptr_t Owner)
 {
+  const std::string File = PathForMessage(Call.Location.Path);
   if (Site.Fault.Kind != sfNone) {
-    ShowSiteFault(Platform, Owner, PathForMessage(Call.Location.Path), Site.Fault);
+    ShowSiteFault(Platform, Owner, File, Site.Fault);
     return;
   }
   for (const TEngineSettings& Search : Site.Searches)
-    if (!Search.Prefix.empty() && !OpenSearch(Platform, Search, Text, Owner))
+    if (!IsTurnedOff(Search) && !OpenSearch(Platform, Search, File, Text, Owner))
       return;
 }
 
@@ -51,9 +73,9 @@ void SearchCommand(const TPlatform& Platform, const char16_t* Text, std::string_
   if (!Call)
     return;
   const std::optional<TSite> Site =
-      NamesGeneralEngine(Engine)
-          ? ReadGeneralSite(Platform, Call->Settings)
-          : ReadNamedSite(Platform, Call->Settings, Call->Settings.NameFromAnsi(Engine));
+      NamesGeneralEngine(Engine) ? ReadGeneralSite(Platform, Call->Settings, NoTitleShown)
+                                 : ReadNamedSite(Platform, Call->Settings,
+                                                 Call->Settings.NameFromAnsi(Engine), NoTitleShown);
   if (!Site) {
     // Without a file, the message says so: the file it names is where the
     // user's own would be.

@@ -1,17 +1,41 @@
 #include "search/SiteFault.h"
 
+#include "search/AddressScheme.h"
+#include "search/MenuHeader.h"
 #include "search/SearchUrl.h"
 #include "search/UrlLimit.h"
+#include "search/UrlTemplate.h"
 #include "text/UnsentEncodings.h"
 
 namespace kestrova {
 
+namespace {
+
+// The first ShownQueryCharacters characters of Text (UTF-8), followed by
+// "…" when it holds more, as a message shows the start of an address.
+std::string ShownStart(std::string_view Text)
+{
+  std::size_t Characters = 0;
+  for (std::size_t Index = 0; Index < Text.size(); ++Index) {
+    const bool Continues = (static_cast<unsigned char>(Text[Index]) & 0xC0) == 0x80;
+    if (!Continues && Characters++ == ShownQueryCharacters)
+      return std::string(Text.substr(0, Index)) + "\u2026";
+  }
+  return std::string(Text);
+}
+
+} // namespace
+
 TSiteFaultKind SearchFaultKind(const TPlatform& Platform, const TEngineSettings& Engine)
 {
+  if (!Engine.Url.empty() && QueryPlaceholders(Engine.Url) == 0)
+    return sfNoPlaceholder;
+  if (!OpensAsAddress(AddressStart(Engine)))
+    return sfNotAnAddress;
   if (NamesUnsentEncoding(Engine.Encode))
     return sfUnsentEncoding;
   if (FixedUrlLength(Engine) > UrlLimit(Platform))
-    return sfAddressTooLong;
+    return Engine.Url.empty() ? sfAddressTooLong : sfUrlTooLong;
   return sfNone;
 }
 
@@ -22,7 +46,7 @@ TSiteFault SearchFault(const TPlatform& Platform, const TEngineSettings& Engine)
   if (Fault.Kind == sfNone)
     return Fault;
   Fault.Section = Engine.Section;
-  Fault.Value = Engine.Encode;
+  Fault.Value = Fault.Kind == sfNotAnAddress ? ShownStart(AddressStart(Engine)) : Engine.Encode;
   Fault.Length = FixedUrlLength(Engine);
   Fault.Limit = UrlLimit(Platform);
   return Fault;
@@ -30,7 +54,7 @@ TSiteFault SearchFault(const TPlatform& Platform, const TEngineSettings& Engine)
 
 bool SearchesNothing(const TPlatform& Platform, const TEngineSettings& Engine)
 {
-  return Engine.Prefix.empty() || SearchFaultKind(Platform, Engine) != sfNone;
+  return IsTurnedOff(Engine) || SearchFaultKind(Platform, Engine) != sfNone;
 }
 
 namespace {
@@ -42,6 +66,12 @@ TUserMessage FaultMessage(TSiteFaultKind Kind)
     return umUnsentEncoding;
   case sfAddressTooLong:
     return umAddressTooLong;
+  case sfNoPlaceholder:
+    return umUrlWithoutPlaceholder;
+  case sfNotAnAddress:
+    return umAddressRefused;
+  case sfUrlTooLong:
+    return umUrlTooLong;
   case sfEmptyGroup:
     return umEmptyGroup;
   case sfGroupInGroup:

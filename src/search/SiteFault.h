@@ -20,6 +20,11 @@ enum TSiteFaultKind : std::uint8_t {
                     // which Shift_JIS would garble
   sfAddressTooLong, // Prefix and Suffix alone pass the longest URL the shell
                     // opens (which Wine's shell would not survive)
+  sfNoPlaceholder,  // a Url with no place for the query
+  sfNotAnAddress,   // the address starts with no scheme, or with file: or
+                    // shell:, so the shell would open a path, a file or a
+                    // program (see OpensAsAddress)
+  sfUrlTooLong,     // a Url alone passes the longest URL the shell opens
   sfEmptyGroup,     // a group lists no name
   sfGroupNoSite,    // a group lists a name that is no section with a Prefix
   sfGroupInGroup,   // a group lists another group
@@ -37,15 +42,16 @@ struct TSiteFault {
   std::size_t Position = 0; // where Member stands in its group's list, from 1
 };
 
-// What keeps the search Engine (whose Prefix is not empty) from opening as
-// the user meant it; sfNone when nothing does.
+// What keeps the search Engine (not turned off, see IsTurnedOff) from
+// opening as the user meant it; sfNone when nothing does.
 TSiteFaultKind SearchFaultKind(const TPlatform& Platform, const TEngineSettings& Engine);
 
-// The fault of the search Engine (whose Prefix is not empty), with what its
-// message names.
+// The fault of the search Engine (not turned off), with what its message
+// names: for an address that is none, its first ShownQueryCharacters
+// characters (and "…" when it holds more) as the Value.
 TSiteFault SearchFault(const TPlatform& Platform, const TEngineSettings& Engine);
 
-// Whether a search on Engine opens nothing: turned off by an empty Prefix,
+// Whether a search on Engine opens nothing: turned off (see IsTurnedOff),
 // or at fault, which the search tells the user instead of opening it.
 bool SearchesNothing(const TPlatform& Platform, const TEngineSettings& Engine);
 

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "search/SiteGroups.h"
+#include "search/SiteTitle.h"
 #include "settings/MemIniFile.h"
 
 namespace kestrova {
@@ -39,7 +40,7 @@ TSite SingleSite(const TPlatform& Platform, std::string Name, std::string Title,
                  TEngineSettings Engine)
 {
   TSite Site{std::move(Name), std::move(Title)};
-  if (!Engine.Prefix.empty())
+  if (!IsTurnedOff(Engine))
     Site.Fault = SearchFault(Platform, Engine);
   Site.Searches.push_back(std::move(Engine));
   return Site;
@@ -47,10 +48,11 @@ TSite SingleSite(const TPlatform& Platform, std::string Name, std::string Title,
 
 // The group Name, checked whole: its list first, then every site it lists
 // that is not turned off, in order, through the checks of a site.
-TSite GroupSite(const TPlatform& Platform, const TMemIniFile& Settings, std::string_view Name)
+TSite GroupSite(const TPlatform& Platform, const TMemIniFile& Settings, std::string_view Name,
+                std::string_view Language)
 {
   TSiteGroup Group = ReadSiteGroup(Settings, Name);
-  TSite Site{std::string(Name), SiteTitle(Settings, Name), Group.Listed};
+  TSite Site{std::string(Name), ReadSiteTitle(Settings, Name, Language), Group.Listed};
   if (Group.Fault != gfNone) {
     Site.Fault.Kind = GroupFaultKind(Group.Fault);
     Site.Fault.Section = Settings.ToUtf8(Name);
@@ -63,7 +65,7 @@ TSite GroupSite(const TPlatform& Platform, const TMemIniFile& Settings, std::str
   }
   Site.Searches = std::move(Group.Sites);
   for (const TEngineSettings& Search : Site.Searches) {
-    if (Search.Prefix.empty())
+    if (IsTurnedOff(Search))
       continue;
     Site.Fault = SearchFault(Platform, Search);
     if (Site.Fault.Kind != sfNone)
@@ -74,39 +76,34 @@ TSite GroupSite(const TPlatform& Platform, const TMemIniFile& Settings, std::str
 
 } // namespace
 
-std::string SiteTitle(const TMemIniFile& Settings, std::string_view Name)
-{
-  std::optional<std::string> Title = Settings.FindString(Name, "Title");
-  if (!Title || Title->empty())
-    return Settings.ToUtf8(Name);
-  return std::move(*Title);
-}
-
-TSite ReadGeneralSite(const TPlatform& Platform, const TMemIniFile& Settings)
+TSite ReadGeneralSite(const TPlatform& Platform, const TMemIniFile& Settings,
+                      std::string_view Language)
 {
   TEngineSettings Engine = ReadGeneralEngine(Settings);
   std::string Name = Engine.Section;
-  return SingleSite(Platform, Name, SiteTitle(Settings, Name), std::move(Engine));
+  return SingleSite(Platform, Name, ReadSiteTitle(Settings, Name, Language), std::move(Engine));
 }
 
 std::optional<TSite> ReadNamedSite(const TPlatform& Platform, const TMemIniFile& Settings,
-                                   std::string_view Name)
+                                   std::string_view Name, std::string_view Language)
 {
   if (IsSiteGroup(Settings, Name))
-    return GroupSite(Platform, Settings, Name);
+    return GroupSite(Platform, Settings, Name, Language);
   std::optional<TEngineSettings> Engine = ReadNamedEngine(Settings, Name);
   if (!Engine)
     return std::nullopt;
-  return SingleSite(Platform, std::string(Name), SiteTitle(Settings, Name), std::move(*Engine));
+  return SingleSite(Platform, std::string(Name), ReadSiteTitle(Settings, Name, Language),
+                    std::move(*Engine));
 }
 
 std::vector<TSite> ReadSites(const TPlatform& Platform, const TMemIniFile& Settings)
 {
+  const std::string Language = Platform.UserLanguage();
   std::vector<TSite> Sites;
   for (const std::string_view Name : Settings.SectionNames()) {
     if (NamesGeneralEngine(Name))
       continue;
-    std::optional<TSite> Site = ReadNamedSite(Platform, Settings, Name);
+    std::optional<TSite> Site = ReadNamedSite(Platform, Settings, Name, Language);
     if (Site)
       Sites.push_back(std::move(*Site));
   }

@@ -1,30 +1,10 @@
 #include "search/UrlSite.h"
 
+#include "search/AddressScheme.h"
+
 namespace kestrova {
 
 namespace {
-
-bool IsAsciiLetter(unsigned char Byte)
-{
-  return (Byte >= 'A' && Byte <= 'Z') || (Byte >= 'a' && Byte <= 'z');
-}
-
-bool IsSchemeChar(unsigned char Byte)
-{
-  return IsAsciiLetter(Byte) || (Byte >= '0' && Byte <= '9') || Byte == '+' || Byte == '-' ||
-         Byte == '.';
-}
-
-// The length of the scheme that starts Url, up to its ":"; 0 for none.
-std::size_t SchemeLength(std::string_view Url)
-{
-  if (Url.empty() || !IsAsciiLetter(static_cast<unsigned char>(Url[0])))
-    return 0;
-  std::size_t Length = 1;
-  while (Length < Url.size() && IsSchemeChar(static_cast<unsigned char>(Url[Length])))
-    ++Length;
-  return Length < Url.size() && Url[Length] == ':' ? Length : 0;
-}
 
 // Url up to the first mark that ends an authority.
 std::string_view UpToPath(std::string_view Url)

@@ -48,64 +48,92 @@ struct TMessageText {
 // compilers are told so.
 constexpr TMessageText MessageTexts[] = {
     // umMissingEngine
-    {"設定ファイル \"{file}\" に、Prefix のある [{section}] セクションがありません。",
-     "The settings file \"{file}\" has no section [{section}] with a Prefix."},
+    {"設定ファイル「{file}」にサイト「{section}」がありません ([{section}] セクションか、その "
+     "Prefix キーがありません)。マクロに書いたサイト名を確かめるか、設定ファイルにそのサイトを"
+     "追加してください。",
+     "The settings file \"{file}\" has no site \"{section}\": its section [{section}] or that "
+     "section's Prefix key is missing. Check the site's name in the macro, or add the site to "
+     "the settings file."},
     // umUnreadableSettings
-    {"設定ファイル \"{file}\" を読めません: {reason}",
-     "The settings file \"{file}\" cannot be read: {reason}"},
+    {"設定ファイル「{file}」を読み込めません: {reason}"
+     "ファイルを開いているほかのプログラムを閉じるか、ファイルのアクセス許可を確かめてください。",
+     "The settings file \"{file}\" cannot be read: {reason} Close any program that holds it "
+     "open, or check that you may read it."},
     // umShellFailed
-    {"サイト {site} を開けません: {reason}", "The shell cannot open the site {site}: {reason}"},
+    {"サイト「{site}」を開けません: {reason}"
+     "設定ファイル「{file}」の [{section}] の Prefix を確かめてください。",
+     "Windows cannot open the site {site}: {reason} Check the Prefix of [{section}] in the "
+     "settings file \"{file}\"."},
+    // umNoBrowser
+    {"サイト「{site}」を開けません: {reason}既定のブラウザーが設定されているか確かめてください。",
+     "Windows cannot open the site {site}: {reason} Check that a default web browser is set in "
+     "Windows' settings."},
     // umAddressTooLong
-    {"[{section}] セクションの Prefix と Suffix は合わせて {length} 文字あり、シェルが開ける "
-     "{limit} 文字を超えるので、短くしてください。",
-     "The Prefix and Suffix of section [{section}] are {length} characters together, more than "
-     "the {limit} the shell can open, so shorten them."},
+    {"設定ファイル「{file}」の [{section}] の Prefix と Suffix は合わせて {length} 文字あり、"
+     "開ける URL の上限 {limit} 文字を超えています。Prefix と Suffix を短くしてください。",
+     "The Prefix and Suffix of [{section}] in the settings file \"{file}\" are {length} "
+     "characters together, more than the {limit} an address may have. Shorten them."},
     // umUnsentEncoding
-    {"[{section}] セクションの Encode \"{value}\" は送れないエンコーディングなので、"
-     "UTF-8、Shift_JIS、EUC-JP、ISO-2022-JP のどれかにしてください。",
-     "The Encode \"{value}\" of section [{section}] names an encoding that cannot be sent, so use "
-     "UTF-8, Shift_JIS, EUC-JP or ISO-2022-JP."},
+    {"設定ファイル「{file}」の [{section}] の Encode「{value}」は、このプラグインが送れない"
+     "文字コードです。UTF-8、Shift_JIS、EUC-JP、ISO-2022-JP のうち、サイトが受け取るものに"
+     "してください。",
+     "The Encode \"{value}\" of [{section}] in the settings file \"{file}\" names an encoding "
+     "the plug-in cannot send. Set it to UTF-8, Shift_JIS, EUC-JP or ISO-2022-JP, whichever the "
+     "site takes."},
     // umEmptyGroup
-    {"設定ファイル \"{file}\" のグループ [{section}] の Sites に、サイトの名前がありません。",
-     "The group [{section}] in the settings file \"{file}\" lists no site in its Sites."},
+    {"設定ファイル「{file}」のグループ [{section}] の Sites キーにサイト名がありません。"
+     "サイトのセクション名をコンマで区切って書いてください。",
+     "The group [{section}] in the settings file \"{file}\" lists no site in its Sites key. "
+     "Write its sites' names there, separated by commas."},
     // umGroupMissingSite
-    {"設定ファイル \"{file}\" のグループ [{section}] にある \"{member}\" は、Prefix のある"
-     "セクションではありません。",
-     "The group [{section}] in the settings file \"{file}\" lists \"{member}\", which is no "
-     "section with a Prefix."},
+    {"設定ファイル「{file}」のグループ [{section}] の Sites キーにある「{member}」は、この"
+     "ファイルのサイトではありません。名前を確かめるか、Prefix のある [{member}] セクションを"
+     "追加してください。",
+     "The group [{section}] in the settings file \"{file}\" lists \"{member}\" in its Sites "
+     "key, which is no site of the file. Check the name, or add the site [{member}] with its "
+     "Prefix."},
     // umGroupInGroup
-    {"設定ファイル \"{file}\" のグループ [{section}] にある \"{member}\" はグループなので、その"
-     "サイトの名前を代わりに書いてください。",
-     "The group [{section}] in the settings file \"{file}\" lists \"{member}\", which is itself a "
-     "group, so list its sites instead."},
+    {"設定ファイル「{file}」のグループ [{section}] の Sites キーにある「{member}」はグループ"
+     "です。グループの代わりに、そのサイトの名前を書いてください。",
+     "The group [{section}] in the settings file \"{file}\" lists \"{member}\" in its Sites "
+     "key, which is itself a group. List that group's sites instead."},
     // umGroupTooLarge
-    {"設定ファイル \"{file}\" のグループ [{section}] には {limit} を超えるサイトがあり、{position} "
-     "番目が \"{member}\" です。",
-     "The group [{section}] in the settings file \"{file}\" lists more than {limit} sites, the "
-     "{position}th being \"{member}\"."},
+    {"設定ファイル「{file}」のグループ [{section}] の Sites キーには {limit} を超えるサイトが"
+     "あります ({position} 番目は「{member}」)。{limit} サイトまでのグループに分けてください。",
+     "The group [{section}] in the settings file \"{file}\" lists more than {limit} sites in its "
+     "Sites key, the {position}th being \"{member}\". Split it into groups of {limit} sites or "
+     "fewer."},
     // umMissingBuiltInEngine
-    {"設定ファイル \"{file}\" がなく、組み込みのサイトにも Prefix のある [{section}] "
-     "セクションがありません。",
-     "There is no settings file \"{file}\", and the built-in sites have no section [{section}] "
-     "with a Prefix."},
+    {"設定ファイル「{file}」がなく、組み込みのサイトにも「{section}」はありません。マクロに"
+     "書いたサイト名を確かめるか、メニューの「サイトの追加と編集...」で設定ファイルを作って"
+     "サイトを追加してください。",
+     "There is no settings file \"{file}\", and no built-in site is named \"{section}\". Check "
+     "the site's name in the macro, or make the settings file with \"Add or edit sites...\" in "
+     "the menu of sites and add the site there."},
     // umNoRoamingFolder
-    {"Windows がこのユーザーのアプリケーション データ (Roaming) のフォルダーを示さないので、"
-     "自分用の設定ファイル %APPDATA%\\Kestrova\\Kestrova.ini を作れません。",
+    {"Windows がこのユーザーのアプリケーション データ (Roaming) フォルダーを示さないため、"
+     "自分用の設定ファイル %APPDATA%\\Kestrova\\Kestrova.ini を作れません。代わりに、"
+     "秀丸エディタの Hidemaru.exe と同じフォルダーに Kestrova.ini を置いてください。",
      "Your own settings file %APPDATA%\\Kestrova\\Kestrova.ini cannot be made, as Windows "
-     "names no roaming application-data folder for this user."},
+     "names no roaming application-data folder for this user. Put a Kestrova.ini next to the "
+     "editor's Hidemaru.exe instead."},
     // umSettingsNotMade
-    {"設定ファイル \"{file}\" を作れません: {reason}",
-     "The settings file \"{file}\" cannot be made: {reason}"},
+    {"自分用の設定ファイル「{file}」を作れません: {reason}"
+     "そのフォルダーに書き込めるか、ドライブに空きがあるかを確かめてください。",
+     "Your own settings file \"{file}\" cannot be made: {reason} Check that you may write in "
+     "its folder and that its drive has room."},
     // umSettingsNotOpened
-    {"設定ファイル \"{file}\" を開けません: {reason}",
-     "The settings file \"{file}\" cannot be opened: {reason}"},
+    {"設定ファイル「{file}」を開けません: {reason}"
+     "秀丸エディタの「ファイル」メニューから開いてください。",
+     "The settings file \"{file}\" cannot be opened: {reason} Open it from the editor's File "
+     "menu instead."},
     // umSettingsTooLarge
     {"設定ファイル「{file}」は {length} バイトあり、読める {limit} バイトを超えるので読みません。"
      "正しいファイルか確かめ、小さくしてください。",
      "The settings file \"{file}\" holds {length} bytes, more than the {limit} a settings file "
      "may hold, so it is not read. Check that it is the right file, and make it smaller."},
     // umFolderNotMade
-    {"自分用の設定ファイルのフォルダー「{file}」を作れません: {reason} "
+    {"自分用の設定ファイルのフォルダー「{file}」を作れません: {reason}"
      "そこにフォルダーを作れるか確かめてください。",
      "The folder \"{file}\" for your own settings file cannot be made: {reason} Check that you "
      "may make a folder there."},
@@ -115,13 +143,33 @@ constexpr TMessageText MessageTexts[] = {
      "The folder \"{file}\" for your own settings file cannot be made, as a file of that name "
      "stands there. Rename or remove that file."},
     // umUnfinishedFileLeft
-    {"自分用の設定ファイルを作れません: {reason} 作りかけのファイル「{file}」も消せなかったので、"
+    {"自分用の設定ファイルを作れません: {reason}作りかけのファイル「{file}」も消せなかったので、"
      "削除してください。",
      "Your own settings file cannot be made: {reason} Its unfinished copy \"{file}\" could not "
      "be removed either, so delete it."},
+    // umAddressRefused
+    {"設定ファイル「{file}」の [{section}] のアドレスは「{value}」で始まり、https: などの"
+     "スキームで始まっていません。ファイルやパス、file: や shell: は開かないので、Prefix か Url "
+     "を https:// などで始まるアドレスに直してください。",
+     "The address of [{section}] in the settings file \"{file}\" begins with \"{value}\", not "
+     "with a scheme such as https:. Files, paths, file: and shell: are never opened: correct its "
+     "Prefix or Url to an address such as https://..."},
+    // umUrlWithoutPlaceholder
+    {"設定ファイル「{file}」の [{section}] の Url に、検索語の入る所を示す %s がありません。"
+     "検索語の入る所に %s を書いてください。",
+     "The Url of [{section}] in the settings file \"{file}\" has no %s to show where the search "
+     "terms go. Write %s there."},
+    // umUrlTooLong
+    {"設定ファイル「{file}」の [{section}] の Url は検索語を除いて {length} 文字あり、開ける "
+     "URL の上限 {limit} 文字を超えています。Url を短くしてください。",
+     "The Url of [{section}] in the settings file \"{file}\" is {length} characters without the "
+     "search terms, more than the {limit} an address may have. Shorten it."},
+    // umSelectionNotOpened
+    {"選択したアドレスのサイト「{site}」を開けません: {reason}アドレスを確かめてください。",
+     "Windows cannot open the selected address's site {site}: {reason} Check the address."},
 };
 
-static_assert(sizeof MessageTexts / sizeof MessageTexts[0] == umUnfinishedFileLeft + 1,
+static_assert(sizeof MessageTexts / sizeof MessageTexts[0] == umSelectionNotOpened + 1,
               "one text for every message");
 
 // Whether every text of Texts names only slots.
@@ -141,13 +189,18 @@ static_assert(NamesOnlySlots(MessageTexts), "every {name} of a message is a slot
 constexpr TMessageText MenuTexts[] = {
     // mtQueryHeader
     {"\"{query}\" を検索", "Search for \"{query}\""},
+    // mtNothingSelected
+    {"(選択範囲なし: サイトのページを開きます)", "(Nothing selected: opens the site's page)"},
     // mtNoSites
     {"(サイトがありません)", "(no sites)"},
     // mtEditSites
     {"サイトの追加と編集...", "Add or edit sites..."},
+    // mtOpenAddress
+    {"このアドレスを開く: {query}", "Open this address: {query}"},
 };
 
-static_assert(sizeof MenuTexts / sizeof MenuTexts[0] == mtEditSites + 1, "one text for every item");
+static_assert(sizeof MenuTexts / sizeof MenuTexts[0] == mtOpenAddress + 1,
+              "one text for every item");
 static_assert(NamesOnlySlots(MenuTexts), "every {name} of the menu is a slot's");
 
 // Appends UTF-8 text with each control character (U+0000 to U+001F and

@@ -1,5 +1,7 @@
-// What the plug-in tells the user: one sentence that says what is wrong and
-// where, in Japanese on a Japanese system and in English otherwise, in a
+// What the plug-in tells the user: one or two sentences that say what is
+// wrong, where (for a fault of the settings file: the file, the section and
+// the key) and what the user can do, in Japanese on a Japanese system and in
+// English otherwise, in a
 // message box owned by the editor's window; and the texts of the menu of
 // sites that are not the sites' own. Every text is in UserMessages.cpp, a
 // template whose named slots (see TMessageSlot) are filled in here, or, for
@@ -21,24 +23,33 @@ namespace kestrova {
 enum TUserMessage : std::uint8_t {
   umMissingEngine,      // the filter's parameter names no section with a Prefix: {file}, {section}
   umUnreadableSettings, // the settings file cannot be read: {file}, {reason}
-  umShellFailed,        // the shell did not open a search: {site}, {reason}
-  umAddressTooLong,     // Prefix + Suffix alone pass the URL's limit: {section}, {length}, {limit}
-  umUnsentEncoding,     // Encode names an encoding the plug-in does not send: {value}, {section}
+  umShellFailed,        // the shell did not open a search: {site}, {reason}, {file}, {section}
+  umNoBrowser,          // the same, as no program opens the URL: {site}, {reason}
+  umAddressTooLong,     // Prefix + Suffix alone pass the URL's limit: {file}, {section}, {length},
+                        // {limit}
+  umUnsentEncoding,     // Encode names an encoding the plug-in does not send: {file}, {section},
+                        // {value}
   umEmptyGroup,         // a group lists no site: {file}, {section}
   umGroupMissingSite,   // a group lists a name that is no section with a Prefix: {file}, {section},
                         // {member}
   umGroupInGroup,       // a group lists another group: {file}, {section}, {member}
   umGroupTooLarge,      // a group lists more sites than it may open: {file}, {section}, {member},
                         // {limit}, {position}
-  umMissingBuiltInEngine, // no settings file, no built-in site of that name: {file}, {section}
-  umNoRoamingFolder,      // the user's own settings file has no folder to be made in
-  umSettingsNotMade,      // the user's own settings file cannot be made: {file}, {reason}
-  umSettingsNotOpened,    // the user's own settings file cannot be opened: {file}, {reason}
-  umSettingsTooLarge,     // a settings file holds more than can be read: {file}, {length}, {limit}
-  umFolderNotMade,        // the folder of the user's own file cannot be made: {file}, {reason}
-  umFileInFolderPlace,    // a file stands where that folder must be made: {file}
-  umUnfinishedFileLeft,   // the user's own file cannot be made, and its unfinished copy {file}
-                          // cannot be removed either: {file}, {reason}
+  umMissingBuiltInEngine,  // no settings file, no built-in site of that name: {file}, {section}
+  umNoRoamingFolder,       // the user's own settings file has no folder to be made in
+  umSettingsNotMade,       // the user's own settings file cannot be made: {file}, {reason}
+  umSettingsNotOpened,     // the user's own settings file cannot be opened: {file}, {reason}
+  umSettingsTooLarge,      // a settings file holds more than can be read: {file}, {length}, {limit}
+  umFolderNotMade,         // the folder of the user's own file cannot be made: {file}, {reason}
+  umFileInFolderPlace,     // a file stands where that folder must be made: {file}
+  umUnfinishedFileLeft,    // the user's own file cannot be made, and its unfinished copy {file}
+                           // cannot be removed either: {file}, {reason}
+  umAddressRefused,        // an address the shell is not given: {file}, {section}, {value} (its
+                           // start)
+  umUrlWithoutPlaceholder, // a Url with no place for the query: {file}, {section}
+  umUrlTooLong,            // a Url alone passes the URL's limit: {file}, {section}, {length},
+                           // {limit}
+  umSelectionNotOpened,    // the shell did not open the selected address: {site}, {reason}
 };
 
 // The named slots of the texts, each written {name} in them.
@@ -101,9 +112,11 @@ void ShowUserMessage(const TPlatform& Platform, std::intptr_t Owner, TUserMessag
 
 // The items of the menu of sites that are not sites.
 enum TMenuText : std::uint8_t {
-  mtQueryHeader, // at the top, what the search will use: {query}
-  mtNoSites,     // in place of the sites, for a settings file without any
-  mtEditSites,   // the last item, which opens the user's own sites to edit
+  mtQueryHeader,     // at the top, what the search will use: {query}
+  mtNothingSelected, // at the top instead, for a selection that is empty once tidied
+  mtNoSites,         // in place of the sites, for a settings file without any
+  mtEditSites,       // the last item, which opens the user's own sites to edit
+  mtOpenAddress,     // under the query, when it is one web address: {query}, that address
 };
 
 // The text of Menu in Japanese or in English, its slots filled in as a

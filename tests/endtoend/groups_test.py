@@ -11,7 +11,7 @@ import sys
 
 import harness
 from harness import (ERROR_ACCESS_DENIED, ERROR_NO_ASSOCIATION, TEST_PREFIX, address_too_long,
-                     check_rows, param, shell_refused, unsent_encoding, windows_path)
+                     check_rows, no_browser, param, shell_refused, unsent_encoding, windows_path)
 
 CASES, case = harness.case_table()
 
@@ -58,19 +58,26 @@ def group_message(box, fault, group, member=None, japanese=True):
     `fault` ("empty", "no site", "group", "too many"), as the user reads it."""
     path = windows_path(box.settings_path)
     if japanese:
-        start = '設定ファイル "%s" のグループ [%s] ' % (path, group)
+        start = "設定ファイル「%s」のグループ [%s] の Sites キー" % (path, group)
         return start + {
-            "empty": "の Sites に、サイトの名前がありません。",
-            "no site": 'にある "%s" は、Prefix のあるセクションではありません。',
-            "group": 'にある "%s" はグループなので、そのサイトの名前を代わりに書いてください。',
-            "too many": 'には 10 を超えるサイトがあり、11 番目が "%s" です。',
+            "empty": "にサイト名がありません。サイトのセクション名をコンマで区切って書いてください。",
+            "no site": "にある「%s」は、このファイルのサイトではありません。名前を確かめるか、"
+                       "Prefix のある [%s] セクションを追加してください。",
+            "group": "にある「%s」はグループです。グループの代わりに、そのサイトの名前を書いて"
+                     "ください。",
+            "too many": "には 10 を超えるサイトがあります (11 番目は「%s」)。10 サイトまでの"
+                        "グループに分けてください。",
         }[fault].replace("%s", member or "")
     start = 'The group [%s] in the settings file "%s" ' % (group, path)
     return start + {
-        "empty": "lists no site in its Sites.",
-        "no site": 'lists "%s", which is no section with a Prefix.',
-        "group": 'lists "%s", which is itself a group, so list its sites instead.',
-        "too many": 'lists more than 10 sites, the 11th being "%s".',
+        "empty": "lists no site in its Sites key. Write its sites' names there, separated by "
+                 "commas.",
+        "no site": 'lists "%s" in its Sites key, which is no site of the file. Check the name, or '
+                   "add the site [%s] with its Prefix.",
+        "group": 'lists "%s" in its Sites key, which is itself a group. List that group\'s sites '
+                 "instead.",
+        "too many": 'lists more than 10 sites in its Sites key, the 11th being "%s". Split it '
+                    "into groups of 10 sites or fewer.",
     }[fault].replace("%s", member or "")
 
 
@@ -157,9 +164,11 @@ def sites_checked_before_any_opens(sandbox):
     box.write_settings(SITES)
     limit = box.target.url_limit
     rows = [
-        ("an encoding not sent", "badcode", True, lambda j: unsent_encoding("korean", "EUC-KR", j)),
-        ("in English", "badcode", False, lambda j: unsent_encoding("korean", "EUC-KR", j)),
-        ("a Prefix too long", "toolong", True, lambda j: address_too_long("long", 2121, limit, j)),
+        ("an encoding not sent", "badcode", True,
+         lambda j: unsent_encoding(box, "korean", "EUC-KR", j)),
+        ("in English", "badcode", False, lambda j: unsent_encoding(box, "korean", "EUC-KR", j)),
+        ("a Prefix too long", "toolong", True,
+         lambda j: address_too_long(box, "long", 2121, limit, j)),
     ]
 
     def check(_, group, japanese, message):
@@ -173,25 +182,29 @@ def sites_checked_before_any_opens(sandbox):
 @case
 def shell_refuses_a_site_of_a_group(sandbox):
     # The shell refusing the K-th site stops the group there, with the
-    # message naming that site; the searches before it stay open, and the
+    # message naming that site and its section (or, when no program opens
+    # it, the default browser); the searches before it stay open, and the
     # sites after it are not asked for.
     box = sandbox()
     box.write_settings(SITES)
     rows = [
-        ("the second site", 2, ERROR_ACCESS_DENIED, True, [WEBLIO, EIJIRO], "https://eijiro.test"),
+        ("the second site", 2, ERROR_ACCESS_DENIED, True, [WEBLIO, EIJIRO], "https://eijiro.test",
+         "eijiro"),
         ("the second site, in English", 2, ERROR_NO_ASSOCIATION, False, [WEBLIO, EIJIRO],
-         "https://eijiro.test"),
-        ("the first site", 1, ERROR_ACCESS_DENIED, True, [WEBLIO], "https://weblio.test"),
+         "https://eijiro.test", None),
+        ("the first site", 1, ERROR_ACCESS_DENIED, True, [WEBLIO], "https://weblio.test",
+         "weblio"),
         ("the last site", 3, ERROR_ACCESS_DENIED, True, [WEBLIO, EIJIRO, WIKI],
-         "https://wiki.test"),
+         "https://wiki.test", "wikipedia"),
     ]
 
-    def check(_, k, error, japanese, urls, site):
+    def check(_, k, error, japanese, urls, site, section):
         language = () if japanese else ("--ui-language", "0409")
         reason = box.target.reasons[error][0 if japanese else 1]
         run = box.run(*param("dict"), *language, "--fail-shell", "%d,%d" % (error, k),
                       "--text", "駅")
-        run.expect_call(1, urls, shell_refused(site, reason, japanese))
+        run.expect_call(1, urls, shell_refused(box, site, section, reason, japanese) if section
+                        else no_browser(site, reason, japanese))
 
     check_rows(rows, check)
 

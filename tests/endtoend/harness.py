@@ -57,10 +57,12 @@ class Target:
 ERROR_FILE_NOT_FOUND = 2
 ERROR_PATH_NOT_FOUND = 3
 ERROR_ACCESS_DENIED = 5
+ERROR_GEN_FAILURE = 31  # also SE_ERR_NOASSOC, as some Windows versions leave it
 ERROR_SHARING_VIOLATION = 32
 ERROR_HANDLE_EOF = 38
 ERROR_INVALID_PARAMETER = 87
 ERROR_DISK_FULL = 112
+ERROR_INVALID_NAME = 123
 ERROR_NO_ASSOCIATION = 1155
 # The system's texts of a system that has them in German only (the hosts'
 # --system-language 0407), as the system words them, trailing space and
@@ -99,7 +101,9 @@ TARGETS = {
                              ERROR_ACCESS_DENIED: ("アクセスが拒否されました。", "Access denied."),
                              ERROR_DISK_FULL: ("ディスクがいっぱいです。", "Disk full."),
                              ERROR_NO_ASSOCIATION: ("関連づけられたアプリケーションがありません。",
-                                                    "No associated application.")},
+                                                    "No associated application."),
+                             ERROR_GEN_FAILURE: ("一般的なデバイスの不具合です。", "General failure."),
+                             ERROR_INVALID_NAME: ("名前は正しくありません。", "Invalid name.")},
                     wrapper=("setarch", "-R"), diagnostics={"WINEDEBUG": "err+all"}),
     # The emulated host reports its own path as invoked, so a link to it
     # puts it into the case's folder under the case's name. The link holds
@@ -128,7 +132,15 @@ TARGETS = {
                                  "この操作を実行するために指定されたファイルに関連付けられた"
                                  "アプリケーションがありません。",
                                  "No application is associated with the specified file for this "
-                                 "operation.")}),
+                                 "operation."),
+                             ERROR_GEN_FAILURE: (
+                                 "システムに接続されたデバイスが機能していません。",
+                                 "A device attached to the system is not functioning."),
+                             ERROR_INVALID_NAME: (
+                                 "ファイル名、ディレクトリ名、またはボリューム ラベルの構文が"
+                                 "間違っています。",
+                                 "The filename, directory name, or volume label syntax is "
+                                 "incorrect.")}),
 }
 
 
@@ -485,8 +497,12 @@ def engine_missing(box, section, japanese=True, path=None):
     the host) lacks, as the user reads it."""
     path = windows_path(path or box.settings_path)
     if japanese:
-        return '設定ファイル "%s" に、Prefix のある [%s] セクションがありません。' % (path, section)
-    return 'The settings file "%s" has no section [%s] with a Prefix.' % (path, section)
+        return ("設定ファイル「%s」にサイト「%s」がありません ([%s] セクションか、その Prefix キーが"
+                "ありません)。マクロに書いたサイト名を確かめるか、設定ファイルにそのサイトを追加して"
+                "ください。" % (path, section, section))
+    return ('The settings file "%s" has no site "%s": its section [%s] or that section\'s Prefix '
+            "key is missing. Check the site's name in the macro, or add the site to the settings "
+            "file." % (path, section, section))
 
 
 def built_in_engine_missing(box, section, japanese=True, path=None):
@@ -495,10 +511,12 @@ def built_in_engine_missing(box, section, japanese=True, path=None):
     default the one beside the host)."""
     path = windows_path(path or box.settings_path)
     if japanese:
-        return ('設定ファイル "%s" がなく、組み込みのサイトにも Prefix のある [%s] セクションが'
-                'ありません。' % (path, section))
-    return ('There is no settings file "%s", and the built-in sites have no section [%s] with a '
-            'Prefix.' % (path, section))
+        return ("設定ファイル「%s」がなく、組み込みのサイトにも「%s」はありません。マクロに書いた"
+                "サイト名を確かめるか、メニューの「サイトの追加と編集...」で設定ファイルを作って"
+                "サイトを追加してください。" % (path, section))
+    return ('There is no settings file "%s", and no built-in site is named "%s". Check the site\'s '
+            'name in the macro, or make the settings file with "Add or edit sites..." in the menu '
+            "of sites and add the site there." % (path, section))
 
 
 def unreadable(box, error, japanese=True, path=None):
@@ -508,8 +526,10 @@ def unreadable(box, error, japanese=True, path=None):
     path = windows_path(path or box.settings_path)
     reason = box.target.reasons[error][0 if japanese else 1]
     if japanese:
-        return '設定ファイル "%s" を読めません: %s' % (path, reason)
-    return 'The settings file "%s" cannot be read: %s' % (path, reason)
+        return ("設定ファイル「%s」を読み込めません: %sファイルを開いているほかのプログラムを閉じるか、"
+                "ファイルのアクセス許可を確かめてください。" % (path, reason))
+    return ('The settings file "%s" cannot be read: %s Close any program that holds it open, or '
+            "check that you may read it." % (path, reason))
 
 
 # The most bytes a settings file may hold to be read: 1 MiB.
@@ -535,31 +555,50 @@ def padded(content, size):
     return content + b"x" * (size - len(content))
 
 
-def shell_refused(site, reason, japanese=True):
-    """The message for a search the shell did not open: the site (text) and
-    the system's reason as the message shows it."""
+def shell_refused(box, site, section, reason, japanese=True, path=None):
+    """The message for a search the shell did not open: the site (text), the
+    system's reason as the message shows it, and the section of the settings
+    file (by default the one beside the host) whose Prefix led there."""
+    path = windows_path(path or box.settings_path)
     if japanese:
-        return "サイト %s を開けません: %s" % (site, reason)
-    return "The shell cannot open the site %s: %s" % (site, reason)
+        return ("サイト「%s」を開けません: %s設定ファイル「%s」の [%s] の Prefix を確かめて"
+                "ください。" % (site, reason, path, section))
+    return ('Windows cannot open the site %s: %s Check the Prefix of [%s] in the settings file '
+            '"%s".' % (site, reason, section, path))
 
 
-def address_too_long(section, length, limit, japanese=True):
+def no_browser(site, reason, japanese=True):
+    """The message for a search the shell did not open as no program opens
+    such a URL: the site, the system's reason, and the default browser."""
+    if japanese:
+        return ("サイト「%s」を開けません: %s既定のブラウザーが設定されているか確かめて"
+                "ください。" % (site, reason))
+    return ("Windows cannot open the site %s: %s Check that a default web browser is set in "
+            "Windows' settings." % (site, reason))
+
+
+def address_too_long(box, section, length, limit, japanese=True, path=None):
     """The message for a Prefix and Suffix that alone pass the URL's limit."""
+    path = windows_path(path or box.settings_path)
     if japanese:
-        return ("[%s] セクションの Prefix と Suffix は合わせて %d 文字あり、シェルが開ける %d 文字を"
-                "超えるので、短くしてください。" % (section, length, limit))
-    return ("The Prefix and Suffix of section [%s] are %d characters together, more than the %d "
-            "the shell can open, so shorten them." % (section, length, limit))
+        return ("設定ファイル「%s」の [%s] の Prefix と Suffix は合わせて %d 文字あり、開ける URL の"
+                "上限 %d 文字を超えています。Prefix と Suffix を短くしてください。" %
+                (path, section, length, limit))
+    return ('The Prefix and Suffix of [%s] in the settings file "%s" are %d characters together, '
+            "more than the %d an address may have. Shorten them." % (section, path, length, limit))
 
 
-def unsent_encoding(section, value, japanese=True):
+def unsent_encoding(box, section, value, japanese=True, path=None):
     """The message for an Encode that names an encoding the plug-in does not
     send."""
+    path = windows_path(path or box.settings_path)
     if japanese:
-        return ('[%s] セクションの Encode "%s" は送れないエンコーディングなので、UTF-8、Shift_JIS、'
-                'EUC-JP、ISO-2022-JP のどれかにしてください。' % (section, value))
-    return ('The Encode "%s" of section [%s] names an encoding that cannot be sent, so use UTF-8, '
-            'Shift_JIS, EUC-JP or ISO-2022-JP.' % (value, section))
+        return ("設定ファイル「%s」の [%s] の Encode「%s」は、このプラグインが送れない文字コード"
+                "です。UTF-8、Shift_JIS、EUC-JP、ISO-2022-JP のうち、サイトが受け取るものにして"
+                "ください。" % (path, section, value))
+    return ('The Encode "%s" of [%s] in the settings file "%s" names an encoding the plug-in '
+            "cannot send. Set it to UTF-8, Shift_JIS, EUC-JP or ISO-2022-JP, whichever the site "
+            "takes." % (value, section, path))
 
 
 def param(name, size=None, end=b"\0"):

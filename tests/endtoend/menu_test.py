@@ -48,6 +48,7 @@ SITE_ITEMS = ["&1 Google (日本語)", "&2 Wikipedia 日本語版", "&3 価格 &
               "&5 Last"]
 # The menu's texts that are not the sites', Japanese and English.
 HEADER = ('"%s" を検索', 'Search for "%s"')
+NOTHING_SELECTED = ("(選択範囲なし: サイトのページを開きます)", "(Nothing selected: opens the site's page)")
 NO_SITES = ("(サイトがありません)", "(no sites)")
 EDIT_SITES = ("サイトの追加と編集...", "Add or edit sites...")
 # The ids of the first site's item, below the query and a separator, and
@@ -58,13 +59,14 @@ EDIT_ITEM = FIRST_SITE + len(SITE_ITEMS) + 1
 
 def menu_items(query, sites, japanese=True):
     """The menu of sites as the host prints its items, (id, flags, text):
-    the query (None: no header) with a separator, the sites (or the grayed
+    the query (None: the header that says nothing is selected) with a
+    separator, the sites (or the grayed
     item that says there are none), a separator and the edit item. Every
     item but a separator has its place from 1 as its id."""
     language = 0 if japanese else 1
     kinds = []
-    if query is not None:
-        kinds += [(MF_STRING | MF_GRAYED, HEADER[language] % query), (MF_SEPARATOR, "")]
+    header = NOTHING_SELECTED[language] if query is None else HEADER[language] % query
+    kinds += [(MF_STRING | MF_GRAYED, header), (MF_SEPARATOR, "")]
     kinds += [(MF_STRING, site) for site in sites] or [(MF_STRING | MF_GRAYED, NO_SITES[language])]
     kinds += [(MF_SEPARATOR, ""), (MF_STRING, EDIT_SITES[language])]
     return [(0 if flags == MF_SEPARATOR else i, flags, text)
@@ -196,9 +198,10 @@ def where_the_menu_opens(sandbox):
 @case
 def the_query_at_the_top(sandbox):
     # What the search will use, up to 24 characters and "…" for more, above
-    # the sites; none for a selection of nothing but white space. Each row:
-    # the selection (UTF-16 units as the host passes them), the sites, and
-    # the query shown (None: no header).
+    # the sites; for a selection of nothing but white space, which opens
+    # each site's page, that nothing is selected. Each row: the selection
+    # (UTF-16 units as the host passes them), the sites, and the query shown
+    # (None: nothing selected).
     box = sandbox()
     prefix = "https://c.test/?q="
     long_site = "[cut]\r\nPrefix=%s%s\r\n" % (prefix, "x" * (box.target.url_limit - 9 - len(prefix)))
@@ -239,8 +242,9 @@ def the_query_at_the_top(sandbox):
     check_rows(rows, check)
     # In English.
     box.write_settings(SITES)
-    run = box.run(*MENU, "--ui-language", "0409", "--text", "東京 駅")
-    expect_menu(run, menu_items("東京 駅", SITE_ITEMS, japanese=False), 0)
+    for text, query in (("東京 駅", "東京 駅"), (" \t", None)):
+        run = box.run(*MENU, "--ui-language", "0409", "--text", text)
+        expect_menu(run, menu_items(query, SITE_ITEMS, japanese=False), 0)
 
 
 @case

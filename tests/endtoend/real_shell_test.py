@@ -20,7 +20,7 @@ import sys
 import time
 
 import harness
-from harness import (HANG_GUARD, TEST_PREFIX, Failure, describe_exit, settings, shell_refused,
+from harness import (HANG_GUARD, TEST_PREFIX, Failure, describe_exit, no_browser, settings,
                      windows_path)
 
 
@@ -171,7 +171,8 @@ def real_shell_opens_a_group(sandbox):
 @case
 def real_shell_without_a_program_for_the_scheme(sandbox):
     # No program is registered for the scheme: Wine 8.0's shell refuses the
-    # URL with ERROR_INVALID_NAME (123), and the user reads its text.
+    # URL with ERROR_INVALID_NAME (123), and the user reads its text and is
+    # told to check the default browser.
     box = sandbox()
     if box.target.name != "win64":
         raise Failure("the shell is Wine's: this case runs the 64-bit plug-in only")
@@ -183,7 +184,7 @@ def real_shell_without_a_program_for_the_scheme(sandbox):
         run = box.run(*language, "--real-shell", "--text", "東京")
         if run.shell:
             run.fail("expected no shell line under --real-shell")
-        run.expect_call(1, None, shell_refused("kestrova-none://search.test", reason, japanese))
+        run.expect_call(1, None, no_browser("kestrova-none://search.test", reason, japanese))
 
     harness.check_rows(rows, check)
 

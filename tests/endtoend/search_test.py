@@ -12,9 +12,9 @@ import sys
 
 import harness
 from harness import (DEFAULT_PREFIX, DEFAULT_SUFFIX, ERROR_ACCESS_DENIED, ERROR_FILE_NOT_FOUND,
-                     ERROR_NO_ASSOCIATION, GERMAN_REASONS, TEST_PREFIX,
-                     check_rows, engine_missing, param, settings, shell_refused, unsent_encoding,
-                     windows_path)
+                     ERROR_GEN_FAILURE, ERROR_INVALID_NAME, ERROR_NO_ASSOCIATION, GERMAN_REASONS,
+                     TEST_PREFIX, check_rows, engine_missing, no_browser, param, settings,
+                     shell_refused, unsent_encoding, windows_path)
 
 
 CASES, case = harness.case_table()
@@ -187,7 +187,7 @@ def encodings_that_are_not_sent(sandbox):
         if japanese is None:
             run.expect_call(1, TEST_PREFIX + b"%93%8C%8B%9E")
         else:
-            run.expect_call(1, None, unsent_encoding("General", label, japanese))
+            run.expect_call(1, None, unsent_encoding(box, "General", label, japanese))
 
     check_rows(rows, check)
 
@@ -195,18 +195,28 @@ def encodings_that_are_not_sent(sandbox):
 @case
 def shell_refuses(sandbox):
     # The shell cannot open the search: the message names the site (the
-    # URL's scheme and host) and the system's reason, in the user's language.
+    # URL's scheme and host), the system's reason, in the user's language,
+    # and the section whose Prefix led there; or, when the shell has no
+    # program for the URL (Windows' ERROR_NO_ASSOCIATION, or SE_ERR_NOASSOC
+    # as the last error, and under Wine ERROR_INVALID_NAME), the default
+    # browser to check.
     box = sandbox()
     box.write_settings(settings(prefix=b"https://www.weblio.jp/content/", suffix=b"", encode=b"UTF8"))
     url = b"https://www.weblio.jp/content/%E6%9D%B1%E4%BA%AC"
-    rows = [(error, japanese) for error in (ERROR_FILE_NOT_FOUND, ERROR_ACCESS_DENIED,
-                                            ERROR_NO_ASSOCIATION) for japanese in (True, False)]
+    wine = box.target.name == "win64"
+    rows = [(error, japanese, no_program)
+            for error, no_program in ((ERROR_FILE_NOT_FOUND, False), (ERROR_ACCESS_DENIED, False),
+                                      (ERROR_NO_ASSOCIATION, True), (ERROR_GEN_FAILURE, True),
+                                      (ERROR_INVALID_NAME, wine))
+            for japanese in (True, False)]
 
-    def check(error, japanese):
+    def check(error, japanese, no_program):
         language = () if japanese else ("--ui-language", "0409")
         reason = box.target.reasons[error][0 if japanese else 1]
+        message = (no_browser("https://www.weblio.jp", reason, japanese) if no_program else
+                   shell_refused(box, "https://www.weblio.jp", "General", reason, japanese))
         box.run(*language, "--fail-shell", str(error), "--text", "東京").expect_call(
-            1, url, shell_refused("https://www.weblio.jp", reason, japanese))
+            1, url, message)
 
     check_rows(rows, check)
 
@@ -223,9 +233,11 @@ def shell_refuses_on_a_system_with_texts_in_another_language(sandbox):
     def check(error, japanese):
         language = () if japanese else ("--ui-language", "0409")
         reason = GERMAN_REASONS[error].rstrip("\r\n ")
+        site = "https://search.test"
+        message = (no_browser(site, reason, japanese) if error == ERROR_NO_ASSOCIATION else
+                   shell_refused(box, site, "General", reason, japanese))
         box.run(*language, "--system-language", "0407", "--fail-shell", str(error),
-                "--text", "x").expect_call(1, TEST_PREFIX + b"x",
-                                           shell_refused("https://search.test", reason, japanese))
+                "--text", "x").expect_call(1, TEST_PREFIX + b"x", message)
 
     check_rows(rows, check)
 

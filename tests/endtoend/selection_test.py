@@ -16,7 +16,8 @@ from harness import address_too_long, check_rows, param, settings, windows_path
 
 CASES, case = harness.case_table()
 
-PREFIX = b"p:"
+# The shortest address that is opened: a scheme of two letters.
+PREFIX = b"pp:"
 
 
 def search(box, text, encode=b"UTF8", prefix=PREFIX, suffix=b"", args=(), file=None):
@@ -123,7 +124,8 @@ def prefix_and_suffix_too_long(sandbox):
         if length <= limit:
             run.expect_call(1, prefix + b"&s")
         else:
-            run.expect_call(1, None, address_too_long(section, length, limit, args != english))
+            run.expect_call(1, None, address_too_long(box, section, length, limit,
+                                                      args != english))
 
     check_rows(rows, check)
 

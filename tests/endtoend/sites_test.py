@@ -32,7 +32,7 @@ SAMPLE_SOURCE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "
 with open(SAMPLE_SOURCE, "rb") as _f:
     BUILT_IN_BYTES = b"\xef\xbb\xbf" + _f.read().replace(b"\r\n", b"\n").replace(b"\n", b"\r\n")
 
-# The seven built-in sites: the macro's name, the menu item, and the search
+# The eight built-in sites: the macro's name, the menu item, and the search
 # of 駅 (UTF-8 %E9%A7%85, Shift_JIS %89w).
 BUILT_IN_SITES = [
     ("google", "&1 Google (日本語)", b"https://www.google.co.jp/search?hl=ja&q=%E9%A7%85&lr=lang_ja"),
@@ -42,6 +42,7 @@ BUILT_IN_SITES = [
     ("amazon", "&5 Amazon.co.jp", b"https://www.amazon.co.jp/s?k=%E9%A7%85"),
     ("kakaku", "&6 価格.com", b"https://kakaku.com/search_results/%89w/"),
     ("github", "&7 GitHub (コード検索)", b"https://github.com/search?q=%E9%A7%85&type=code"),
+    ("deepl", "&8 DeepL 翻訳 (日本語→英語)", b"https://www.deepl.com/translator#ja/en/%E9%A7%85"),
 ]
 SITE_ITEMS = [item for _, item, _ in BUILT_IN_SITES]
 
@@ -128,13 +129,13 @@ def built_in_sites(sandbox):
 
 @case
 def built_in_menu(sandbox):
-    # The menu lists the seven sites under their titles, and each choice
+    # The menu lists the eight sites under their titles, and each choice
     # searches exactly what the macro naming that site searches.
     box = sandbox()
     place = Place(box)
     run = box.run(*MENU, *place.args, "--text", "駅")
     if len(run.menus.get(1, [])) != 1 or site_items(run.menus[1][0]) != SITE_ITEMS:
-        run.fail("the menu's sites are not the seven built-in ones")
+        run.fail("the menu's sites are not the eight built-in ones")
 
     def check(name, item, url):
         choose_site(box, place.args, item).expect_call(1, url)
@@ -181,21 +182,25 @@ def expect_opened(run, box, path, shell):
 def not_made(box, path, error, japanese=True):
     reason = box.target.reasons[error][0 if japanese else 1]
     if japanese:
-        return '設定ファイル "%s" を作れません: %s' % (windows_path(path), reason)
-    return 'The settings file "%s" cannot be made: %s' % (windows_path(path), reason)
+        return ("自分用の設定ファイル「%s」を作れません: %sそのフォルダーに書き込めるか、ドライブに"
+                "空きがあるかを確かめてください。" % (windows_path(path), reason))
+    return ('Your own settings file "%s" cannot be made: %s Check that you may write in its folder '
+            "and that its drive has room." % (windows_path(path), reason))
 
 
 def not_opened(box, path, error, japanese=True):
     reason = box.target.reasons[error][0 if japanese else 1]
     if japanese:
-        return '設定ファイル "%s" を開けません: %s' % (windows_path(path), reason)
-    return 'The settings file "%s" cannot be opened: %s' % (windows_path(path), reason)
+        return ("設定ファイル「%s」を開けません: %s秀丸エディタの「ファイル」メニューから開いて"
+                "ください。" % (windows_path(path), reason))
+    return ('The settings file "%s" cannot be opened: %s Open it from the editor\'s File menu '
+            "instead." % (windows_path(path), reason))
 
 
 def folder_not_made(box, folder, error, japanese=True):
     reason = box.target.reasons[error][0 if japanese else 1]
     if japanese:
-        return ("自分用の設定ファイルのフォルダー「%s」を作れません: %s "
+        return ("自分用の設定ファイルのフォルダー「%s」を作れません: %s"
                 "そこにフォルダーを作れるか確かめてください。" % (windows_path(folder), reason))
     return ('The folder "%s" for your own settings file cannot be made: %s Check that you may make '
             'a folder there.' % (windows_path(folder), reason))
@@ -212,7 +217,7 @@ def file_in_folder_place(folder, japanese=True):
 def unfinished_left(box, left, error, japanese=True):
     reason = box.target.reasons[error][0 if japanese else 1]
     if japanese:
-        return ("自分用の設定ファイルを作れません: %s 作りかけのファイル「%s」も消せなかったので、"
+        return ("自分用の設定ファイルを作れません: %s作りかけのファイル「%s」も消せなかったので、"
                 "削除してください。" % (reason, windows_path(left)))
     return ('Your own settings file cannot be made: %s Its unfinished copy "%s" could not be '
             'removed either, so delete it.' % (reason, windows_path(left)))
@@ -220,10 +225,12 @@ def unfinished_left(box, left, error, japanese=True):
 
 def no_roaming_folder(japanese=True):
     if japanese:
-        return ("Windows がこのユーザーのアプリケーション データ (Roaming) のフォルダーを示さないので、"
-                "自分用の設定ファイル %APPDATA%\\Kestrova\\Kestrova.ini を作れません。")
+        return ("Windows がこのユーザーのアプリケーション データ (Roaming) フォルダーを示さないため、"
+                "自分用の設定ファイル %APPDATA%\\Kestrova\\Kestrova.ini を作れません。代わりに、"
+                "秀丸エディタの Hidemaru.exe と同じフォルダーに Kestrova.ini を置いてください。")
     return ("Your own settings file %APPDATA%\\Kestrova\\Kestrova.ini cannot be made, as Windows "
-            "names no roaming application-data folder for this user.")
+            "names no roaming application-data folder for this user. Put a Kestrova.ini next to "
+            "the editor's Hidemaru.exe instead.")
 
 
 @case
@@ -342,7 +349,7 @@ def edit_sites(sandbox):
 @case
 def the_sample_made_reads_back(sandbox):
     # The file made from the built-in sample, now the user's own, lists the
-    # same seven sites and searches the same.
+    # same eight sites and searches the same.
     box = sandbox()
     place = Place(box)
     choose_edit_item(box, place.args).expect_call(1, None)
@@ -350,8 +357,8 @@ def the_sample_made_reads_back(sandbox):
         raise harness.Failure("the user's file was not made from the built-in sample")
     run = box.run(*MENU, *place.args, "--text", "駅")
     if site_items(run.menus[1][0]) != SITE_ITEMS:
-        run.fail("the user's new file does not list the seven sites")
-    for name, item, url in BUILT_IN_SITES[2:3] + BUILT_IN_SITES[5:6]:
+        run.fail("the user's new file does not list the eight sites")
+    for name, item, url in BUILT_IN_SITES[2:3] + BUILT_IN_SITES[5:6] + BUILT_IN_SITES[7:]:
         choose_site(box, place.args, item).expect_call(1, url)
         box.run(*place.args, *param(name), "--text", "駅").expect_call(1, url)
 

@@ -445,6 +445,7 @@ TEST_F(PlatformContract, TheSystemIsAsTheTestsPinIt)
 {
   // Japanese, by the locale CTest sets; Wine for the Win32 side, which the
   // tests run under Wine alone.
+  EXPECT_EQ(Platform.UserLanguage(), "ja");
   EXPECT_TRUE(Platform.UserLanguageIsJapanese());
   EXPECT_EQ(Platform.RunsUnderWine(), Windows);
 }

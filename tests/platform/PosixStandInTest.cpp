@@ -88,28 +88,40 @@ TEST(PosixPlatform, TheLanguageIsTheFirstOfTheLocaleVariablesThatIsSet)
 {
   // As the C library chooses the language of messages: LC_ALL, else
   // LC_MESSAGES, else LANG; one set to the empty string counts as unset.
+  // The language is the locale name's two lower-case letters before its
+  // territory, code set or modifier; none for any other name.
   const struct {
     const char* All; // null: unset
     const char* Messages;
     const char* Lang;
-    bool Japanese;
+    const char* Language;
   } Cases[] = {
-      {"ja_JP.UTF-8", "en_US.UTF-8", "en_US.UTF-8", true},
-      {"en_US.UTF-8", "ja_JP.UTF-8", "ja_JP.UTF-8", false},
-      {nullptr, "ja_JP.UTF-8", "en_US.UTF-8", true},
-      {nullptr, "C", "ja_JP.UTF-8", false},
-      {"", "", "ja_JP.eucJP", true},
-      {"", nullptr, "en_GB", false},
-      {nullptr, nullptr, "ja", true},
-      {nullptr, nullptr, "j", false},
-      {nullptr, nullptr, nullptr, false},
+      {"ja_JP.UTF-8", "en_US.UTF-8", "en_US.UTF-8", "ja"},
+      {"en_US.UTF-8", "ja_JP.UTF-8", "ja_JP.UTF-8", "en"},
+      {nullptr, "ja_JP.UTF-8", "en_US.UTF-8", "ja"},
+      {nullptr, "C", "ja_JP.UTF-8", ""},
+      {"", "", "ja_JP.eucJP", "ja"},
+      {"", nullptr, "en_GB", "en"},
+      {nullptr, nullptr, "ja", "ja"},
+      {nullptr, nullptr, "j", ""},
+      {nullptr, nullptr, nullptr, ""},
+      {"de_DE@euro", "en_US.UTF-8", "ja_JP.UTF-8", "de"},
+      {"sr@latin", "", "", "sr"},
+      {"fr.UTF-8", "", "", "fr"},
+      {"C.UTF-8", "", "", ""},
+      {"POSIX", "", "", ""},
+      {"fil_PH.UTF-8", "", "", ""},
+      {"JA_JP", "", "", ""},
   };
   for (const auto& Case : Cases) {
     const TPinnedVariable All("LC_ALL", Case.All), Messages("LC_MESSAGES", Case.Messages),
         Lang("LANG", Case.Lang);
-    EXPECT_EQ(TSystemPlatform().UserLanguageIsJapanese(), Case.Japanese)
-        << (Case.All ? Case.All : "unset") << " " << (Case.Messages ? Case.Messages : "unset")
-        << " " << (Case.Lang ? Case.Lang : "unset");
+    const std::string Shown = std::string(Case.All ? Case.All : "unset") + " " +
+                              (Case.Messages ? Case.Messages : "unset") + " " +
+                              (Case.Lang ? Case.Lang : "unset");
+    EXPECT_EQ(TSystemPlatform().UserLanguage(), Case.Language) << Shown;
+    EXPECT_EQ(TSystemPlatform().UserLanguageIsJapanese(), std::string(Case.Language) == "ja")
+        << Shown;
   }
 }
 

@@ -339,9 +339,9 @@ def place_row(name):
 # The menu's height: Wine ignores the caret's rectangle that a menu must keep
 # clear, so the plug-in tells the menu's height beforehand and opens it above
 # the caret when it would not fit below. Each row: a menu of a number of
-# items (the fewest the plug-in shows: "(no sites)", a separator and the edit
-# item, with nothing selected; 4 with two sites and nothing selected; 11 and
-# 40 with a selection), measured in the middle of the screen, then opened with
+# items (the fewest the plug-in shows: with nothing selected, the grayed item
+# that says so, "(no sites)", the edit item and two separators; 6 with two
+# sites and nothing selected; 11 and 40 with a selection), measured in the middle of the screen, then opened with
 # one pixel too little room below the caret (it must open above it, the caret
 # line uncovered) and with 15% more room than it needs (it must open below):
 # so the estimate lies between the real height and 15% more.
@@ -359,13 +359,13 @@ HeightRow = namedtuple("HeightRow", "settings selection rooms")
 NARROW_AND_ROOMY = ((lambda height: height - 1, "above"), (lambda height: height * 115 // 100,
                                                           "below"))
 HEIGHT_ROWS = {
-    3: HeightRow(lambda: numbered_sites(0), "\n", NARROW_AND_ROOMY),
-    4: HeightRow(lambda: numbered_sites(2), "\n", NARROW_AND_ROOMY),
+    5: HeightRow(lambda: numbered_sites(0), "\n", NARROW_AND_ROOMY),
+    6: HeightRow(lambda: numbered_sites(2), "\n", NARROW_AND_ROOMY),
     11: HeightRow(lambda: numbered_sites(7), "東京 駅", NARROW_AND_ROOMY),
     40: HeightRow(lambda: numbered_sites(36), "東京 駅", NARROW_AND_ROOMY),
 }
-# The menu of the release's Kestrova.ini (11 items, 177 pixels under Wine)
-# with 13 pixels to spare below the caret (190 free): it opens below.
+# The menu of the release's Kestrova.ini (12 items, 194 pixels under Wine)
+# with 13 pixels to spare below the caret (207 free): it opens below.
 LITTLE_ROOM = HeightRow(lambda: release_settings(), "東京 駅",
                         ((lambda height: height + 13, "below"),))
 HEIGHT_WINDOW = (100, 100, 420, 100)
@@ -442,9 +442,11 @@ def release_settings():
     return made.stdout
 
 
-def written_titles(settings):
-    """The Title of each site of a settings file in UTF-8, in file order, as
-    the file writes it: each section but [General] that has a Prefix."""
+def written_titles(settings, system):
+    """The title of each site of a settings file in UTF-8, in file order, as
+    the file writes it for the system's interface language (Title[en] on an
+    English system, where there is one; else Title): each section but
+    [General] that has a Prefix or a Url."""
     sections = {}
     keys = None
     for line in settings.decode("utf-8-sig").splitlines():
@@ -453,8 +455,9 @@ def written_titles(settings):
         elif keys is not None and "=" in line and not line.startswith(";"):
             name, value = line.split("=", 1)
             keys[name] = value
-    return [keys["Title"] for name, keys in sections.items()
-            if name != "General" and "Prefix" in keys]
+    return [keys.get("Title[en]", keys["Title"]) if system == ENGLISH else keys["Title"]
+            for name, keys in sections.items()
+            if name != "General" and ("Prefix" in keys or keys.get("Url"))]
 
 
 def release_sample_row(system):
@@ -464,7 +467,7 @@ def release_sample_row(system):
     def check(session):
         settings = release_settings()
         wanted = ["&%d %s" % (number, title)
-                  for number, title in enumerate(written_titles(settings), 1)]
+                  for number, title in enumerate(written_titles(settings, system), 1)]
         editor = Editor(session, settings, "KestrovaMenu", MIDDLE, language=system,
                         system=system)
         editor.apply()
@@ -568,14 +571,48 @@ def unreadable(editor, language):
     writing, with Wine's text for the sharing violation."""
     path = windows_path(editor.settings_path)
     if language == JAPANESE:
-        return '設定ファイル "%s" を読めません: 共有違反です。' % path
-    return 'The settings file "%s" cannot be read: Sharing violation.' % path
+        return ("設定ファイル「%s」を読み込めません: 共有違反です。ファイルを開いているほかの"
+                "プログラムを閉じるか、ファイルのアクセス許可を確かめてください。" % path)
+    return ('The settings file "%s" cannot be read: Sharing violation. Close any program that '
+            "holds it open, or check that you may read it." % path)
 
 
-def shell_refused(editor, language):
+def no_browser(editor, language):
+    """The message for a site no program opens, with Wine's text for it."""
     if language == JAPANESE:
-        return "サイト %s を開けません: 名前は正しくありません。" % NO_PROGRAM
-    return "The shell cannot open the site %s: Invalid name." % NO_PROGRAM
+        return ("サイト「%s」を開けません: 名前は正しくありません。既定のブラウザーが設定されて"
+                "いるか確かめてください。" % NO_PROGRAM)
+    return ("Windows cannot open the site %s: Invalid name. Check that a default web browser is "
+            "set in Windows' settings." % NO_PROGRAM)
+
+
+# [General] with an Encode the plug-in does not send, and with a Prefix too
+# long for any URL: their messages name the settings file too.
+UNSENT = b"[General]\r\nPrefix=https://general.test/?q=\r\nEncode=EUC-KR\r\n"
+TOO_LONG = b"[General]\r\nPrefix=https://general.test/?q=" + b"p" * 2000 + b"\r\nSuffix=\r\n"
+
+
+def unsent_encoding(editor, language):
+    path = windows_path(editor.settings_path)
+    if language == JAPANESE:
+        return ("設定ファイル「%s」の [General] の Encode「EUC-KR」は、このプラグインが送れない"
+                "文字コードです。UTF-8、Shift_JIS、EUC-JP、ISO-2022-JP のうち、サイトが受け取る"
+                "ものにしてください。" % path)
+    return ('The Encode "EUC-KR" of [General] in the settings file "%s" names an encoding the '
+            "plug-in cannot send. Set it to UTF-8, Shift_JIS, EUC-JP or ISO-2022-JP, whichever "
+            "the site takes." % path)
+
+
+def address_too_long(editor, language):
+    # Under Wine the plug-in opens URLs of up to 960 characters.
+    path = windows_path(editor.settings_path)
+    length = len(TOO_LONG.split(b"Prefix=")[1].split(b"\r\n")[0])
+    if language == JAPANESE:
+        return ("設定ファイル「%s」の [General] の Prefix と Suffix は合わせて %d 文字あり、開ける "
+                "URL の上限 960 文字を超えています。Prefix と Suffix を短くしてください。" %
+                (path, length))
+    return ('The Prefix and Suffix of [General] in the settings file "%s" are %d characters '
+            "together, more than the 960 an address may have. Shorten them." % (path, length))
 
 
 # A search that opens nothing and says why: the settings file, whether it is
@@ -587,7 +624,9 @@ MESSAGE_CAUSES = {
     "unreadable_settings": MessageRow(SITES, True, unreadable,
                                       "https://general.test/?q=" + QUERY + "&general"),
     "failing_shell": MessageRow(("[General]\r\nPrefix=%s/?q=\r\nSuffix=\r\n" % NO_PROGRAM)
-                                .encode(), False, shell_refused, None),
+                                .encode(), False, no_browser, None),
+    "unsent_encoding": MessageRow(UNSENT, False, unsent_encoding, None),
+    "address_too_long": MessageRow(TOO_LONG, False, address_too_long, None),
 }
 
 
@@ -599,7 +638,8 @@ def message_row(cause, language):
 
     def check(session):
         holder = None
-        editor = Editor(session, row.settings, "Kestrova", MIDDLE, calls=2, language=language)
+        editor = Editor(session, row.settings, "Kestrova", MIDDLE, calls=2, language=language,
+                        system=language)
         try:
             if row.held:
                 holder = stage.Program(session, [session.tools.filterhost, "--hold",
@@ -626,17 +666,137 @@ def message_row(cause, language):
     return check
 
 
+# The built-in sites' titles in English, for a user whose Windows speaks
+# English and who has no settings file.
+ENGLISH_BUILT_IN_ITEMS = ["&1 Google (Japanese)", "&2 Google (English)", "&3 Wikipedia (Japanese)",
+                          "&4 Weblio (Japanese dictionary)", "&5 Amazon.co.jp", "&6 Kakaku.com",
+                          "&7 GitHub (code search)", "&8 DeepL (Japanese to English)"]
+
+
+def english_titles_without_a_file(session):
+    """No settings file, an English interface: the built-in sites under their
+    English titles."""
+    editor = Editor(session, None, "KestrovaMenu", MIDDLE, language=ENGLISH, system=ENGLISH)
+    editor.apply()
+    menu = editor.shown()
+    if menu[0] != "menu":
+        editor.fail("expected the menu of sites, saw %r" % (menu,))
+    texts = [item[3] for item in menu[2]]
+    listed = [text for text in texts if text.startswith("&")]
+    if listed != ENGLISH_BUILT_IN_ITEMS:
+        editor.fail("the menu lists %r, expected %r" % (listed, ENGLISH_BUILT_IN_ITEMS))
+    session.xdotool("key", "Escape")
+    check_settled(editor, editor.settle(), [])
+    editor.close()
+
+
+def a_long_title_is_cut(session):
+    """A title of 300 characters shows its first 40 and "…", and the menu
+    stays narrower than the editor's window; its site still opens."""
+    title = "".join("%d長いタイトル" % (n % 10) for n in range(50))[:300]
+    settings = ("[long]\r\nTitle=%s\r\nPrefix=https://long.test/?q=\r\n" % title).encode("utf-8")
+    editor = Editor(session, settings, "KestrovaMenu", MIDDLE)
+    editor.apply()
+    menu = editor.shown()
+    if menu[0] != "menu":
+        editor.fail("expected the menu of sites, saw %r" % (menu,))
+    _, at, items = menu
+    wanted = "&1 " + title[:40] + "…"
+    if wanted not in [item[3] for item in items]:
+        editor.fail("the menu's items %r do not hold %r" % (items, wanted))
+    if at.right - at.left >= editor.window.right - editor.window.left:
+        editor.fail("the menu %r is as wide as the editor's window %r or wider" %
+                    (at, editor.window))
+    session.xdotool("key", "1")
+    check_settled(editor, editor.settle(), ["https://long.test/?q=" + QUERY])
+    editor.close()
+
+
+# A selection that is empty once tidied: the menu's top says so, and a site
+# chosen opens its page (its Prefix and Suffix alone), as the first filter
+# opens [General]'s. Each row: the selection in the text, the language.
+BLANK = "first line\n \t \nthird line\n"
+NOTHING_SELECTED = {JAPANESE: "(選択範囲なし: サイトのページを開きます)",
+                    ENGLISH: "(Nothing selected: opens the site's page)"}
+NOTHING_ROWS = {
+    "empty_selection_japanese": ("", JAPANESE),
+    "empty_selection_english": ("", ENGLISH),
+    "white_space_selection_japanese": (" \t ", JAPANESE),
+    "white_space_selection_english": (" \t ", ENGLISH),
+}
+
+
+def nothing_selected_row(name):
+    selection, language = NOTHING_ROWS[name]
+
+    def check(session):
+        editor = Editor(session, SITES, "KestrovaMenu", MIDDLE, calls=1, language=language,
+                        system=language, text=BLANK, selection=selection)
+        editor.apply()
+        menu = editor.shown()
+        if menu[0] != "menu":
+            editor.fail("expected the menu of sites, saw %r" % (menu,))
+        seen = [("separator",) if item[1] & MFT_SEPARATOR else
+                ("grayed" if item[2] & MFS_GRAYED else "enabled", item[3]) for item in menu[2]]
+        if seen[:2] != [("grayed", NOTHING_SELECTED[language]), ("separator",)]:
+            editor.fail("the menu's items are %r; expected %r grayed at the top" %
+                        (seen, NOTHING_SELECTED[language]))
+        session.xdotool("key", "2")
+        check_settled(editor, editor.settle(), ["https://two.test/?q=&two"])
+        editor.close()
+
+    return check
+
+
+# A selection that is one web address: the item that opens it stands right
+# under the query, and its access key opens the address as selected.
+ADDRESS = "https://example.com/a?b=1#c"
+ADDRESS_ITEMS = {
+    JAPANESE: ('"https://example.com/a?b=…" を検索', "&/ このアドレスを開く: https://example.com/a?b=…"),
+    ENGLISH: ('Search for "https://example.com/a?b=…"',
+              "&/ Open this address: https://example.com/a?b=…"),
+}
+
+
+def address_item_row(language):
+    def check(session):
+        selection = "  %s\t" % ADDRESS
+        editor = Editor(session, SITES, "KestrovaMenu", MIDDLE, language=language,
+                        text="first line\n%s\nthird line\n" % selection, selection=selection)
+        editor.apply()
+        menu = editor.shown()
+        if menu[0] != "menu":
+            editor.fail("expected the menu of sites, saw %r" % (menu,))
+        _, _, items = menu
+        seen = [("separator",) if item[1] & MFT_SEPARATOR else
+                ("grayed" if item[2] & MFS_GRAYED else "enabled", item[3]) for item in items]
+        header, item = ADDRESS_ITEMS[language]
+        wanted = [("grayed", header), ("enabled", item), ("separator",)]
+        if seen[:3] != wanted:
+            editor.fail("the menu's items are %r; expected %r at the top" % (seen, wanted))
+        session.xdotool("key", "slash")
+        check_settled(editor, editor.settle(), [ADDRESS])
+        editor.close()
+
+    return check
+
+
 # Every menu row also checks the menu's place and its sites.
 ROWS = {name: menu_row(name) for name in MENU_ROWS}
 ROWS.update({name: place_row(name) for name in PLACE_ROWS})
 ROWS["menu_texts_japanese"] = menu_texts_row(JAPANESE)
 ROWS["menu_texts_english"] = menu_texts_row(ENGLISH)
 ROWS["edit_item_opens_the_users_file"] = edit_item_opens_the_users_file
+ROWS["english_titles_without_a_file"] = english_titles_without_a_file
+ROWS["a_long_title_is_cut"] = a_long_title_is_cut
+ROWS.update({name: nothing_selected_row(name) for name in NOTHING_ROWS})
 ROWS.update({"menu_height_of_%d_items" % count: height_row(count, row)
              for count, row in HEIGHT_ROWS.items()})
-ROWS["menu_fits_below_with_little_room_opens_below"] = height_row(11, LITTLE_ROOM)
+ROWS["menu_fits_below_with_little_room_opens_below"] = height_row(12, LITTLE_ROOM)
 ROWS["release_sample_titles_japanese"] = release_sample_row(JAPANESE)
 ROWS["release_sample_titles_english"] = release_sample_row(ENGLISH)
+ROWS["address_item_japanese"] = address_item_row(JAPANESE)
+ROWS["address_item_english"] = address_item_row(ENGLISH)
 for cause in MESSAGE_CAUSES:
     for suffix, language in (("japanese", JAPANESE), ("english", ENGLISH)):
         ROWS["%s_message_%s" % (cause, suffix)] = message_row(cause, language)

@@ -29,14 +29,14 @@ struct TCase {
 
 const TCase Cases[] = {
     {nullptr, u"東京 駅"},
-    {"[General]\nPrefix=P:\nSuffix=:S\nEncode=SJIS\n", u"東京 駅ｱｲｳ abc"},
-    {"[General]\nPrefix=P:\nSuffix=:S\nEncode=JIS\n", u"東京 駅ｱｲｳ abc①"},
-    {"[General]\nPrefix=P:\nSuffix=:S\nEncode=EUC\n", u"ﾃｽﾄ漢字"},
-    {"[General]\nPrefix=P:\nSuffix=:S\nEncode=UTF8\n", u"가\U0001F600 x"},
+    {"[General]\nPrefix=PP:\nSuffix=:S\nEncode=SJIS\n", u"東京 駅ｱｲｳ abc"},
+    {"[General]\nPrefix=PP:\nSuffix=:S\nEncode=JIS\n", u"東京 駅ｱｲｳ abc①"},
+    {"[General]\nPrefix=PP:\nSuffix=:S\nEncode=EUC\n", u"ﾃｽﾄ漢字"},
+    {"[General]\nPrefix=PP:\nSuffix=:S\nEncode=UTF8\n", u"가\U0001F600 x"},
     {"[General]\nPrefix=\n", u"never read"},
     {"[General]\nprefix = A=B\r\n[Other]\rSuffix=S2\n", nullptr},
-    {"[General]\nPrefix=G:\n[site]\nPrefix=S:\nEncode=EUC\n", u"東京 駅", "SITE"},
-    {"[General]\nPrefix=G:\n[site]\nPrefix=S:\n", u"東京 駅", "\x8E\xAB\x8F\x91"}, // 辞書: missing
+    {"[General]\nPrefix=GG:\n[site]\nPrefix=SS:\nEncode=EUC\n", u"東京 駅", "SITE"},
+    {"[General]\nPrefix=GG:\n[site]\nPrefix=SS:\n", u"東京 駅", "\x8E\xAB\x8F\x91"}, // 辞書: missing
 };
 constexpr std::size_t CaseCount = sizeof Cases / sizeof Cases[0];
 

@@ -172,10 +172,10 @@ public:
     Enter();
     return false;
   }
-  bool UserLanguageIsJapanese() const override
+  std::string UserLanguage() const override
   {
     Enter();
-    return true;
+    return "ja";
   }
   std::optional<std::size_t> ChooseFromMenu(std::intptr_t,
                                             const std::vector<TPopupItem>& Items) const override

@@ -11,6 +11,7 @@
 // menu in: every menu is a choice of nothing, as Escape is.
 #include "platform/SystemPlatform.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdint>
@@ -19,6 +20,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <string_view>
 
 #include "text/Utf16ToUtf8.h"
 
@@ -289,16 +291,25 @@ void TSystemPlatform::UpperCase(char* Name, std::size_t Length) const
   }
 }
 
-bool TSystemPlatform::UserLanguageIsJapanese() const
+std::string TSystemPlatform::UserLanguage() const
 {
   // The language of messages, as the C library chooses it: the first of
-  // these that is set and not empty.
+  // these that is set and not empty, a locale name such as "ja_JP.UTF-8"
+  // whose language is the lower-case letters before its territory, code
+  // set or modifier.
   for (const char* Name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
     const char* Value = std::getenv(Name);
-    if (Value && *Value)
-      return std::strncmp(Value, "ja", 2) == 0;
+    if (!Value || !*Value)
+      continue;
+    const std::string_view Locale = Value;
+    const std::size_t End = std::min(Locale.find_first_of("_.@"), Locale.size());
+    const std::string_view Language = Locale.substr(0, End);
+    const bool TwoLetters = Language.size() == 2 &&
+                            std::all_of(Language.begin(), Language.end(),
+                                        [](char Letter) { return Letter >= 'a' && Letter <= 'z'; });
+    return TwoLetters ? std::string(Language) : std::string();
   }
-  return false;
+  return {};
 }
 
 std::string TSystemPlatform::DecodeAnsiToUtf8(std::string_view Bytes) const

@@ -44,7 +44,7 @@ enum TCall {
   caReadWholeFile,
   caOpenUrl,
   caRunsUnderWine,
-  caUserLanguageIsJapanese,
+  caUserLanguage,
   caShowMessage,
   caMakeFolder,
   caWriteNewFile,
@@ -55,9 +55,9 @@ enum TCall {
 
 // Each call's name as Calls records it, in the order of TCall.
 inline constexpr std::string_view CallNames[] = {
-    "WideToShiftJis", "HostDirectory", "RoamingDataDirectory",   "IsRegularFile",  "ReadWholeFile",
-    "OpenUrl",        "RunsUnderWine", "UserLanguageIsJapanese", "ShowMessage",    "MakeFolder",
-    "WriteNewFile",   "OpenInHost",    "OpenWithShell",          "ChooseFromMenu",
+    "WideToShiftJis", "HostDirectory", "RoamingDataDirectory", "IsRegularFile",  "ReadWholeFile",
+    "OpenUrl",        "RunsUnderWine", "UserLanguage",         "ShowMessage",    "MakeFolder",
+    "WriteNewFile",   "OpenInHost",    "OpenWithShell",        "ChooseFromMenu",
 };
 
 class TRecordingPlatform : public TStandInPlatform {
@@ -78,6 +78,7 @@ public:
   struct TShellAnswer {
     bool Opened = true;
     std::string Reason;
+    bool NoProgram = false; // no program is registered for what was to be opened
   } ShellAnswer;
   std::size_t ShellAnswerFrom = 1; // the first request (from 1) it answers so; before, it opens
   // The messages shown, each with the window that owns it.
@@ -108,7 +109,7 @@ public:
   // The write fails ("Disk full.") and its temporary file, Path.1.tmp, is
   // left behind.
   bool LeftBehind = false;
-  bool Japanese = true;
+  std::string Language = "ja"; // the user's interface language
   bool Wine = false;
 
   void AddSettings(std::string Bytes)
@@ -153,17 +154,17 @@ public:
     OpenedUrls.push_back(Url);
     OpenOwners.push_back(Owner);
     if (OpenedUrls.size() >= ShellAnswerFrom && !ShellAnswer.Opened)
-      throw EShellError(Url, ShellAnswer.Reason);
+      throw EShellError(Url, ShellAnswer.Reason, ShellAnswer.NoProgram);
   }
   bool RunsUnderWine() const override
   {
     Record(caRunsUnderWine);
     return Wine;
   }
-  bool UserLanguageIsJapanese() const override
+  std::string UserLanguage() const override
   {
-    Record(caUserLanguageIsJapanese);
-    return Japanese;
+    Record(caUserLanguage);
+    return Language;
   }
   void ShowMessage(std::intptr_t Owner, const std::string& Text) const override
   {

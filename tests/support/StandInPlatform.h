@@ -21,7 +21,7 @@ public:
   TPath RoamingDataDirectory() const override { return {}; }
   void UpperCase(char* Name, std::size_t Length) const override { Real.UpperCase(Name, Length); }
   bool RunsUnderWine() const override { return false; }
-  bool UserLanguageIsJapanese() const override { return true; }
+  std::string UserLanguage() const override { return "ja"; }
   std::optional<std::size_t> ChooseFromMenu(std::intptr_t,
                                             const std::vector<TPopupItem>&) const override
   {

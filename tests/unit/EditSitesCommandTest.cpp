@@ -79,7 +79,9 @@ TEST(EditSitesCommand, MakesTheUsersFileWhenMissingAndOpensIt)
        {},
        {},
        {},
-       "設定ファイル \"/host/Kestrova.ini\" を読めません: Access denied"},
+       "設定ファイル「/host/Kestrova.ini」を読み込めません: Access denied"
+       "ファイルを開いているほかのプログラムを閉じるか、ファイルのアクセス許可を確かめてください"
+       "。"},
       {"a folder where the user's file would be: it cannot be made",
        TFile{TFile::Directory, ""},
        {},
@@ -87,7 +89,9 @@ TEST(EditSitesCommand, MakesTheUsersFileWhenMissingAndOpensIt)
        {},
        {"MakeFolder " + Folder, "WriteNewFile " + UserFile},
        {},
-       "設定ファイル \"" + UserFile + "\" を作れません: The file exists."},
+       "自分用の設定ファイル「" + UserFile +
+           "」を作れません: The file exists."
+           "そのフォルダーに書き込めるか、ドライブに空きがあるかを確かめてください。"},
       {"a file made between the look and the move: opened as it is",
        {},
        TFile{TFile::Regular, Machine},
@@ -104,7 +108,9 @@ TEST(EditSitesCommand, MakesTheUsersFileWhenMissingAndOpensIt)
        {},
        {"MakeFolder " + Folder, "WriteNewFile " + UserFile},
        {},
-       "設定ファイル \"" + UserFile + "\" を作れません: The file exists.",
+       "自分用の設定ファイル「" + UserFile +
+           "」を作れません: The file exists."
+           "そのフォルダーに書き込めるか、ドライブに空きがあるかを確かめてください。",
        TFile{TFile::Directory, ""}},
       {"the write fails and its copy stays: the copy is named",
        {},
@@ -113,7 +119,7 @@ TEST(EditSitesCommand, MakesTheUsersFileWhenMissingAndOpensIt)
        {},
        {"MakeFolder " + Folder, "WriteNewFile " + UserFile},
        {},
-       "自分用の設定ファイルを作れません: Disk full. 作りかけのファイル「" + UserFile +
+       "自分用の設定ファイルを作れません: Disk full.作りかけのファイル「" + UserFile +
            ".1.tmp」も消せなかったので、削除してください。",
        {},
        true},
@@ -156,7 +162,8 @@ TEST(EditSitesCommand, MakesTheUsersFileWhenMissingAndOpensIt)
        {"MakeFolder " + Folder, "WriteNewFile " + UserFile, "OpenInHost " + UserFile,
         "OpenWithShell " + UserFile + " 119"},
        BuiltIn,
-       "設定ファイル \"" + UserFile + "\" を開けません: No association."},
+       "設定ファイル「" + UserFile +
+           "」を開けません: No association.秀丸エディタの「ファイル」メニューから開いてください。"},
   };
   for (const auto& c : Cases) {
     TRecordingPlatform Platform;
@@ -189,7 +196,7 @@ TEST(EditSitesCommand, WithoutARoamingFolderNothingIsMadeAndTheUserIsTold)
 {
   for (const bool Japanese : {true, false}) {
     TRecordingPlatform Platform;
-    Platform.Japanese = Japanese;
+    Platform.Language = Japanese ? "ja" : "en";
     EditSitesCommand(Platform, 0x77);
     EXPECT_EQ(Platform.CallsOf(MakesOrOpens), std::vector<std::string>{});
     ASSERT_EQ(Platform.Messages.size(), 1u);
@@ -203,7 +210,7 @@ TEST(EditSitesCommand, AFolderThatCannotBeMadeIsNamedWithTheSystemsReason)
 {
   TRecordingPlatform Platform;
   Platform.Roaming = Roaming;
-  Platform.Japanese = false;
+  Platform.Language = "en";
   Platform.MakeRefused = "Access is denied.";
   EditSitesCommand(Platform, 0x77);
   EXPECT_EQ(Platform.Messages,

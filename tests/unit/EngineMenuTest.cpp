@@ -121,6 +121,7 @@ TEST(EngineMenu, TheQueryTheSitesAndTheEditItemInThatOrder)
     const char* Query;
     bool Japanese;
     TMenu Expected;
+    const char* Address = ""; // the selection as a web address, as shown
   } Cases[] = {
       {"the query, the sites, the edit item",
        Two,
@@ -134,11 +135,19 @@ TEST(EngineMenu, TheQueryTheSitesAndTheEditItemInThatOrder)
        false,
        {Grayed("Search for \"東京 駅\""), Separator, Site(0, "&1 Wikipedia"),
         Site(1, "&2 価格 && 比較"), Separator, EditItem(false)}},
-      {"no query, no header",
+      // Nothing selected: each site opens its page.
+      {"no query",
        Two,
        "",
        true,
-       {Site(0, "&1 Wikipedia"), Site(1, "&2 価格 && 比較"), Separator, EditItem()}},
+       {Grayed("(選択範囲なし: サイトのページを開きます)"), Separator, Site(0, "&1 Wikipedia"),
+        Site(1, "&2 価格 && 比較"), Separator, EditItem()}},
+      {"no query, in English",
+       Two,
+       "",
+       false,
+       {Grayed("(Nothing selected: opens the site's page)"), Separator, Site(0, "&1 Wikipedia"),
+        Site(1, "&2 価格 && 比較"), Separator, EditItem(false)}},
       // The query is shown as written: an & doubled, a control character
       // (which the menu would take for a tab or a right alignment) as
       // U+FFFD.
@@ -157,8 +166,34 @@ TEST(EngineMenu, TheQueryTheSitesAndTheEditItemInThatOrder)
        {},
        "",
        false,
-       {Grayed("(no sites)"), Separator, EditItem(false)}},
+       {Grayed("(Nothing selected: opens the site's page)"), Separator, Grayed("(no sites)"),
+        Separator, EditItem(false)}},
+      // A selection that is a web address: the item that opens it, right
+      // under the query, with a key no site has, an & shown as written.
+      {"a web address",
+       Two,
+       "https://e.test/?a=1&b=2",
+       true,
+       {Grayed("\"https://e.test/?a=1&&b=2\" を検索"),
+        {{pkString, "&/ このアドレスを開く: https://e.test/?a=1&&b=2"}, maOpenAddress},
+        Separator,
+        Site(0, "&1 Wikipedia"),
+        Site(1, "&2 価格 && 比較"),
+        Separator,
+        EditItem()},
+       "https://e.test/?a=1&b=2"},
+      {"a web address, in English",
+       {},
+       "https://e.test/",
+       false,
+       {Grayed("Search for \"https://e.test/\""),
+        {{pkString, "&/ Open this address: https://e.test/"}, maOpenAddress},
+        Separator,
+        Grayed("(no sites)"),
+        Separator,
+        EditItem(false)},
+       "https://e.test/"},
   };
   for (const auto& c : Cases)
-    EXPECT_EQ(SitesMenu(c.Engines, c.Query, c.Japanese), c.Expected) << c.Name;
+    EXPECT_EQ(SitesMenu(c.Engines, c.Query, c.Address, c.Japanese), c.Expected) << c.Name;
 }

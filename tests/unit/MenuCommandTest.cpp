@@ -21,11 +21,11 @@ using TItems = std::vector<TPopupItem>;
 
 TEST(MenuCommand, ChoosingAnItemDoesWhatItSays)
 {
-  const std::string File = "[General]\nPrefix=G:\n"
-                           "[wiki]\nPrefix=W:\nSuffix=:w\nTitle=Wikipedia\n"
-                           "[sjis]\nPrefix=S:\nEncode=SJIS\n"
+  const std::string File = "[General]\nPrefix=GG:\n"
+                           "[wiki]\nPrefix=WW:\nSuffix=:w\nTitle=Wikipedia\n"
+                           "[sjis]\nPrefix=SS:\nEncode=SJIS\n"
                            "[off]\nPrefix=\n"
-                           "[sjis]\nPrefix=T:\nEncode=EUC\n";
+                           "[sjis]\nPrefix=TT:\nEncode=EUC\n";
   const TItems Shown = {{pkGrayed, "\"駅\" を検索"},
                         {pkSeparator, ""},
                         {pkString, "&1 Wikipedia"},
@@ -41,8 +41,8 @@ TEST(MenuCommand, ChoosingAnItemDoesWhatItSays)
     std::optional<std::size_t> Choice;
     std::vector<std::string> Urls;
   } Cases[] = {
-      {"the first site", 2, {"W:%E9%A7%85:w"}},
-      {"the last section of a name", 3, {"T:%B1%D8"}},
+      {"the first site", 2, {"WW:%E9%A7%85:w"}},
+      {"the last section of a name", 3, {"TT:%B1%D8"}},
       {"an engine turned off", 4, {}},
       {"cancelled", std::nullopt, {}},
       {"the edit item searches nothing", 6, {}},
@@ -69,11 +69,11 @@ TEST(MenuCommand, AGroupIsAnItemWithItsCountOfSites)
   // Groups sit in file order among the sites, under their titles (else
   // their names), with the count of the sites they list, each once; a group
   // at fault is listed too, so that choosing it says what is wrong.
-  const std::string File = "[General]\nPrefix=G:\n"
-                           "[a]\nPrefix=A:\nTitle=Site A\n"
+  const std::string File = "[General]\nPrefix=GG:\n"
+                           "[a]\nPrefix=AA:\nTitle=Site A\n"
                            "[dict]\nTitle=辞書\nSites=a, b, A\n"
-                           "[b]\nPrefix=B:\nEncode=SJIS\n"
-                           "[one]\nTitle=\nPrefix=X:\nSites=b\n"
+                           "[b]\nPrefix=BB:\nEncode=SJIS\n"
+                           "[one]\nTitle=\nPrefix=XX:\nSites=b\n"
                            "[bad]\nSites=a, wiki\n";
   const auto Shown = [](bool Japanese) {
     const char* Sites = Japanese ? " サイト)" : " sites)";
@@ -93,13 +93,13 @@ TEST(MenuCommand, AGroupIsAnItemWithItsCountOfSites)
     std::vector<std::string> Urls;
     std::size_t Messages;
   } Cases[] = {
-      {true, 3, {"A:%E9%A7%85", "B:%89w"}, 0},
-      {false, 5, {"B:%89w"}, 0},
+      {true, 3, {"AA:%E9%A7%85", "BB:%89w"}, 0},
+      {false, 5, {"BB:%89w"}, 0},
       {false, 6, {}, 1},
   };
   for (const auto& c : Cases) {
     TRecordingPlatform Platform;
-    Platform.Japanese = c.Japanese;
+    Platform.Language = c.Japanese ? "ja" : "en";
     Platform.AddSettings(File);
     Platform.MenuChoice = c.Choice;
     MenuCommand(Platform, u"駅", 0x77);
@@ -114,7 +114,7 @@ TEST(MenuCommand, AGroupsSitesCutTheHeaderAndAreCountedInItsItem)
 {
   // [General] is no item of its own, but a group may list it; with a Prefix
   // of 2,074 characters and no Suffix, its search has room for 東 alone.
-  const std::string General = "[General]\nPrefix=" + std::string(2074, 'G') + "\nSuffix=\n";
+  const std::string General = "[General]\nPrefix=GG:" + std::string(2071, 'G') + "\nSuffix=\n";
   std::string Eleven = General, Sites = "Sites=s0";
   for (int i = 0; i <= 10; ++i)
     Eleven += "[s" + std::to_string(i) + "]\nPrefix=S:\n";
@@ -147,6 +147,40 @@ TEST(MenuCommand, AGroupsSitesCutTheHeaderAndAreCountedInItsItem)
   }
 }
 
+TEST(MenuCommand, TitlesInTheUsersLanguageCutTo40Characters)
+{
+  // As the menu shows them: a site's and a group's title for the language,
+  // cut before a group's count and before "&" is doubled.
+  const std::string Forty = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMN";
+  const std::string File = "[a]\nPrefix=A:\nTitle=エー\nTitle[en]=Ay\n"
+                           "[dict]\nTitle=辞書\nTitle[en]=Dictionaries\nSites=a, b\n"
+                           "[b]\nPrefix=B:\nTitle=" +
+                           Forty.substr(0, 39) + "&more\n[long]\nTitle=" + Forty + "OP\nSites=a\n";
+  const struct {
+    const char* Language;
+    std::vector<std::string> Expected;
+  } Cases[] = {
+      {"en",
+       {"&1 Ay", "&2 Dictionaries (2 sites)", "&3 " + Forty.substr(0, 39) + "&&…",
+        "&4 " + Forty + "… (1 site)"}},
+      {"ja",
+       {"&1 エー", "&2 辞書 (2 サイト)", "&3 " + Forty.substr(0, 39) + "&&…",
+        "&4 " + Forty + "… (1 サイト)"}},
+  };
+  for (const auto& c : Cases) {
+    TRecordingPlatform Platform;
+    Platform.Language = c.Language;
+    Platform.AddSettings(File);
+    MenuCommand(Platform, u"駅", 0);
+    ASSERT_EQ(Platform.Menus.size(), 1u) << c.Language;
+    std::vector<std::string> Sites;
+    for (const TPopupItem& Item : Platform.Menus[0].Items)
+      if (Item.Kind == pkString && Item.Text[0] == '&')
+        Sites.push_back(Item.Text);
+    EXPECT_EQ(Sites, c.Expected) << c.Language;
+  }
+}
+
 TEST(MenuCommand, NoSitesAMenuAllTheSame)
 {
   // A file with [General] only: the menu says there is no site and offers
@@ -154,7 +188,7 @@ TEST(MenuCommand, NoSitesAMenuAllTheSame)
   // listed.)
   {
     TRecordingPlatform Platform;
-    Platform.AddSettings("[General]\nPrefix=G:\n");
+    Platform.AddSettings("[General]\nPrefix=GG:\n");
     MenuCommand(Platform, u"駅", 0x77);
     EXPECT_EQ(Platform.Menus,
               (std::vector<TRecordingPlatform::TMenu>{{0x77,
@@ -174,5 +208,7 @@ TEST(MenuCommand, NoSitesAMenuAllTheSame)
   EXPECT_TRUE(Platform.Menus.empty());
   EXPECT_EQ(Platform.Messages,
             (std::vector<TRecordingPlatform::TMessage>{
-                {0x77, "設定ファイル \"/host/Kestrova.ini\" を読めません: Access denied"}}));
+                {0x77, "設定ファイル「/host/Kestrova.ini」を読み込めません: Access denied"
+                       "ファイルを開いているほかのプログラムを閉じるか、ファイルのアクセス許可を"
+                       "確かめてください。"}}));
 }

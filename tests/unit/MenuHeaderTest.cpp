@@ -1,5 +1,6 @@
 // The query at the top of the menu of sites: what the search will use,
-// tidied and cut as the search cuts it, shown up to 24 characters.
+// tidied and cut as the search cuts it, shown up to 24 characters; and the
+// sites' titles, shown up to 40.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,6 +8,7 @@
 
 #include "RecordingPlatform.h"
 #include "search/MenuHeader.h"
+#include "search/TitleCut.h"
 #include "search/UrlLimit.h"
 
 using namespace kestrova;
@@ -18,7 +20,7 @@ namespace {
 // Windows, or of Wine.
 TEngineSettings Leaving(std::size_t Room, TEncType Kind, bool Wine = false)
 {
-  return {std::string((Wine ? WineUrlLimit : WindowsUrlLimit) - Room, 'p'), "", Kind};
+  return {"pp:" + std::string((Wine ? WineUrlLimit : WindowsUrlLimit) - Room - 3, 'p'), "", Kind};
 }
 
 const TEngineSettings Plain{"https://s.test/?q=", "", etUTF8};
@@ -105,9 +107,31 @@ TEST(MenuHeader, WhatTheSearchWillUseUpTo24Characters)
        "東京 駅"},
       {"a site whose Prefix is longer than a URL",
        u"東京 駅",
-       {Plain, {std::string(WindowsUrlLimit + 1, 'p'), "", etUTF8}},
+       {Plain, {"pp:" + std::string(WindowsUrlLimit - 2, 'p'), "", etUTF8}},
        false,
        "東京 駅"},
+      {"a site whose address is a path",
+       u"東京 駅",
+       {Plain,
+        [] {
+          TEngineSettings Site = Leaving(9, etUTF8);
+          Site.Prefix.replace(0, 3, "C:\\");
+          return Site;
+        }()},
+       false,
+       "東京 駅"},
+      // Two places for the query share the room the Url leaves.
+      {"a Url with two places",
+       u"東京 駅",
+       {Plain,
+        [] {
+          TEngineSettings Site = Leaving(18, etUTF8);
+          Site.Url = Site.Prefix + "%s%s";
+          Site.Prefix.clear();
+          return Site;
+        }()},
+       false,
+       "東…"},
       {"a site that leaves no room", u"東京 駅", {Plain, Leaving(0, etUTF8)}, false, "…"},
       {"no sites: the tidied selection", u" 東京  駅 ", {}, false, "東京 駅"},
   };
@@ -125,4 +149,35 @@ TEST(MenuHeader, AConversionThatFailsEndsTheMenuAsItEndsASearch)
   const std::vector<TEngineSettings> Engines = {Plain, Leaving(6, etSJIS)};
   EXPECT_EQ(MenuQueryText(TRecordingPlatform(), Engines, u"東京 駅"), "東…");
   EXPECT_THROW(MenuQueryText(TWithoutShiftJis(), Engines, u"東京 駅"), EPlatformError);
+}
+
+TEST(MenuHeader, TitlesUpTo40Characters)
+{
+  const std::string Letters40 = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMN";
+  std::string Pairs40, Kanji40;
+  for (int i = 0; i < 40; ++i) {
+    Pairs40 += "\U00020BB7";
+    Kanji40 += "字";
+  }
+  const struct {
+    const char* Name;
+    std::string Title;
+    std::string Expected;
+  } Cases[] = {
+      {"short", "Google (日本語)", "Google (日本語)"},
+      {"40 characters, all of them", Letters40, Letters40},
+      {"41: 40 and more", Letters40 + "O", Letters40 + "…"},
+      {"300", std::string(300, 'x'), std::string(40, 'x') + "…"},
+      {"40 kanji of three bytes each, all of them", Kanji40, Kanji40},
+      {"and one more", Kanji40 + "字", Kanji40 + "…"},
+      {"a character beyond U+FFFF is one", Pairs40, Pairs40},
+      {"and never split", Pairs40 + "\U00020BB7", Pairs40 + "…"},
+      {"the cut after a space: not shown at the end", Letters40.substr(0, 38) + "  more",
+       Letters40.substr(0, 38) + "…"},
+      {"an & is one character, which the menu doubles after the cut",
+       Letters40.substr(0, 39) + "&more", Letters40.substr(0, 39) + "&…"},
+      {"empty", "", ""},
+  };
+  for (const auto& c : Cases)
+    EXPECT_EQ(CutTitle(c.Title), c.Expected) << c.Name;
 }

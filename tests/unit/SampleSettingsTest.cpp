@@ -98,26 +98,36 @@ TEST(SampleSettings, EveryEngineGivesItsOwnWellFormedUrl)
   EXPECT_GE(Engines, 7);
 }
 
-TEST(SampleSettings, TheMenuOfSitesShowsEveryEngineUnderItsJapaneseTitle)
+TEST(SampleSettings, TheMenuOfSitesShowsEveryEngineUnderItsTitleInTheUsersLanguage)
 {
   // The shipped file beside the editor, and no file at all: the built-in
-  // sites are the same.
-  for (const bool Shipped : {true, false}) {
-    TRecordingPlatform Platform;
-    if (Shipped)
-      Platform.AddSettings(ReadSample());
-    MenuCommand(Platform, u"東京 駅", 0);
-    ASSERT_EQ(Platform.Menus.size(), 1u) << Shipped;
-    std::vector<std::string> Sites;
-    for (const TPopupItem& Item : Platform.Menus[0].Items)
-      if (Item.Kind == pkString && Item.Text[0] == '&')
-        Sites.push_back(Item.Text);
-    EXPECT_EQ(Sites, (std::vector<std::string>{"&1 Google (日本語)", "&2 Google (英語)",
-                                               "&3 Wikipedia 日本語版", "&4 Weblio 辞書",
-                                               "&5 Amazon.co.jp", "&6 価格.com",
-                                               "&7 GitHub (コード検索)"}))
-        << Shipped;
-  }
+  // sites are the same. Japanese titles for Japanese, English ones for
+  // English, and the Japanese Title for a language the sample has none for.
+  const std::vector<std::string> Japanese = {
+      "&1 Google (日本語)",     "&2 Google (英語)",
+      "&3 Wikipedia 日本語版",  "&4 Weblio 辞書",
+      "&5 Amazon.co.jp",        "&6 価格.com",
+      "&7 GitHub (コード検索)", "&8 DeepL 翻訳 (日本語→英語)"};
+  const std::vector<std::string> English = {
+      "&1 Google (Japanese)",    "&2 Google (English)",
+      "&3 Wikipedia (Japanese)", "&4 Weblio (Japanese dictionary)",
+      "&5 Amazon.co.jp",         "&6 Kakaku.com",
+      "&7 GitHub (code search)", "&8 DeepL (Japanese to English)"};
+  for (const bool Shipped : {true, false})
+    for (const char* Language : {"ja", "en", "de", ""}) {
+      TRecordingPlatform Platform;
+      Platform.Language = Language;
+      if (Shipped)
+        Platform.AddSettings(ReadSample());
+      MenuCommand(Platform, u"東京 駅", 0);
+      ASSERT_EQ(Platform.Menus.size(), 1u) << Shipped;
+      std::vector<std::string> Sites;
+      for (const TPopupItem& Item : Platform.Menus[0].Items)
+        if (Item.Kind == pkString && Item.Text[0] == '&')
+          Sites.push_back(Item.Text);
+      EXPECT_EQ(Sites, std::string(Language) == "en" ? English : Japanese)
+          << Shipped << " " << Language;
+    }
 }
 
 TEST(SampleSettings, TheBuiltInSettingsAreTheShippedFileByteForByte)
@@ -130,7 +140,7 @@ TEST(SampleSettings, TheBuiltInSettingsAreTheShippedFileByteForByte)
 TEST(SampleSettings, TheCommentedGroupWorksOnceItsSemicolonsAreRemoved)
 {
   // The example group is commented out: the shipped sample has no group
-  // (the menu test above lists its seven sites alone). Its lines, from
+  // (the menu test above lists its eight sites alone). Its lines, from
   // ";[dict]" on, without their ";", make a group of three of the sites.
   const std::string Sample = ReadSample();
   const std::size_t Start = Sample.find(";[dict]\r\n");
@@ -140,12 +150,19 @@ TEST(SampleSettings, TheCommentedGroupWorksOnceItsSemicolonsAreRemoved)
     Group += Line.substr(1) + "\r\n";
   TRecordingPlatform Platform;
   Platform.AddSettings(Sample + Group);
-  // The query and a separator, the seven sites, then the group.
-  Platform.MenuChoice = 9;
+  // The query and a separator, the eight sites, then the group.
+  Platform.MenuChoice = 10;
   MenuCommand(Platform, u"東京 駅", 0);
   ASSERT_EQ(Platform.Menus.size(), 1u);
-  ASSERT_GT(Platform.Menus[0].Items.size(), 9u);
-  EXPECT_EQ(Platform.Menus[0].Items[9].Text, "&8 辞書 (3 サイト)");
+  ASSERT_GT(Platform.Menus[0].Items.size(), 10u);
+  EXPECT_EQ(Platform.Menus[0].Items[10].Text, "&9 辞書 (3 サイト)");
+  TRecordingPlatform English;
+  English.Language = "en";
+  English.AddSettings(Sample + Group);
+  MenuCommand(English, u"東京 駅", 0);
+  ASSERT_EQ(English.Menus.size(), 1u);
+  ASSERT_GT(English.Menus[0].Items.size(), 10u);
+  EXPECT_EQ(English.Menus[0].Items[10].Text, "&9 Dictionaries (3 sites)");
   EXPECT_EQ(Platform.OpenedUrls,
             (std::vector<std::string>{Search(Sample, "weblio"), Search(Sample, "wikipedia"),
                                       Search(Sample, "google-en")}));

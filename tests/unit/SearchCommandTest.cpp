@@ -28,7 +28,7 @@ std::vector<std::string> Search(const char* Settings, const char16_t* Text)
 
 std::string Settings(const std::string& Encode)
 {
-  return "[General]\nPrefix=P:\nSuffix=:S\nEncode=" + Encode + "\n";
+  return "[General]\nPrefix=PP:\nSuffix=:S\nEncode=" + Encode + "\n";
 }
 
 } // namespace
@@ -83,7 +83,8 @@ TEST(SearchCommand, Utf8EncodesTheTextAndTheOtherKindsItsCodePageBytes)
       {"Unknown", Tokyo, "%93%8C%8B%9E"},
   };
   for (const auto& c : Cases)
-    EXPECT_EQ(Search(Settings(c.Encode).c_str(), c.Text), Calls{std::string("P:") + c.Query + ":S"})
+    EXPECT_EQ(Search(Settings(c.Encode).c_str(), c.Text),
+              Calls{std::string("PP:") + c.Query + ":S"})
         << c.Encode;
 }
 
@@ -91,7 +92,7 @@ TEST(SearchCommand, EmptyOrNullTextOpensPrefixAndSuffix)
 {
   for (const char16_t* Text : {static_cast<const char16_t*>(nullptr), u""})
     for (const char* Encode : {"SJIS", "JIS", "EUC", "UTF8"})
-      EXPECT_EQ(Search(Settings(Encode).c_str(), Text), Calls{"P::S"}) << Encode;
+      EXPECT_EQ(Search(Settings(Encode).c_str(), Text), Calls{"PP::S"}) << Encode;
 }
 
 TEST(SearchCommand, EmptyPrefixReadsSettingsButNeverTheText)
@@ -109,8 +110,9 @@ TEST(SearchCommand, PrefixAndSuffixGoInAsTheCharactersTheyAre)
   // In a file of code page 932 (81 40 is the ideographic space) and in
   // UTF-8, with or without a mark: spaces and quotes kept, nothing escaped.
   // The URL is UTF-8, which the shell gets as UTF-16.
-  EXPECT_EQ(Search("[General]\nPrefix=a b\x81\x40?q=\"x\"\nSuffix= & \xB1 \nEncode=SJIS\n", u"z"),
-            Calls{"a b\u3000?q=\"x\"z& \uFF71"});
+  EXPECT_EQ(
+      Search("[General]\nPrefix=ab:a b\x81\x40?q=\"x\"\nSuffix= & \xB1 \nEncode=SJIS\n", u"z"),
+      Calls{"ab:a b\u3000?q=\"x\"z& \uFF71"});
   EXPECT_EQ(
       Search("[General]\nPrefix=https://ja.wikipedia.org/wiki/特別:検索?search=\nSuffix=\n", u"z"),
       Calls{"https://ja.wikipedia.org/wiki/特別:検索?search=z"});
@@ -127,13 +129,16 @@ TEST(SearchCommand, UnreadableSettingsOpenNothingAndSayWhy)
   for (const bool Japanese : {true, false})
     for (const char* Engine : {"", "wiki"}) {
       TRecordingPlatform Platform;
-      Platform.Japanese = Japanese;
+      Platform.Language = Japanese ? "ja" : "en";
       Platform.Files["/host/Kestrova.ini"] = {TRecordingPlatform::TFile::Unreadable, ""};
       SearchCommand(Platform, TokyoStation, Engine, 0x42);
       EXPECT_TRUE(Platform.OpenedUrls.empty()) << Engine;
       const std::string Expected =
-          Japanese ? "設定ファイル \"/host/Kestrova.ini\" を読めません: Access denied"
-                   : "The settings file \"/host/Kestrova.ini\" cannot be read: Access denied";
+          Japanese ? "設定ファイル「/host/Kestrova.ini」を読み込めません: Access denied"
+                     "ファイルを開いているほかのプログラムを閉じるか、ファイルのアクセス許可を"
+                     "確かめてください。"
+                   : "The settings file \"/host/Kestrova.ini\" cannot be read: Access denied "
+                     "Close any program that holds it open, or check that you may read it.";
       EXPECT_EQ(Platform.Messages, (std::vector<TRecordingPlatform::TMessage>{{0x42, Expected}}))
           << Engine;
     }
@@ -145,7 +150,7 @@ TEST(SearchCommand, ASettingsFilePastTheSizeLimitOpensNothingAndSaysItsSize)
   // the menu alike stop at a message naming the file and its size, the
   // user's own file as the machine's. The bytes: a site, then a comment up
   // to the size.
-  const std::string Site = "[General]\nPrefix=P:\nSuffix=\n;";
+  const std::string Site = "[General]\nPrefix=PP:\nSuffix=\n;";
   const auto FileOf = [&](std::size_t Size) { return Site + std::string(Size - Site.size(), 'x'); };
   const std::string Limit = std::to_string(ReadableFileLimit);
   const std::string Over = std::to_string(ReadableFileLimit + 1);
@@ -161,7 +166,7 @@ TEST(SearchCommand, ASettingsFilePastTheSizeLimitOpensNothingAndSaysItsSize)
        "/host/Kestrova.ini",
        ReadableFileLimit,
        false,
-       {"P:A"},
+       {"PP:A"},
        ""},
       {"the machine's file past it",
        "/host/Kestrova.ini",
@@ -174,7 +179,7 @@ TEST(SearchCommand, ASettingsFilePastTheSizeLimitOpensNothingAndSaysItsSize)
        "/r/Kestrova/Kestrova.ini",
        ReadableFileLimit,
        false,
-       {"P:A"},
+       {"PP:A"},
        ""},
       {"the user's file past it",
        "/r/Kestrova/Kestrova.ini",
@@ -211,9 +216,9 @@ TEST(SearchCommand, SettingsAreReadAfreshAtEveryCall)
   TRecordingPlatform Platform;
   Platform.AddSettings(Settings("SJIS"));
   SearchCommand(Platform, u"A", "", 0);
-  Platform.AddSettings("[General]\nPrefix=Q\n");
+  Platform.AddSettings("[General]\nPrefix=QQ:\n");
   SearchCommand(Platform, u"A", "", 0);
-  EXPECT_EQ(Platform.OpenedUrls, (Calls{"P:A:S", "QA&lr=lang_ja"}));
+  EXPECT_EQ(Platform.OpenedUrls, (Calls{"PP:A:S", "QQ:A&lr=lang_ja"}));
 }
 
 TEST(SearchCommand, TheUsersOwnSettingsFileIsTheWholeSettings)
@@ -229,10 +234,10 @@ TEST(SearchCommand, TheUsersOwnSettingsFileIsTheWholeSettings)
     Calls Opened;
   } Cases[] = {
       {"readable",
-       {TRecordingPlatform::TFile::Regular, "[General]\nPrefix=U:\nEncode=SJIS\n"},
-       {"U:A&lr=lang_ja"}},
+       {TRecordingPlatform::TFile::Regular, "[General]\nPrefix=UU:\nEncode=SJIS\n"},
+       {"UU:A&lr=lang_ja"}},
       {"unreadable", {TRecordingPlatform::TFile::Unreadable, ""}, {}},
-      {"a folder", {TRecordingPlatform::TFile::Directory, ""}, {"P:A:S"}},
+      {"a folder", {TRecordingPlatform::TFile::Directory, ""}, {"PP:A:S"}},
   };
   for (const auto& c : Cases) {
     TRecordingPlatform Platform;
@@ -251,29 +256,32 @@ TEST(SearchCommand, TheUsersOwnSettingsFileIsTheWholeSettings)
 
 TEST(SearchCommand, TheParameterNamesTheEngine)
 {
-  const std::string File = "[General]\nPrefix=G:\nSuffix=:g\nEncode=UTF8\n"
-                           "[sjis]\nPrefix=S:\nSuffix=:s\nEncode=SJIS\n"
-                           "[bare]\nPrefix=B:\n"
+  const std::string File = "[General]\nPrefix=GG:\nSuffix=:g\nEncode=UTF8\n"
+                           "[sjis]\nPrefix=SS:\nSuffix=:s\nEncode=SJIS\n"
+                           "[bare]\nPrefix=BB:\n"
                            "[off]\nPrefix=\n";
   // In UTF-8 with a byte-order mark; a site turned off among a group's sites.
   const std::string Groups = "\xEF\xBB\xBF[a]\nPrefix=AA:\n[off]\nPrefix=\nEncode=EUC-KR\n"
                              "[g]\nSites=a, off\n[辞書]\nSites=a\n";
   const std::string Missing =
-      "設定ファイル \"/host/Kestrova.ini\" に、Prefix のある [%s] セクションがありません。";
+      "設定ファイル「/host/Kestrova.ini」にサイト「%s」がありません ([%s] セクションか、その "
+      "Prefix キーがありません)。マクロに書いたサイト名を確かめるか、設定ファイルにそのサイトを"
+      "追加してください。";
   // Without a settings file, the built-in sites are the settings.
   const std::string MissingBuiltIn =
-      "設定ファイル \"/host/Kestrova.ini\" がなく、組み込みのサイトにも "
-      "Prefix のある [%s] セクションがありません。";
+      "設定ファイル「/host/Kestrova.ini」がなく、組み込みのサイトにも「%s」はありません。マクロに"
+      "書いたサイト名を確かめるか、メニューの「サイトの追加と編集...」で設定ファイルを作って"
+      "サイトを追加してください。";
   const struct {
     const char* Engine;
     const char* Settings; // null: no settings file
     std::vector<std::string> Urls;
     const char* MissingSection; // null: no message
   } Cases[] = {
-      {"", File.c_str(), {"G:%E9%A7%85:g"}, nullptr},
-      {"GENERAL", File.c_str(), {"G:%E9%A7%85:g"}, nullptr},
-      {"sjis", File.c_str(), {"S:%89w:s"}, nullptr},
-      {"bare", File.c_str(), {"B:%E9%A7%85"}, nullptr},
+      {"", File.c_str(), {"GG:%E9%A7%85:g"}, nullptr},
+      {"GENERAL", File.c_str(), {"GG:%E9%A7%85:g"}, nullptr},
+      {"sjis", File.c_str(), {"SS:%89w:s"}, nullptr},
+      {"bare", File.c_str(), {"BB:%E9%A7%85"}, nullptr},
       {"off", File.c_str(), {}, nullptr},
       {"wiki", File.c_str(), {}, "wiki"},
       {"wiki", nullptr, {}, "wiki"},
@@ -300,7 +308,8 @@ TEST(SearchCommand, TheParameterNamesTheEngine)
     std::vector<TRecordingPlatform::TMessage> Messages;
     if (c.MissingSection) {
       std::string Text = c.Settings ? Missing : MissingBuiltIn;
-      Text.replace(Text.find("%s"), 2, c.MissingSection);
+      for (std::size_t At; (At = Text.find("%s")) != Text.npos;)
+        Text.replace(At, 2, c.MissingSection);
       Messages.push_back({0x5678, Text});
     }
     EXPECT_EQ(Platform.Messages, Messages) << c.Engine;
@@ -310,11 +319,11 @@ TEST(SearchCommand, TheParameterNamesTheEngine)
 TEST(SearchCommand, AMissingEngineIsReportedAfterTheSettingsWithoutReadingTheText)
 {
   TRecordingPlatform Platform;
-  Platform.AddSettings("[General]\nPrefix=G:\n");
+  Platform.AddSettings("[General]\nPrefix=GG:\n");
   SearchCommand(Platform, TokyoStation, "wiki", 0);
   EXPECT_EQ(Platform.Calls,
             (Calls{"RoamingDataDirectory", "HostDirectory", "IsRegularFile /host/Kestrova.ini",
-                   "ReadWholeFile /host/Kestrova.ini", "UserLanguageIsJapanese", "ShowMessage"}));
+                   "ReadWholeFile /host/Kestrova.ini", "UserLanguage", "ShowMessage"}));
 }
 
 TEST(SearchCommand, UnderWineTheUrlIsKeptShorter)
@@ -323,7 +332,7 @@ TEST(SearchCommand, UnderWineTheUrlIsKeptShorter)
   for (const bool Wine : {false, true}) {
     TRecordingPlatform Platform;
     Platform.Wine = Wine;
-    Platform.AddSettings("[General]\nPrefix=p:\nSuffix=\n");
+    Platform.AddSettings("[General]\nPrefix=pp:\nSuffix=\n");
     const std::u16string Text(5000, u'a');
     SearchCommand(Platform, Text.c_str(), "", 0);
     ASSERT_EQ(Platform.OpenedUrls.size(), 1u);
@@ -336,19 +345,31 @@ TEST(SearchCommand, AShellThatRefusesIsReportedWithTheSiteAndTheSystemsReason)
   // The site is the URL's scheme and host, not the search in it.
   const struct {
     bool Japanese;
+    bool NoProgram;
     const char* Prefix;
     const char* Expected;
   } Cases[] = {
-      {true, "https://www.weblio.jp/content/",
-       "サイト https://www.weblio.jp を開けません: No association"},
-      {false, "https://www.weblio.jp/content/",
-       "The shell cannot open the site https://www.weblio.jp: No association"},
-      {false, "search-ms:query=", "The shell cannot open the site search-ms:: No association"},
+      {true, false, "https://www.weblio.jp/content/",
+       "サイト「https://www.weblio.jp」を開けません: Refused."
+       "設定ファイル「/host/Kestrova.ini」の [General] の Prefix を確かめてください。"},
+      {false, false, "https://www.weblio.jp/content/",
+       "Windows cannot open the site https://www.weblio.jp: Refused. Check the Prefix of "
+       "[General] in the settings file \"/host/Kestrova.ini\"."},
+      {false, false, "search-ms:query=",
+       "Windows cannot open the site search-ms:: Refused. Check the Prefix of [General] in the "
+       "settings file \"/host/Kestrova.ini\"."},
+      // No program for the URL: a default browser mends it.
+      {true, true, "https://www.weblio.jp/content/",
+       "サイト「https://www.weblio.jp」を開けません: Refused."
+       "既定のブラウザーが設定されているか確かめてください。"},
+      {false, true, "https://www.weblio.jp/content/",
+       "Windows cannot open the site https://www.weblio.jp: Refused. Check that a default web "
+       "browser is set in Windows' settings."},
   };
   for (const auto& c : Cases) {
     TRecordingPlatform Platform;
-    Platform.Japanese = c.Japanese;
-    Platform.ShellAnswer = {false, "No association"};
+    Platform.Language = c.Japanese ? "ja" : "en";
+    Platform.ShellAnswer = {false, "Refused.", c.NoProgram};
     Platform.AddSettings(std::string("[General]\nPrefix=") + c.Prefix + "\n");
     SearchCommand(Platform, Tokyo, "", 0x42);
     EXPECT_EQ(Platform.OpenOwners, std::vector<std::intptr_t>{0x42}) << c.Prefix;
@@ -381,18 +402,21 @@ TEST(SearchCommand, APrefixAndSuffixPastTheLimitOpenNothingAndSaySo)
     for (const bool Japanese : {true, false}) {
       TRecordingPlatform Platform;
       Platform.Wine = c.Wine;
-      Platform.Japanese = Japanese;
-      const std::string Prefix = "p:" + std::string(c.PrefixUnits - 2, 'a');
+      Platform.Language = Japanese ? "ja" : "en";
+      const std::string Prefix = "pp:" + std::string(c.PrefixUnits - 3, 'a');
       Platform.AddSettings("[General]\nPrefix=" + Prefix + "\nSuffix=" + c.Suffix + "\n");
       SearchCommand(Platform, Tokyo, "", 0x42);
       const std::string Length = std::to_string(c.PrefixUnits + 2);
       const std::string Limit = c.Wine ? "960" : "2083";
-      const std::string Message = Japanese ? "[General] セクションの Prefix と Suffix は合わせて " +
-                                                 Length + " 文字あり、シェルが開ける " + Limit +
-                                                 " 文字を超えるので、短くしてください。"
-                                           : "The Prefix and Suffix of section [General] are " +
-                                                 Length + " characters together, more than the " +
-                                                 Limit + " the shell can open, so shorten them.";
+      const std::string Message =
+          Japanese
+              ? "設定ファイル「/host/Kestrova.ini」の [General] の Prefix と Suffix は合わせて " +
+                    Length + " 文字あり、開ける URL の上限 " + Limit +
+                    " 文字を超えています。Prefix と Suffix を短くしてください。"
+              : "The Prefix and Suffix of [General] in the settings file "
+                "\"/host/Kestrova.ini\" are " +
+                    Length + " characters together, more than the " + Limit +
+                    " an address may have. Shorten them.";
       EXPECT_EQ(Platform.OpenedUrls, (c.Opens ? Calls{Prefix + c.Suffix} : Calls{}))
           << c.PrefixUnits << c.Suffix;
       EXPECT_EQ(Platform.Messages, (c.Opens ? Shown{} : Shown{{0x42, Message}}))
@@ -411,39 +435,42 @@ TEST(SearchCommand, AnEncodingThatIsNotSentOpensNothingAndNamesTheFourThatAre)
     const char* Engine;
     const char* Expected; // null: Shift_JIS, no message
   } Cases[] = {
-      {"[General]\nPrefix=P:\nSuffix=\nEncode=EUC-KR\n", "",
-       "[General] セクションの Encode \"EUC-KR\" は送れないエンコーディングなので、UTF-8、"
-       "Shift_JIS、EUC-JP、ISO-2022-JP のどれかにしてください。"},
-      {"[Naver]\nPrefix=P:\nEncode=Windows-949\n", "naver",
-       "[naver] セクションの Encode \"Windows-949\" は送れないエンコーディングなので、UTF-8、"
-       "Shift_JIS、EUC-JP、ISO-2022-JP のどれかにしてください。"},
-      {"[General]\nPrefix=P:\nSuffix=\nEncode=cp932\n", "", nullptr},
-      {"[General]\nPrefix=P:\nSuffix=\nEncode=\n", "", nullptr},
+      {"[General]\nPrefix=PP:\nSuffix=\nEncode=EUC-KR\n", "",
+       "設定ファイル「/host/Kestrova.ini」の [General] の Encode「EUC-KR」は、このプラグインが"
+       "送れない文字コードです。UTF-8、Shift_JIS、EUC-JP、ISO-2022-JP のうち、サイトが受け取る"
+       "ものにしてください。"},
+      {"[Naver]\nPrefix=PP:\nEncode=Windows-949\n", "naver",
+       "設定ファイル「/host/Kestrova.ini」の [naver] の Encode「Windows-949」は、このプラグインが"
+       "送れない文字コードです。UTF-8、Shift_JIS、EUC-JP、ISO-2022-JP のうち、サイトが受け取る"
+       "ものにしてください。"},
+      {"[General]\nPrefix=PP:\nSuffix=\nEncode=cp932\n", "", nullptr},
+      {"[General]\nPrefix=PP:\nSuffix=\nEncode=\n", "", nullptr},
   };
   for (const auto& c : Cases) {
     TRecordingPlatform Platform;
     Platform.AddSettings(c.Settings);
     SearchCommand(Platform, Tokyo, c.Engine, 0x42);
-    EXPECT_EQ(Platform.OpenedUrls, (c.Expected ? Calls{} : Calls{"P:%93%8C%8B%9E"})) << c.Settings;
+    EXPECT_EQ(Platform.OpenedUrls, (c.Expected ? Calls{} : Calls{"PP:%93%8C%8B%9E"})) << c.Settings;
     EXPECT_EQ(Platform.Messages, (c.Expected ? Shown{{0x42, c.Expected}} : Shown{})) << c.Settings;
   }
   TRecordingPlatform English;
-  English.Japanese = false;
-  English.AddSettings("[General]\nPrefix=P:\nEncode=GBK\n");
+  English.Language = "en";
+  English.AddSettings("[General]\nPrefix=PP:\nEncode=GBK\n");
   SearchCommand(English, Tokyo, "", 0x42);
   EXPECT_EQ(English.Messages,
             (std::vector<TRecordingPlatform::TMessage>{
-                {0x42, "The Encode \"GBK\" of section [General] names an encoding that cannot be "
-                       "sent, so use UTF-8, Shift_JIS, EUC-JP or ISO-2022-JP."}}));
+                {0x42, "The Encode \"GBK\" of [General] in the settings file "
+                       "\"/host/Kestrova.ini\" names an encoding the plug-in cannot send. Set it "
+                       "to UTF-8, Shift_JIS, EUC-JP or ISO-2022-JP, whichever the site takes."}}));
 }
 
 TEST(SearchCommand, AGroupOpensEachSiteAsNamingItAloneDoes)
 {
   // Each site's own encoding, Suffix and limit: a selection long enough to
   // be cut is cut for each site as its own search cuts it.
-  const std::string File = "[General]\nPrefix=G:\n"
-                           "[sjis]\nPrefix=S:\nSuffix=:s\nEncode=SJIS\n"
-                           "[jis]\nPrefix=J:\nEncode=JIS\n"
+  const std::string File = "[General]\nPrefix=GG:\n"
+                           "[sjis]\nPrefix=SS:\nSuffix=:s\nEncode=SJIS\n"
+                           "[jis]\nPrefix=JJ:\nEncode=JIS\n"
                            "[long]\nPrefix=" +
                            std::string(900, 'L') +
                            ":\n"
@@ -472,7 +499,7 @@ TEST(SearchCommand, AGroupOpensEachSiteAsNamingItAloneDoes)
 TEST(SearchCommand, AGroupAtFaultOpensNothingAndSaysWhereAndWhy)
 {
   // Site a reads the text through the code page, so that reading it shows.
-  const std::string Sites = "[a]\nPrefix=A:\nEncode=SJIS\n[b]\nPrefix=B:\n[draft]\nSuffix=:d\n"
+  const std::string Sites = "[a]\nPrefix=AA:\nEncode=SJIS\n[b]\nPrefix=BB:\n[draft]\nSuffix=:d\n"
                             "[inner]\nSites=a\n";
   std::string Eleven = "Sites=a";
   for (int i = 0; i < 10; ++i) {
@@ -487,26 +514,29 @@ TEST(SearchCommand, AGroupAtFaultOpensNothingAndSaysWhereAndWhy)
     std::string Message;
   } Cases[] = {
       {"Sites=", true,
-       "設定ファイル \"/host/Kestrova.ini\" のグループ [Dict] の Sites "
-       "に、サイトの名前がありません。"},
+       "設定ファイル「/host/Kestrova.ini」のグループ [Dict] の Sites キーにサイト名がありません。"
+       "サイトのセクション名をコンマで区切って書いてください。"},
       {"Sites= , ", false,
-       "The group [Dict] in the settings file \"/host/Kestrova.ini\" lists no site in its Sites."},
+       "The group [Dict] in the settings file \"/host/Kestrova.ini\" lists no site in its Sites "
+       "key. Write its sites' names there, separated by commas."},
       {"Sites=a, b, wiki", true,
-       "設定ファイル \"/host/Kestrova.ini\" のグループ [Dict] にある \"wiki\" は、Prefix のある"
-       "セクションではありません。"},
+       "設定ファイル「/host/Kestrova.ini」のグループ [Dict] の Sites キーにある「wiki」は、この"
+       "ファイルのサイトではありません。名前を確かめるか、Prefix のある [wiki] セクションを"
+       "追加してください。"},
       {"Sites=a, draft", false,
-       "The group [Dict] in the settings file \"/host/Kestrova.ini\" lists \"draft\", which is no "
-       "section with a Prefix."},
+       "The group [Dict] in the settings file \"/host/Kestrova.ini\" lists \"draft\" in its Sites "
+       "key, which is no site of the file. Check the name, or add the site [draft] with its "
+       "Prefix."},
       {"Sites=a, inner", false,
-       "The group [Dict] in the settings file \"/host/Kestrova.ini\" lists \"inner\", which is "
-       "itself a group, so list its sites instead."},
+       "The group [Dict] in the settings file \"/host/Kestrova.ini\" lists \"inner\" in its Sites "
+       "key, which is itself a group. List that group's sites instead."},
       {Eleven.c_str(), true,
-       "設定ファイル \"/host/Kestrova.ini\" のグループ [Dict] には 10 を超えるサイトがあり、11 "
-       "番目が \"s9\" です。"},
+       "設定ファイル「/host/Kestrova.ini」のグループ [Dict] の Sites キーには 10 を超えるサイトが"
+       "あります (11 番目は「s9」)。10 サイトまでのグループに分けてください。"},
   };
   for (const auto& c : Cases) {
     TRecordingPlatform Platform;
-    Platform.Japanese = c.Japanese;
+    Platform.Language = c.Japanese ? "ja" : "en";
     Platform.AddSettings(Sites + Many + "[dict]\n" + c.Group + "\n");
     SearchCommand(Platform, u"駅", "Dict", 0x42);
     EXPECT_TRUE(Platform.OpenedUrls.empty()) << c.Group;
@@ -543,23 +573,26 @@ TEST(SearchCommand, AGroupIsCheckedWholeAndStopsAtTheFirstSiteTheShellRefuses)
       {"dict",
        2,
        {"https://a.test/?q=%E9%A7%85", "https://b.test/?q=%89w"},
-       "サイト https://b.test を開けません: No association"},
+       "サイト「https://b.test」を開けません: No association"
+       "設定ファイル「/host/Kestrova.ini」の [b] の Prefix を確かめてください。"},
       {"dict",
        1,
        {"https://a.test/?q=%E9%A7%85"},
-       "サイト https://a.test を開けません: No association"},
+       "サイト「https://a.test」を開けません: No association"
+       "設定ファイル「/host/Kestrova.ini」の [a] の Prefix を確かめてください。"},
       // A site that cannot be searched as meant stops the group before
       // anything is opened.
       {"badcode",
        0,
        {},
-       "[korean] セクションの Encode \"EUC-KR\" は送れないエンコーディングなので、UTF-8、"
-       "Shift_JIS、EUC-JP、ISO-2022-JP のどれかにしてください。"},
+       "設定ファイル「/host/Kestrova.ini」の [korean] の Encode「EUC-KR」は、このプラグインが"
+       "送れない文字コードです。UTF-8、Shift_JIS、EUC-JP、ISO-2022-JP のうち、サイトが受け取る"
+       "ものにしてください。"},
       {"toolong",
        0,
        {},
-       "[long] セクションの Prefix と Suffix は合わせて 2118 文字あり、シェルが開ける 2083 "
-       "文字を超えるので、短くしてください。"},
+       "設定ファイル「/host/Kestrova.ini」の [long] の Prefix と Suffix は合わせて 2118 文字あり、"
+       "開ける URL の上限 2083 文字を超えています。Prefix と Suffix を短くしてください。"},
   };
   for (const auto& c : Cases) {
     TRecordingPlatform Platform;

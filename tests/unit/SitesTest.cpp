@@ -21,24 +21,32 @@ using Names = std::vector<std::string>;
 namespace {
 
 // A Prefix that passes the limit of Wine's shell but not of Windows'.
-const std::string WineTooLong(WineUrlLimit + 1, 'p');
+const std::string WineTooLong = "pp:" + std::string(WineUrlLimit - 2, 'p');
+// A Url that passes the limit of Windows' shell without its placeholder.
+const std::string TooLongUrl = "pp:%s" + std::string(WindowsUrlLimit - 2, 'p');
 
-const std::string Sites = "[General]\nPrefix=G:\nEncode=EUC-KR\n"
-                          "[a]\nPrefix=A:\nTitle=Site A\n"
+const std::string Sites = "[General]\nPrefix=GG:\nEncode=EUC-KR\n"
+                          "[a]\nPrefix=AA:\nTitle=Site A\n"
                           "[off]\nPrefix=\nEncode=EUC-KR\n"
-                          "[korean]\nPrefix=K:\nEncode=EUC-KR\n"
+                          "[korean]\nPrefix=KK:\nEncode=EUC-KR\n"
                           "[long]\nPrefix=" +
                           WineTooLong +
                           "\n"
                           "[draft]\nSuffix=:d\n"
-                          "[inner]\nSites=a\n";
+                          "[inner]\nSites=a\n"
+                          "[path]\nPrefix=C:\\Tools\\x.exe?q=\n"
+                          "[urlonly]\nUrl=https://u.test/?q=%s\n"
+                          "[noplace]\nPrefix=AA:\nUrl=https://u.test/\n"
+                          "[emptyurl]\nUrl=\n"
+                          "[longurl]\nUrl=" +
+                          TooLongUrl + "\n";
 
 // The group [g] of ten sites and then Past, and those ten sites.
 std::string TenSitesAnd(const std::string& Past)
 {
   std::string Group = "Sites=s0,s1,s2,s3,s4,s5,s6,s7,s8,s9," + Past + "\n";
   for (int Index = 0; Index < 10; ++Index)
-    Group += "[s" + std::to_string(Index) + "]\nPrefix=S:\n";
+    Group += "[s" + std::to_string(Index) + "]\nPrefix=SS:\n";
   return Group;
 }
 
@@ -55,21 +63,21 @@ TEST(Sites, EachSiteOrGroupIsOneValueWithItsFault)
     Names Prefixes;
     std::optional<std::size_t> GroupSites;
   } Cases[] = {
-      {"a site", "", "a", false, TSiteFault{}, {"A:"}, {}},
+      {"a site", "", "a", false, TSiteFault{}, {"AA:"}, {}},
       {"turned off, whatever its Encode", "", "off", false, TSiteFault{}, {""}, {}},
       {"an Encode not sent",
        "",
        "korean",
        false,
-       TSiteFault{sfUnsentEncoding, "korean", "", "EUC-KR", 2, WindowsUrlLimit},
-       {"K:"},
+       TSiteFault{sfUnsentEncoding, "korean", "", "EUC-KR", 3, WindowsUrlLimit},
+       {"KK:"},
        {}},
       {"[General] is checked too",
        "",
        "General",
        false,
-       TSiteFault{sfUnsentEncoding, "General", "", "EUC-KR", 13, WindowsUrlLimit},
-       {"G:"},
+       TSiteFault{sfUnsentEncoding, "General", "", "EUC-KR", 14, WindowsUrlLimit},
+       {"GG:"},
        {}},
       {"too long for Wine",
        "",
@@ -80,17 +88,49 @@ TEST(Sites, EachSiteOrGroupIsOneValueWithItsFault)
        {}},
       {"not for Windows", "", "long", false, TSiteFault{}, {WineTooLong}, {}},
       {"no Prefix, no site", "", "draft", false, std::nullopt, {}, {}},
+      // The address: a scheme first, and a Url in place of Prefix and
+      // Suffix when it is not empty.
+      {"an address that is a path",
+       "",
+       "path",
+       false,
+       TSiteFault{sfNotAnAddress, "path", "", "C:\\Tools\\x.exe?q=", 17, WindowsUrlLimit},
+       {"C:\\Tools\\x.exe?q="},
+       {}},
+      {"a Url alone is a site", "", "urlonly", false, TSiteFault{}, {""}, {}},
+      {"a Url with no place for the query",
+       "",
+       "noplace",
+       false,
+       TSiteFault{sfNoPlaceholder, "noplace", "", "UTF8", 15, WindowsUrlLimit},
+       {"AA:"},
+       {}},
+      {"an empty Url and no Prefix, no site", "", "emptyurl", false, std::nullopt, {}, {}},
+      {"a Url too long",
+       "",
+       "longurl",
+       false,
+       TSiteFault{sfUrlTooLong, "longurl", "", "UTF8", WindowsUrlLimit + 1, WindowsUrlLimit},
+       {""},
+       {}},
       {"no section", "", "none", false, std::nullopt, {}, {}},
       // A group: its list first, then each of its sites that is not
       // turned off, through the same checks as a site.
-      {"a group", "Sites=a, off", "g", false, TSiteFault{}, {"A:", ""}, 2},
+      {"a group", "Sites=a, off", "g", false, TSiteFault{}, {"AA:", ""}, 2},
       {"a group with a site at fault",
        "Sites=a, korean, long",
        "g",
        true,
-       TSiteFault{sfUnsentEncoding, "korean", "", "EUC-KR", 2, WineUrlLimit},
-       {"A:", "K:", WineTooLong},
+       TSiteFault{sfUnsentEncoding, "korean", "", "EUC-KR", 3, WineUrlLimit},
+       {"AA:", "KK:", WineTooLong},
        3},
+      {"a group with an address that is none",
+       "Sites=urlonly, path",
+       "g",
+       false,
+       TSiteFault{sfNotAnAddress, "path", "", "C:\\Tools\\x.exe?q=", 17, WindowsUrlLimit},
+       {"", "C:\\Tools\\x.exe?q="},
+       2},
       {"a group of a site turned off", "Sites=off", "g", false, TSiteFault{}, {""}, 1},
       {"an empty group", "Sites= , ", "g", false, TSiteFault{sfEmptyGroup, "g"}, {}, 0},
       {"a name that is no site",
@@ -121,8 +161,8 @@ TEST(Sites, EachSiteOrGroupIsOneValueWithItsFault)
     Platform.Wine = c.Wine;
     const TMemIniFile Settings(Platform, DecodeSettingsFile(Sites + "[g]\n" + c.Group + "\n"));
     const std::optional<TSite> Found = std::string(c.Site) == "General"
-                                           ? ReadGeneralSite(Platform, Settings)
-                                           : ReadNamedSite(Platform, Settings, c.Site);
+                                           ? ReadGeneralSite(Platform, Settings, "ja")
+                                           : ReadNamedSite(Platform, Settings, c.Site, "ja");
     ASSERT_EQ(Found.has_value(), c.Expected.has_value()) << c.Name;
     if (!Found)
       continue;

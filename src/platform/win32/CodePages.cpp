@@ -1,6 +1,7 @@
 // The Win32 side's text: conversions through the system's code pages, the
 // ANSI code page's upper-casing, the user's language and the system's texts
 // for its error codes.
+#include "platform/LanguageCodes.h"
 #include "platform/SystemPlatform.h"
 #include "platform/win32/Win32Text.h"
 
@@ -115,9 +116,9 @@ void TSystemPlatform::UpperCase(char* Name, std::size_t Length) const
   }
 }
 
-bool TSystemPlatform::UserLanguageIsJapanese() const
+std::string TSystemPlatform::UserLanguage() const
 {
-  return UserLanguageJapanese();
+  return std::string(PrimaryLanguageToCode(PRIMARYLANGID(GetUserDefaultUILanguage())));
 }
 
 std::string TSystemPlatform::DecodeAnsiToUtf8(std::string_view Bytes) const

@@ -44,12 +44,17 @@ TPath TSystemPlatform::HostDirectory() const
   return Directory;
 }
 
-bool TSystemPlatform::RunsUnderWine() const
+bool win32::UnderWine()
 {
   // Wine's ntdll exports wine_get_version; Windows' does not. ntdll is
   // loaded in every process, so no module is loaded to ask.
   const HMODULE Ntdll = GetModuleHandleW(L"ntdll.dll");
   return Ntdll && GetProcAddress(Ntdll, "wine_get_version") != nullptr;
+}
+
+bool TSystemPlatform::RunsUnderWine() const
+{
+  return win32::UnderWine();
 }
 
 void KeepModuleLoaded() noexcept

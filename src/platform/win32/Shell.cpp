@@ -16,8 +16,9 @@ namespace {
 
 // Has the shell open File (a URL or a path) with the program registered for
 // it, the editor's window Owner owning what it shows. Returns 0 when it
-// did, else the system's error code.
-DWORD ShellOpen(std::intptr_t Owner, const std::wstring& File)
+// did, else the system's error code; NoAssociation tells whether the shell
+// answered that no program is registered for it (SE_ERR_NOASSOC).
+DWORD ShellOpen(std::intptr_t Owner, const std::wstring& File, bool& NoAssociation)
 {
   SHELLEXECUTEINFOW Info{};
   Info.cbSize = sizeof Info;
@@ -27,15 +28,27 @@ DWORD ShellOpen(std::intptr_t Owner, const std::wstring& File)
   Info.hwnd = reinterpret_cast<HWND>(Owner);
   Info.lpFile = File.c_str();
   Info.nShow = SW_SHOWNORMAL;
-  return ShellExecuteExW(&Info) ? ERROR_SUCCESS : GetLastError();
+  if (ShellExecuteExW(&Info))
+    return ERROR_SUCCESS;
+  const DWORD Code = GetLastError();
+  NoAssociation = reinterpret_cast<INT_PTR>(Info.hInstApp) == SE_ERR_NOASSOC;
+  return Code;
 }
 
 } // namespace
 
 void TSystemPlatform::OpenUrl(std::intptr_t Owner, const std::string& Url) const
 {
-  if (const DWORD Code = ShellOpen(Owner, BytesToWide(CP_UTF8, Url.data(), Url.size())))
-    throw EShellError("the shell cannot open " + Url, SystemMessage(Code));
+  bool NoAssociation = false;
+  const DWORD Code = ShellOpen(Owner, BytesToWide(CP_UTF8, Url.data(), Url.size()), NoAssociation);
+  if (Code == ERROR_SUCCESS)
+    return;
+  // No program for it: Windows says so with ERROR_NO_ASSOCIATION, or with
+  // SE_ERR_NOASSOC in hInstApp, which some versions also leave as the last
+  // error; Wine's shell refuses a scheme without one as an invalid name.
+  const bool NoProgram = NoAssociation || Code == ERROR_NO_ASSOCIATION || Code == SE_ERR_NOASSOC ||
+                         (Code == ERROR_INVALID_NAME && win32::UnderWine());
+  throw EShellError("the shell cannot open " + Url, SystemMessage(Code), NoProgram);
 }
 
 void TSystemPlatform::OpenInHost(const TPath& File) const
@@ -58,7 +71,8 @@ void TSystemPlatform::OpenInHost(const TPath& File) const
 
 void TSystemPlatform::OpenWithShell(const TPath& File, std::intptr_t Owner) const
 {
-  if (const DWORD Code = ShellOpen(Owner, File))
+  bool NoAssociation = false;
+  if (const DWORD Code = ShellOpen(Owner, File, NoAssociation))
     throw EFileError("the shell cannot open " + PathForMessage(File), SystemMessage(Code));
 }
 

@@ -9,4 +9,7 @@ namespace kestrova::win32 {
 // Throws EPlatformError when the system cannot give it.
 std::wstring HostExecutable();
 
+// Whether the process runs under Wine rather than Windows. Never fails.
+bool UnderWine();
+
 } // namespace kestrova::win32
