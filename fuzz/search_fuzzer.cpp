@@ -243,11 +243,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   const unsigned FileKind = Mode & 7;
   const TPath Path = Platform.Directory + SettingsFileName;
   if (FileKind <= 4)
-    Platform.Files[Path] = {TRecordingPlatform::TFile::Regular, File};
+    Platform.Files[Path] = {TRecordingPlatform::TFile::fkRegular, File};
   else if (FileKind == 6)
-    Platform.Files[Path] = {TRecordingPlatform::TFile::Directory, ""};
+    Platform.Files[Path] = {TRecordingPlatform::TFile::fkDirectory, ""};
   else if (FileKind == 7)
-    Platform.Files[Path] = {TRecordingPlatform::TFile::Unreadable, ""};
+    Platform.Files[Path] = {TRecordingPlatform::TFile::fkUnreadable, ""};
 
   SearchCommand(Platform, TextArgument, Engine, EditorWindow);
 
