@@ -146,10 +146,10 @@ private:
 
 std::size_t WideLength(const char16_t* Text)
 {
-  std::size_t n = 0;
-  while (Text[n] != 0)
-    ++n;
-  return n;
+  std::size_t Length = 0;
+  while (Text[Length] != 0)
+    ++Length;
+  return Length;
 }
 
 // A vocabulary entry in both forms.
@@ -165,8 +165,8 @@ TWord MakeWord(TConverter& ToSjis, const char16_t* Text)
     Word.Sjis = ToSjis.Convert(Word.Wide.data(), Word.Wide.size() * sizeof(char16_t), 1);
   } catch (const std::runtime_error& Error) {
     std::string Utf8;
-    for (char16_t c : Word.Wide)
-      Utf8 += std::to_string(static_cast<unsigned>(c)) + " ";
+    for (char16_t Unit : Word.Wide)
+      Utf8 += std::to_string(static_cast<unsigned>(Unit)) + " ";
     throw std::runtime_error("word not in code page 932 (code units " + Utf8 +
                              "): " + Error.what());
   }
@@ -178,13 +178,13 @@ template <std::size_t N>
 std::size_t PickWeighted(std::mt19937_64& Random, const TSeparator (&Table)[N])
 {
   unsigned Total = 0;
-  for (const TSeparator& s : Table)
-    Total += s.Weight;
-  unsigned r = static_cast<unsigned>(Random() % Total);
-  for (std::size_t i = 0; i < N; ++i) {
-    if (r < Table[i].Weight)
-      return i;
-    r -= Table[i].Weight;
+  for (const TSeparator& Separator : Table)
+    Total += Separator.Weight;
+  unsigned Draw = static_cast<unsigned>(Random() % Total);
+  for (std::size_t Index = 0; Index < N; ++Index) {
+    if (Draw < Table[Index].Weight)
+      return Index;
+    Draw -= Table[Index].Weight;
   }
   return N - 1;
 }
@@ -197,8 +197,8 @@ TText Compose(const std::vector<TWord>& Words, const TSeparator (&Separators)[NS
 {
   TConverter ToSjis("CP932", "UTF-16LE");
   std::vector<TWord> Seps;
-  for (const TSeparator& s : Separators)
-    Seps.push_back(MakeWord(ToSjis, s.Text));
+  for (const TSeparator& Separator : Separators)
+    Seps.push_back(MakeWord(ToSjis, Separator.Text));
 
   // std::mt19937_64 gives the same sequence on every standard library, and
   // the draws use plain modulo so that the text is the same everywhere.
@@ -241,8 +241,8 @@ TText JapaneseText(std::size_t Size, std::uint64_t Seed)
 {
   TConverter ToSjis("CP932", "UTF-16LE");
   std::vector<TWord> Words;
-  for (const char16_t* w : JapaneseWords)
-    Words.push_back(MakeWord(ToSjis, w));
+  for (const char16_t* Word : JapaneseWords)
+    Words.push_back(MakeWord(ToSjis, Word));
   return Compose(Words, JapaneseSeparators, Size, Seed);
 }
 
@@ -263,8 +263,8 @@ std::vector<TSelection> CommandSelections()
 std::string AsciiText(std::size_t Size, std::uint64_t Seed)
 {
   std::vector<TWord> Words;
-  for (const char* w : AsciiWords) {
-    const std::string Bytes(w);
+  for (const char* Word : AsciiWords) {
+    const std::string Bytes(Word);
     Words.push_back({Bytes, std::u16string(Bytes.begin(), Bytes.end())});
   }
   return Compose(Words, AsciiSeparators, Size, Seed).Sjis;

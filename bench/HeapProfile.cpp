@@ -30,12 +30,16 @@
 #include "BenchInputs.h"
 #include "BenchPlatform.h"
 
+// glibc's own allocator, under the names glibc gives it, which the naming
+// rule cannot choose.
 extern "C" {
+// NOLINTBEGIN(readability-identifier-naming)
 void* __libc_malloc(std::size_t);
 void* __libc_calloc(std::size_t, std::size_t);
 void* __libc_realloc(void*, std::size_t);
 void* __libc_memalign(std::size_t, std::size_t);
 void __libc_free(void*);
+// NOLINTEND(readability-identifier-naming)
 }
 
 namespace {
@@ -72,18 +76,18 @@ void Noted(void* Address)
   const std::size_t Size = malloc_usable_size(Address);
   Counter.Live += Size;
   if (Counter.BlockCount < MaxBlocks) {
-    TBlock& b = Counter.Blocks[Counter.BlockCount++];
-    b.Address = Address;
-    b.Size = Size;
-    b.FrameCount = backtrace(b.Frames, MaxFrames);
-    b.Alive = true;
+    TBlock& Block = Counter.Blocks[Counter.BlockCount++];
+    Block.Address = Address;
+    Block.Size = Size;
+    Block.FrameCount = backtrace(Block.Frames, MaxFrames);
+    Block.Alive = true;
   } else {
     Counter.Overflow = true; // counted, but never taken off again
   }
   if (Counter.Live > Counter.Peak) {
     Counter.Peak = Counter.Live;
-    for (std::size_t i = 0; i < Counter.BlockCount; ++i)
-      Counter.PeakAlive[i] = Counter.Blocks[i].Alive;
+    for (std::size_t Index = 0; Index < Counter.BlockCount; ++Index)
+      Counter.PeakAlive[Index] = Counter.Blocks[Index].Alive;
   }
   InHook = false;
 }
@@ -92,11 +96,11 @@ void Forgotten(void* Address)
 {
   if (!Address || !Counter.On || InHook)
     return;
-  for (std::size_t i = Counter.BlockCount; i > 0; --i) {
-    TBlock& b = Counter.Blocks[i - 1];
-    if (b.Alive && b.Address == Address) {
-      b.Alive = false;
-      Counter.Live -= b.Size;
+  for (std::size_t Index = Counter.BlockCount; Index > 0; --Index) {
+    TBlock& Block = Counter.Blocks[Index - 1];
+    if (Block.Alive && Block.Address == Address) {
+      Block.Alive = false;
+      Counter.Live -= Block.Size;
       return;
     }
   }
@@ -109,16 +113,16 @@ extern "C" {
 
 void* malloc(std::size_t Size)
 {
-  void* p = __libc_malloc(Size);
-  Noted(p);
-  return p;
+  void* Block = __libc_malloc(Size);
+  Noted(Block);
+  return Block;
 }
 
 void* calloc(std::size_t Count, std::size_t Size)
 {
-  void* p = __libc_calloc(Count, Size);
-  Noted(p);
-  return p;
+  void* Block = __libc_calloc(Count, Size);
+  Noted(Block);
+  return Block;
 }
 
 void* realloc(void* Old, std::size_t Size)
@@ -131,9 +135,9 @@ void* realloc(void* Old, std::size_t Size)
     return nullptr;
   }
   Forgotten(Old);
-  void* p = __libc_realloc(Old, Size);
-  Noted(p ? p : Old);
-  return p;
+  void* Block = __libc_realloc(Old, Size);
+  Noted(Block ? Block : Old);
+  return Block;
 }
 
 void free(void* Address)
@@ -144,9 +148,9 @@ void free(void* Address)
 
 void* memalign(std::size_t Alignment, std::size_t Size)
 {
-  void* p = __libc_memalign(Alignment, Size);
-  Noted(p);
-  return p;
+  void* Block = __libc_memalign(Alignment, Size);
+  Noted(Block);
+  return Block;
 }
 
 void* aligned_alloc(std::size_t Alignment, std::size_t Size)
@@ -156,10 +160,10 @@ void* aligned_alloc(std::size_t Alignment, std::size_t Size)
 
 int posix_memalign(void** Result, std::size_t Alignment, std::size_t Size)
 {
-  void* p = memalign(Alignment, Size);
-  if (!p)
+  void* Block = memalign(Alignment, Size);
+  if (!Block)
     return ENOMEM;
-  *Result = p;
+  *Result = Block;
   return 0;
 }
 
@@ -226,16 +230,16 @@ std::map<std::uintptr_t, std::string> PluginRoutines(const std::vector<std::uint
   }
   pclose(Pipe);
   std::string* Routine = nullptr;
-  for (std::size_t i = 0; i < Lines.size(); ++i) {
-    if (Lines[i].rfind("0x", 0) == 0) {
-      const auto Found = Routines.find(std::stoull(Lines[i], nullptr, 16));
+  for (std::size_t Index = 0; Index < Lines.size(); ++Index) {
+    if (Lines[Index].rfind("0x", 0) == 0) {
+      const auto Found = Routines.find(std::stoull(Lines[Index], nullptr, 16));
       Routine = Found == Routines.end() ? nullptr : &Found->second;
       continue;
     }
-    if (i + 1 >= Lines.size())
+    if (Index + 1 >= Lines.size())
       break;
-    const std::string& Function = Lines[i];
-    std::string Where = Lines[++i];
+    const std::string& Function = Lines[Index];
+    std::string Where = Lines[++Index];
     if (!Routine || !Routine->empty() || !IsPluginFunction(Function))
       continue;
     const std::size_t Slash = Where.rfind('/');
@@ -255,17 +259,17 @@ std::map<std::uintptr_t, std::string> PluginRoutines(const std::vector<std::uint
 std::vector<std::string> AllocatingRoutines()
 {
   std::vector<std::uintptr_t> Offsets;
-  for (std::size_t i = 0; i < Counter.BlockCount; ++i)
-    for (int f = 0; f < Counter.Blocks[i].FrameCount; ++f)
-      if (const std::uintptr_t Offset = ExecutableOffset(Counter.Blocks[i].Frames[f]))
+  for (std::size_t Index = 0; Index < Counter.BlockCount; ++Index)
+    for (int Frame = 0; Frame < Counter.Blocks[Index].FrameCount; ++Frame)
+      if (const std::uintptr_t Offset = ExecutableOffset(Counter.Blocks[Index].Frames[Frame]))
         Offsets.push_back(Offset);
   const std::map<std::uintptr_t, std::string> Routines = PluginRoutines(Offsets);
   std::vector<std::string> Names(Counter.BlockCount, "?");
-  for (std::size_t i = 0; i < Counter.BlockCount; ++i)
-    for (int f = 0; f < Counter.Blocks[i].FrameCount; ++f) {
-      const auto Found = Routines.find(ExecutableOffset(Counter.Blocks[i].Frames[f]));
+  for (std::size_t Index = 0; Index < Counter.BlockCount; ++Index)
+    for (int Frame = 0; Frame < Counter.Blocks[Index].FrameCount; ++Frame) {
+      const auto Found = Routines.find(ExecutableOffset(Counter.Blocks[Index].Frames[Frame]));
       if (Found != Routines.end() && !Found->second.empty()) {
-        Names[i] = Found->second;
+        Names[Index] = Found->second;
         break;
       }
     }
@@ -319,13 +323,13 @@ TProfile Profile(const char* Encode, const TSelection& Selection)
                   {},
                   Counter.Overflow};
   const std::vector<std::string> Routines = AllocatingRoutines();
-  for (std::size_t i = 0; i < Counter.BlockCount; ++i) {
-    const std::size_t Size = Counter.Blocks[i].Size;
-    Add(Result.All, Routines[i], Size);
-    if (Counter.PeakAlive[i])
-      Add(Result.AtPeak, Routines[i], Size);
-    if (Counter.Blocks[i].Alive)
-      Add(Result.Left, Routines[i], Size);
+  for (std::size_t Index = 0; Index < Counter.BlockCount; ++Index) {
+    const std::size_t Size = Counter.Blocks[Index].Size;
+    Add(Result.All, Routines[Index], Size);
+    if (Counter.PeakAlive[Index])
+      Add(Result.AtPeak, Routines[Index], Size);
+    if (Counter.Blocks[Index].Alive)
+      Add(Result.Left, Routines[Index], Size);
   }
   return Result;
 }
@@ -342,33 +346,34 @@ void PrintShares(const std::map<std::string, TShare>& Shares)
                 Share.Blocks == 1 ? " " : "s", Share.Largest, Routine.c_str());
 }
 
-bool operator==(const TShare& a, const TShare& b)
+bool operator==(const TShare& Left, const TShare& Right)
 {
-  return a.Blocks == b.Blocks && a.Largest == b.Largest && a.Bytes == b.Bytes;
+  return Left.Blocks == Right.Blocks && Left.Largest == Right.Largest && Left.Bytes == Right.Bytes;
 }
 
 // The blocks alive at the peak; when they are those of Before (the profile
 // printed just before, or null), only its name. Every block of the call and
 // those left after it with Everything, and always when there are such.
-void PrintProfile(const TProfile& p, const TProfile* Before, bool Everything)
+void PrintProfile(const TProfile& Printed, const TProfile* Before, bool Everything)
 {
   std::printf("\n%s: peak %zu bytes (%.1f KiB), goal %s; URL %zu bytes; %zu blocks\n",
-              p.Name.c_str(), p.Peak, p.Peak / 1024.0, Verdict(p.Peak), p.UrlBytes, p.BlockCount);
-  if (Before && p.AtPeak == Before->AtPeak) {
+              Printed.Name.c_str(), Printed.Peak, Printed.Peak / 1024.0, Verdict(Printed.Peak),
+              Printed.UrlBytes, Printed.BlockCount);
+  if (Before && Printed.AtPeak == Before->AtPeak) {
     std::printf("  alive at the peak: the same blocks as %s\n", Before->Name.c_str());
   } else {
     std::printf("  alive at the peak, by the routine that allocated them:\n");
-    PrintShares(p.AtPeak);
+    PrintShares(Printed.AtPeak);
   }
   if (Everything) {
     std::printf("  every block of the call, by routine:\n");
-    PrintShares(p.All);
+    PrintShares(Printed.All);
   }
-  if (!p.Left.empty()) {
+  if (!Printed.Left.empty()) {
     std::printf("  still alive after the call:\n");
-    PrintShares(p.Left);
+    PrintShares(Printed.Left);
   }
-  if (p.Overflow)
+  if (Printed.Overflow)
     std::printf("  (more than %zu blocks: the peak counts them all, the lists only the first)\n",
                 MaxBlocks);
 }
@@ -379,9 +384,9 @@ bool WriteJson(const char* Path, const std::vector<TProfile>& Profiles)
   if (!File)
     return false;
   std::fprintf(File, "{\n  \"goal_bytes\": %zu,\n  \"peaks\": {", GoalBytes);
-  for (std::size_t i = 0; i < Profiles.size(); ++i)
-    std::fprintf(File, "%s\n    \"SearchCommand/%s\": %zu", i ? "," : "", Profiles[i].Name.c_str(),
-                 Profiles[i].Peak);
+  for (std::size_t Index = 0; Index < Profiles.size(); ++Index)
+    std::fprintf(File, "%s\n    \"SearchCommand/%s\": %zu", Index ? "," : "",
+                 Profiles[Index].Name.c_str(), Profiles[Index].Peak);
   std::fprintf(File, "\n  }\n}\n");
   return std::fclose(File) == 0;
 }
@@ -419,15 +424,17 @@ int main(int argc, char** argv)
   for (const TSelection& Selection : Selections)
     std::printf("  %-22s", Selection.Name.c_str());
   std::printf("\n");
-  for (std::size_t i = 0; i < Profiles.size(); i += Selections.size()) {
-    std::printf("%-6s", Profiles[i].Name.substr(0, Profiles[i].Name.find('/')).c_str());
-    for (std::size_t s = 0; s < Selections.size(); ++s)
-      std::printf("  %7zu bytes %-8s", Profiles[i + s].Peak, Verdict(Profiles[i + s].Peak));
+  for (std::size_t Index = 0; Index < Profiles.size(); Index += Selections.size()) {
+    std::printf("%-6s", Profiles[Index].Name.substr(0, Profiles[Index].Name.find('/')).c_str());
+    for (std::size_t Column = 0; Column < Selections.size(); ++Column)
+      std::printf("  %7zu bytes %-8s", Profiles[Index + Column].Peak,
+                  Verdict(Profiles[Index + Column].Peak));
     std::printf("\n");
   }
-  for (std::size_t i = 0; i < Profiles.size(); ++i) {
-    const std::size_t s = i % Selections.size();
-    PrintProfile(Profiles[i], s ? &Profiles[i - 1] : nullptr, s + 1 == Selections.size());
+  for (std::size_t Index = 0; Index < Profiles.size(); ++Index) {
+    const std::size_t Column = Index % Selections.size();
+    PrintProfile(Profiles[Index], Column ? &Profiles[Index - 1] : nullptr,
+                 Column + 1 == Selections.size());
   }
 
   if (JsonPath && !WriteJson(JsonPath, Profiles)) {

@@ -97,7 +97,7 @@ constexpr std::uint64_t QuerySeed = 0x5175657279000032;
 void RunConversion(benchmark::State& State, const std::string& Input,
                    const std::function<void(std::string, std::string&)>& Convert)
 {
-  for (auto _ : State) {
+  for (auto Iteration : State) {
     State.PauseTiming();
     std::string Src = Input;
     State.ResumeTiming();
@@ -115,7 +115,7 @@ using TUtf8Encoder = unsigned char* (*)(const char16_t*, std::size_t, unsigned c
 void RunUtf16ToUtf8(benchmark::State& State, TUtf8Encoder Encode, const std::u16string& Input)
 {
   std::string Out(Input.size() * 3, '\0');
-  for (auto _ : State) {
+  for (auto Iteration : State) {
     unsigned char* End =
         Encode(Input.data(), Input.size(), reinterpret_cast<unsigned char*>(Out.data()));
     benchmark::DoNotOptimize(End);
@@ -138,7 +138,7 @@ void RunIconv(benchmark::State& State, const char* To, const char* From, const v
     return;
   }
   std::string Out(Length * 4 + 64, '\0');
-  for (auto _ : State) {
+  for (auto Iteration : State) {
     char* In = const_cast<char*>(static_cast<const char*>(Input));
     std::size_t InLeft = Length;
     char* OutPos = Out.data();
@@ -174,7 +174,7 @@ std::string CurlEscape(CURL* Curl, const std::string& Input)
 void RunCurlEscape(benchmark::State& State, const std::string& Input)
 {
   CURL* Curl = curl_easy_init();
-  for (auto _ : State) {
+  for (auto Iteration : State) {
     for (std::size_t Offset = 0; Offset < Input.size(); Offset += CurlPiece) {
       const std::size_t Length = std::min(CurlPiece, Input.size() - Offset);
       char* Escaped = curl_easy_escape(Curl, Input.data() + Offset, static_cast<int>(Length));
@@ -254,9 +254,9 @@ TSettingsValues ReadWithInih(const std::string& Text)
   return std::move(Found.Values);
 }
 
-bool operator==(const TSettingsValues& a, const TSettingsValues& b)
+bool operator==(const TSettingsValues& Left, const TSettingsValues& Right)
 {
-  return a.Prefix == b.Prefix && a.Suffix == b.Suffix && a.Encode == b.Encode;
+  return Left.Prefix == Right.Prefix && Left.Suffix == Right.Suffix && Left.Encode == Right.Encode;
 }
 
 // The settings file in every encoding the plug-in reads: the ASCII file of
@@ -284,7 +284,7 @@ void RunMemIniFile(benchmark::State& State, const TSettingsInput& Input)
   const TSystemPlatform Platform;
   std::vector<std::string> Files;
   std::size_t Next = Batch;
-  for (auto _ : State) {
+  for (auto Iteration : State) {
     if (Next == Batch) {
       State.PauseTiming();
       Files.assign(Batch, Input.File);
@@ -299,7 +299,7 @@ void RunMemIniFile(benchmark::State& State, const TSettingsInput& Input)
 
 void RunInih(benchmark::State& State, const TSettingsInput& Input)
 {
-  for (auto _ : State) {
+  for (auto Iteration : State) {
     TSettingsValues Values = ReadWithInih(Input.ForInih);
     benchmark::DoNotOptimize(Values.Prefix.data());
   }
@@ -313,7 +313,7 @@ void RunInih(benchmark::State& State, const TSettingsInput& Input)
 void RunCommand(benchmark::State& State, const std::string& Encode, const TSelection& Selection)
 {
   const TBenchPlatform Platform(SettingsText(Encode));
-  for (auto _ : State) {
+  for (auto Iteration : State) {
     SearchFromMenu(Platform, Selection.Wide.c_str());
     benchmark::ClobberMemory();
   }
@@ -439,8 +439,8 @@ double FreshPageMicroseconds()
       return 0;
     volatile unsigned char* const Bytes = static_cast<unsigned char*>(Block);
     const auto Start = std::chrono::steady_clock::now();
-    for (std::size_t i = 0; i < Size; i += Page)
-      Bytes[i] = 1;
+    for (std::size_t Offset = 0; Offset < Size; Offset += Page)
+      Bytes[Offset] = 1;
     const std::chrono::duration<double, std::micro> Spent =
         std::chrono::steady_clock::now() - Start;
     munmap(Block, Size);
@@ -476,46 +476,49 @@ void RegisterAll(const TInputs& In)
   const TNamed Texts[] = {{"japanese", &In.Japanese, &In.JapaneseWide},
                           {"ascii", &In.Ascii, &In.AsciiWide}};
 
-  for (const TNamed& t : Texts) {
-    const std::string& Bytes = *t.Bytes;
-    const std::string Input = t.Name;
+  for (const TNamed& Text : Texts) {
+    const std::string& Bytes = *Text.Bytes;
+    const std::string Input = Text.Name;
     Add("SjisToEuc/" + Input,
-        [&Bytes](benchmark::State& s) { RunConversion(s, Bytes, SjisToEuc); });
-    Add("iconv_CP932_to_EUC-JP-MS/" + Input, [&Bytes](benchmark::State& s) {
-      RunIconv(s, "EUC-JP-MS", "CP932", Bytes.data(), Bytes.size());
+        [&Bytes](benchmark::State& State) { RunConversion(State, Bytes, SjisToEuc); });
+    Add("iconv_CP932_to_EUC-JP-MS/" + Input, [&Bytes](benchmark::State& State) {
+      RunIconv(State, "EUC-JP-MS", "CP932", Bytes.data(), Bytes.size());
     });
-    Add("iconv_CP932_to_EUC-JP/" + Input, [&Bytes](benchmark::State& s) {
-      RunIconv(s, "EUC-JP", "CP932", Bytes.data(), Bytes.size());
+    Add("iconv_CP932_to_EUC-JP/" + Input, [&Bytes](benchmark::State& State) {
+      RunIconv(State, "EUC-JP", "CP932", Bytes.data(), Bytes.size());
     });
 
     Add("SjisToJis/" + Input,
-        [&Bytes](benchmark::State& s) { RunConversion(s, Bytes, SjisToJis); });
-    Add("iconv_CP932_to_ISO-2022-JP-3/" + Input, [&Bytes](benchmark::State& s) {
-      RunIconv(s, "ISO-2022-JP-3", "CP932", Bytes.data(), Bytes.size());
+        [&Bytes](benchmark::State& State) { RunConversion(State, Bytes, SjisToJis); });
+    Add("iconv_CP932_to_ISO-2022-JP-3/" + Input, [&Bytes](benchmark::State& State) {
+      RunIconv(State, "ISO-2022-JP-3", "CP932", Bytes.data(), Bytes.size());
     });
 
-    const std::u16string& Wide = *t.Wide;
+    const std::u16string& Wide = *Text.Wide;
     Add("Utf16ToUtf8/" + Input,
-        [&Wide](benchmark::State& s) { RunUtf16ToUtf8(s, Utf16ToUtf8, Wide); });
+        [&Wide](benchmark::State& State) { RunUtf16ToUtf8(State, Utf16ToUtf8, Wide); });
     // What a 32-bit x86 build without SSE2 runs.
     Add("Utf16ToUtf8Portable/" + Input,
-        [&Wide](benchmark::State& s) { RunUtf16ToUtf8(s, Utf16ToUtf8Portable, Wide); });
-    Add("iconv_UTF-16LE_to_UTF-8/" + Input, [&Wide](benchmark::State& s) {
-      RunIconv(s, "UTF-8", "UTF-16LE", Wide.data(), Wide.size() * sizeof(char16_t));
+        [&Wide](benchmark::State& State) { RunUtf16ToUtf8(State, Utf16ToUtf8Portable, Wide); });
+    Add("iconv_UTF-16LE_to_UTF-8/" + Input, [&Wide](benchmark::State& State) {
+      RunIconv(State, "UTF-8", "UTF-16LE", Wide.data(), Wide.size() * sizeof(char16_t));
     });
 
     Add("PercentEncode/" + Input,
-        [&Bytes](benchmark::State& s) { RunConversion(s, Bytes, PercentEncode); });
-    Add("curl_easy_escape/" + Input, [&Bytes](benchmark::State& s) { RunCurlEscape(s, Bytes); });
+        [&Bytes](benchmark::State& State) { RunConversion(State, Bytes, PercentEncode); });
+    Add("curl_easy_escape/" + Input,
+        [&Bytes](benchmark::State& State) { RunCurlEscape(State, Bytes); });
   }
 
   for (const TSettingsInput& Settings : In.Settings) {
     Add(
         "TMemIniFile/" + Settings.Name,
-        [&Settings](benchmark::State& s) { RunMemIniFile(s, Settings); }, benchmark::kMicrosecond);
+        [&Settings](benchmark::State& State) { RunMemIniFile(State, Settings); },
+        benchmark::kMicrosecond);
     Add(
         "inih_ini_parse_string/" + Settings.Name,
-        [&Settings](benchmark::State& s) { RunInih(s, Settings); }, benchmark::kMicrosecond);
+        [&Settings](benchmark::State& State) { RunInih(State, Settings); },
+        benchmark::kMicrosecond);
   }
 
   for (const char* Encode : {"SJIS", "JIS", "EUC", "UTF8"})
@@ -523,7 +526,7 @@ void RegisterAll(const TInputs& In)
       const std::string Kind = Encode;
       Add(
           "SearchCommand/" + Kind + "/" + Selection->Name,
-          [Kind, Selection](benchmark::State& s) { RunCommand(s, Kind, *Selection); },
+          [Kind, Selection](benchmark::State& State) { RunCommand(State, Kind, *Selection); },
           benchmark::kMicrosecond);
     }
 }

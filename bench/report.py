@@ -73,20 +73,20 @@ def load(path):
     routine's own speed. Routine and baseline are treated alike. A
     benchmark measured in time only (the whole command) has no throughput.
     """
-    with open(path, encoding="utf-8") as f:
-        data = json.load(f)
+    with open(path, encoding="utf-8") as results_file:
+        data = json.load(results_file)
     speeds, times, medians = {}, {}, {}
-    for b in data.get("benchmarks", []):
-        name = b.get("run_name", b["name"])
+    for benchmark in data.get("benchmarks", []):
+        name = benchmark.get("run_name", benchmark["name"])
         if name.endswith("/real_time"):
             name = name[: -len("/real_time")]
-        if b.get("error_occurred"):
+        if benchmark.get("error_occurred"):
             speeds.setdefault(name, None)
             continue
-        speed = b["bytes_per_second"] / 1e6 if "bytes_per_second" in b else None
-        seconds = b["real_time"] * SECONDS[b["time_unit"]]
-        if b.get("run_type") == "aggregate":
-            if b.get("aggregate_name") == "median":
+        speed = benchmark["bytes_per_second"] / 1e6 if "bytes_per_second" in benchmark else None
+        seconds = benchmark["real_time"] * SECONDS[benchmark["time_unit"]]
+        if benchmark.get("run_type") == "aggregate":
+            if benchmark.get("aggregate_name") == "median":
                 medians[name] = (speed, seconds)
             continue
         if name not in times or seconds < times[name]:
@@ -124,11 +124,12 @@ def cell(value, fmt):
 
 def print_table(table, numeric):
     """Prints rows of text in columns; the columns in numeric right-aligned."""
-    widths = [max(len(r[i]) for r in table) for i in range(len(table[0]))]
-    for n, r in enumerate(table):
-        print("  ".join(v.rjust(widths[i]) if i in numeric else v.ljust(widths[i]) for i, v in enumerate(r)).rstrip())
-        if n == 0:
-            print("  ".join("-" * w for w in widths))
+    widths = [max(len(row[column]) for row in table) for column in range(len(table[0]))]
+    for number, row in enumerate(table):
+        print("  ".join(value.rjust(widths[column]) if column in numeric else
+                        value.ljust(widths[column]) for column, value in enumerate(row)).rstrip())
+        if number == 0:
+            print("  ".join("-" * width for width in widths))
 
 
 def throughput_table(runs):
@@ -142,13 +143,15 @@ def throughput_table(runs):
             speed = speeds.get(routine)
             base = speeds.get(baseline) if baseline else None
             ratio = speed / base if speed and base else None
-            if speed is None or (baseline and ratio is None and any(g[0] != "MB/s" for g in goals)):
+            if speed is None or (baseline and ratio is None and
+                                 any(goal[0] != "MB/s" for goal in goals)):
                 status = "-" if goals else ""
             else:
-                status = ", ".join("met" if goal_met(g, speed, ratio) else "MISSED" for g in goals)
+                status = ", ".join("met" if goal_met(goal, speed, ratio) else "MISSED"
+                                   for goal in goals)
             if index == 0:
                 row = [routine, cell(speed, ".0f"), baseline or "", cell(base, ".0f"), cell(ratio, ".2f"),
-                       ", ".join(goal_text(g) for g in goals), status]
+                       ", ".join(goal_text(goal) for goal in goals), status]
             else:
                 row += [cell(speed, ".0f"), cell(ratio, ".2f"), status]
         if row[1] == "-" and (len(runs) == 1 or row[7] == "-"):
@@ -199,11 +202,11 @@ def main(argv):
     parser.add_argument("results", nargs="+", help="RESULTS.json [REUSED-HEAP.json]")
     parser.add_argument("--memory", help="the heap profile's JSON (kestrova_bench_memory --json)")
     args = parser.parse_args(argv[1:])
-    runs = [load(p) for p in args.results[:2]]
+    runs = [load(path) for path in args.results[:2]]
     memory = None
     if args.memory:
-        with open(args.memory, encoding="utf-8") as f:
-            memory = json.load(f)
+        with open(args.memory, encoding="utf-8") as memory_file:
+            memory = json.load(memory_file)
     context = runs[0][2]
 
     cpu = context.get("cpu", "unknown CPU")

@@ -14,7 +14,7 @@
 #include <iconv.h>
 
 // Unlike assert, active in every build: a broken property is a finding.
-#define FUZZ_CHECK(Condition)                                                                      \
+#define KESTROVA_FUZZ_CHECK(Condition)                                                             \
   do {                                                                                             \
     if (!(Condition)) {                                                                            \
       std::fprintf(stderr, "%s:%d: property broken: %s\n", __FILE__, __LINE__, #Condition);        \
@@ -24,41 +24,42 @@
 
 namespace kestrova::fuzz {
 
-inline bool IsAsciiAlnum(unsigned char b)
+inline bool IsAsciiAlnum(unsigned char Byte)
 {
-  return (b >= '0' && b <= '9') || (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z');
+  return (Byte >= '0' && Byte <= '9') || (Byte >= 'A' && Byte <= 'Z') ||
+         (Byte >= 'a' && Byte <= 'z');
 }
 
 // The bytes behind an escaped query, or false when the query holds anything
 // but ASCII letters, digits and "%" with two upper-case hex digits.
 inline bool PercentDecode(std::string_view Query, std::string& Bytes)
 {
-  const auto HexValue = [](unsigned char c) -> int {
-    if (c >= '0' && c <= '9')
-      return c - '0';
-    if (c >= 'A' && c <= 'F')
-      return c - 'A' + 10;
+  const auto HexValue = [](unsigned char Digit) -> int {
+    if (Digit >= '0' && Digit <= '9')
+      return Digit - '0';
+    if (Digit >= 'A' && Digit <= 'F')
+      return Digit - 'A' + 10;
     return -1;
   };
   Bytes.clear();
-  for (std::size_t i = 0; i < Query.size(); ++i) {
-    const unsigned char c = static_cast<unsigned char>(Query[i]);
-    if (IsAsciiAlnum(c)) {
-      Bytes.push_back(static_cast<char>(c));
+  for (std::size_t Index = 0; Index < Query.size(); ++Index) {
+    const unsigned char Byte = static_cast<unsigned char>(Query[Index]);
+    if (IsAsciiAlnum(Byte)) {
+      Bytes.push_back(static_cast<char>(Byte));
       continue;
     }
-    if (c != '%' || i + 2 >= Query.size())
+    if (Byte != '%' || Index + 2 >= Query.size())
       return false;
-    const int High = HexValue(static_cast<unsigned char>(Query[i + 1]));
-    const int Low = HexValue(static_cast<unsigned char>(Query[i + 2]));
+    const int High = HexValue(static_cast<unsigned char>(Query[Index + 1]));
+    const int Low = HexValue(static_cast<unsigned char>(Query[Index + 2]));
     if (High < 0 || Low < 0)
       return false;
-    const unsigned char b = static_cast<unsigned char>(High * 16 + Low);
+    const unsigned char Decoded = static_cast<unsigned char>(High * 16 + Low);
     // An escaped letter or digit is not what the escaping writes.
-    if (IsAsciiAlnum(b))
+    if (IsAsciiAlnum(Decoded))
       return false;
-    Bytes.push_back(static_cast<char>(b));
-    i += 2;
+    Bytes.push_back(static_cast<char>(Decoded));
+    Index += 2;
   }
   return true;
 }
@@ -68,25 +69,26 @@ inline bool PercentDecode(std::string_view Query, std::string& Bytes)
 inline std::string ReferenceUtf8(std::u16string_view Units)
 {
   std::u16string Valid;
-  for (std::size_t i = 0; i < Units.size(); ++i) {
-    const char16_t u = Units[i];
-    if (u >= 0xD800 && u < 0xDC00 && i + 1 < Units.size() && Units[i + 1] >= 0xDC00 &&
-        Units[i + 1] < 0xE000) {
-      Valid += u;
-      Valid += Units[++i];
+  for (std::size_t Index = 0; Index < Units.size(); ++Index) {
+    const char16_t Unit = Units[Index];
+    if (Unit >= 0xD800 && Unit < 0xDC00 && Index + 1 < Units.size() && Units[Index + 1] >= 0xDC00 &&
+        Units[Index + 1] < 0xE000) {
+      Valid += Unit;
+      Valid += Units[++Index];
     } else {
-      Valid += u >= 0xD800 && u < 0xE000 ? u'\uFFFD' : u;
+      Valid += Unit >= 0xD800 && Unit < 0xE000 ? u'\uFFFD' : Unit;
     }
   }
   static const iconv_t Handle = iconv_open("UTF-8", "UTF-16LE");
-  FUZZ_CHECK(Handle != reinterpret_cast<iconv_t>(-1));
+  KESTROVA_FUZZ_CHECK(Handle != reinterpret_cast<iconv_t>(-1));
   std::string Out(4 * Valid.size(), '\0');
   char* In = reinterpret_cast<char*>(Valid.data());
   std::size_t InLeft = 2 * Valid.size();
   char* OutPos = Out.data();
   std::size_t OutLeft = Out.size();
   iconv(Handle, nullptr, nullptr, nullptr, nullptr);
-  FUZZ_CHECK(iconv(Handle, &In, &InLeft, &OutPos, &OutLeft) != static_cast<std::size_t>(-1));
+  KESTROVA_FUZZ_CHECK(iconv(Handle, &In, &InLeft, &OutPos, &OutLeft) !=
+                      static_cast<std::size_t>(-1));
   Out.resize(Out.size() - OutLeft);
   return Out;
 }

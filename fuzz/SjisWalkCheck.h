@@ -26,17 +26,17 @@ struct TWalkRecord {
 };
 inline TWalkRecord Walk;
 
-inline bool IsLeadByte(unsigned b)
+inline bool IsLeadByte(unsigned Byte)
 {
-  return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+  return (Byte >= 0x81 && Byte <= 0x9F) || (Byte >= 0xE0 && Byte <= 0xFC);
 }
-inline bool IsTrailByte(unsigned b)
+inline bool IsTrailByte(unsigned Byte)
 {
-  return b >= 0x40 && b <= 0xFC && b != 0x7F;
+  return Byte >= 0x40 && Byte <= 0xFC && Byte != 0x7F;
 }
-inline bool IsKanaByte(unsigned b)
+inline bool IsKanaByte(unsigned Byte)
 {
-  return b >= 0xA1 && b <= 0xDF;
+  return Byte >= 0xA1 && Byte <= 0xDF;
 }
 
 // JIS X 0208 row and cell back to the Shift_JIS pair: the inverse of the
@@ -52,11 +52,11 @@ inline void JisToSjis(unsigned Row, unsigned Cell, unsigned& Lead, unsigned& Tra
 // very pair they were written for.
 inline void CheckJisPair(unsigned Row, unsigned Cell, unsigned char First, unsigned char Second)
 {
-  FUZZ_CHECK(Row >= 0x21 && Row <= 0x7E && Cell >= 0x21 && Cell <= 0x7E);
+  KESTROVA_FUZZ_CHECK(Row >= 0x21 && Row <= 0x7E && Cell >= 0x21 && Cell <= 0x7E);
   if (First <= 0xEF) {
     unsigned Lead, Trail;
     JisToSjis(Row, Cell, Lead, Trail);
-    FUZZ_CHECK(Lead == First && Trail == Second);
+    KESTROVA_FUZZ_CHECK(Lead == First && Trail == Second);
   }
 }
 
@@ -64,20 +64,20 @@ inline void CheckedReader(const unsigned char*& Cursor, TSjisCharKind& Kind, uns
                           unsigned char& Second)
 {
   const unsigned char* const At = Cursor;
-  FUZZ_CHECK(At[0] != 0);
+  KESTROVA_FUZZ_CHECK(At[0] != 0);
   const unsigned char SecondBefore = Second;
   ReadSjisChar(Cursor, Kind, First, Second);
   const std::size_t Taken = static_cast<std::size_t>(Cursor - At);
-  FUZZ_CHECK(First == At[0]);
+  KESTROVA_FUZZ_CHECK(First == At[0]);
   if (IsLeadByte(First)) {
-    FUZZ_CHECK(Second == At[1]);
+    KESTROVA_FUZZ_CHECK(Second == At[1]);
     if (IsTrailByte(At[1]))
-      FUZZ_CHECK(Kind == ckDouble && Taken == 2);
+      KESTROVA_FUZZ_CHECK(Kind == ckDouble && Taken == 2);
     else
-      FUZZ_CHECK(Kind == ckSingle && Taken == 1);
+      KESTROVA_FUZZ_CHECK(Kind == ckSingle && Taken == 1);
   } else {
-    FUZZ_CHECK(Second == SecondBefore && Taken == 1);
-    FUZZ_CHECK(Kind == (IsKanaByte(First) ? ckKana : ckSingle));
+    KESTROVA_FUZZ_CHECK(Second == SecondBefore && Taken == 1);
+    KESTROVA_FUZZ_CHECK(Kind == (IsKanaByte(First) ? ckKana : ckSingle));
   }
   Walk.BytesRead += Taken;
 }
@@ -90,24 +90,24 @@ template <TSjisCharWriter Writer, TCharCheck CheckChar>
 void CheckedWriter(unsigned char*& OutPos, const TSjisCharKind& Kind, TSjisCharKind& LastKind,
                    unsigned char First, unsigned char Second)
 {
-  FUZZ_CHECK(!Walk.Closed);
+  KESTROVA_FUZZ_CHECK(!Walk.Closed);
   unsigned char* const Begin = OutPos;
   const TSjisCharKind Before = LastKind;
   Writer(OutPos, Kind, LastKind, First, Second);
-  FUZZ_CHECK(OutPos >= Begin);
+  KESTROVA_FUZZ_CHECK(OutPos >= Begin);
   const std::string_view Out(reinterpret_cast<const char*>(Begin),
                              static_cast<std::size_t>(OutPos - Begin));
-  FUZZ_CHECK(LastKind == Kind);
+  KESTROVA_FUZZ_CHECK(LastKind == Kind);
   if (First == 0) {
     // The closing call: only after a character of another kind, and its
     // last byte, the one 0x00 it writes, ends the result.
-    FUZZ_CHECK(Kind == ckSingle && Before != ckSingle);
-    FUZZ_CHECK(!Out.empty() && Out.size() <= 4 && Out.find('\0') == Out.size() - 1);
+    KESTROVA_FUZZ_CHECK(Kind == ckSingle && Before != ckSingle);
+    KESTROVA_FUZZ_CHECK(!Out.empty() && Out.size() <= 4 && Out.find('\0') == Out.size() - 1);
     Walk.Closed = true;
     Walk.Written.append(Out.substr(0, Out.size() - 1));
   } else {
-    FUZZ_CHECK(Out.size() <= 4 * (Kind == ckDouble ? 2u : 1u));
-    FUZZ_CHECK(Out.find('\0') == Out.npos);
+    KESTROVA_FUZZ_CHECK(Out.size() <= 4 * (Kind == ckDouble ? 2u : 1u));
+    KESTROVA_FUZZ_CHECK(Out.find('\0') == Out.npos);
     Walk.Written.append(Out);
     Walk.LastWalkKind = Kind;
   }
@@ -124,14 +124,14 @@ inline std::string CheckWalk(const std::string& Src, TSjisCharWriter Checked,
   Walk = TWalkRecord();
   std::string Dest = "stale";
   ConvertSjis(Src, CheckedReader, Checked, Dest);
-  FUZZ_CHECK(Walk.BytesRead == UpToZero(Src).size());
-  FUZZ_CHECK(Walk.Closed == (Walk.LastWalkKind != ckSingle));
-  FUZZ_CHECK(Dest == Walk.Written);
-  FUZZ_CHECK(Dest.size() <= PerByte * Src.size() + Extra);
+  KESTROVA_FUZZ_CHECK(Walk.BytesRead == UpToZero(Src).size());
+  KESTROVA_FUZZ_CHECK(Walk.Closed == (Walk.LastWalkKind != ckSingle));
+  KESTROVA_FUZZ_CHECK(Dest == Walk.Written);
+  KESTROVA_FUZZ_CHECK(Dest.size() <= PerByte * Src.size() + Extra);
 
   std::string Direct = "stale";
   Convert(Src, Direct);
-  FUZZ_CHECK(Direct == Dest);
+  KESTROVA_FUZZ_CHECK(Direct == Dest);
   return Dest;
 }
 

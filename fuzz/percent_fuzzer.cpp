@@ -18,11 +18,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   PercentEncode(Src, Query);
 
   std::size_t Escaped = 0;
-  for (const char c : Src)
-    Escaped += IsAsciiAlnum(static_cast<unsigned char>(c)) ? 0 : 1;
-  FUZZ_CHECK(Query.size() == Src.size() + 2 * Escaped);
+  for (const char Byte : Src)
+    Escaped += IsAsciiAlnum(static_cast<unsigned char>(Byte)) ? 0 : 1;
+  KESTROVA_FUZZ_CHECK(Query.size() == Src.size() + 2 * Escaped);
   std::string Decoded;
-  FUZZ_CHECK(PercentDecode(Query, Decoded));
-  FUZZ_CHECK(Decoded == Src);
+  KESTROVA_FUZZ_CHECK(PercentDecode(Query, Decoded));
+  KESTROVA_FUZZ_CHECK(Decoded == Src);
   return 0;
 }

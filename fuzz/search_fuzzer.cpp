@@ -18,12 +18,12 @@
 // an address that starts with no scheme of two characters or more or with file: or shell:, a Url
 // without a placeholder, an Encode that is a label of an encoding the plug-in does not send, and a
 // Prefix and Suffix (or a Url without its placeholders) that alone pass the limit (2,083 UTF-16
-// units, 960 under Wine). A Url opens one address that starts as it does, within the limit. The URL is never longer than the
-// limit; Prefix and Suffix at it are opened alone. The query is letters, digits and %XX only, and
-// it is the search of the longest leading part of the tidied text that fits (white space trimmed
-// and collapsed, by a model of its own; whole characters; no space at its end): the text's UTF-8 as
-// iconv writes it for the UTF-8 kind, which never asks for the code page, and otherwise its
-// code-page bytes converted by the kind.
+// units, 960 under Wine). A Url opens one address that starts as it does, within the limit. The URL
+// is never longer than the limit; Prefix and Suffix at it are opened alone. The query is letters,
+// digits and %XX only, and it is the search of the longest leading part of the tidied text that
+// fits (white space trimmed and collapsed, by a model of its own; whole characters; no space at its
+// end): the text's UTF-8 as iconv writes it for the UTF-8 kind, which never asks for the code page,
+// and otherwise its code-page bytes converted by the kind.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -62,8 +62,8 @@ constexpr std::intptr_t EditorWindow = 0x7E57;
 std::string ModelParameter(const char* Buffer, int Size)
 {
   std::string Bytes;
-  for (int i = 0; Buffer && i < Size && Buffer[i] != '\0'; ++i)
-    Bytes += Buffer[i];
+  for (int Index = 0; Buffer && Index < Size && Buffer[Index] != '\0'; ++Index)
+    Bytes += Buffer[Index];
   return Bytes;
 }
 
@@ -72,9 +72,9 @@ bool NamesGeneral(const std::string& Engine)
   if (Engine.empty())
     return true;
   std::string Upper = Engine;
-  for (char& c : Upper)
-    if (c >= 'a' && c <= 'z')
-      c = static_cast<char>(c - 'a' + 'A');
+  for (char& Char : Upper)
+    if (Char >= 'a' && Char <= 'z')
+      Char = static_cast<char>(Char - 'a' + 'A');
   return Upper == "GENERAL";
 }
 
@@ -89,18 +89,18 @@ std::vector<std::u16string> ModelTidy(std::u16string_view Text)
 {
   std::vector<std::u16string> Characters;
   bool Space = false;
-  for (std::size_t i = 0; i < Text.size(); ++i) {
-    if (WhiteSpace.find(Text[i]) != WhiteSpace.npos) {
+  for (std::size_t Index = 0; Index < Text.size(); ++Index) {
+    if (WhiteSpace.find(Text[Index]) != WhiteSpace.npos) {
       Space = !Characters.empty();
       continue;
     }
     if (Space)
       Characters.push_back(u" ");
     Space = false;
-    const bool Pair = Text[i] >= 0xD800 && Text[i] < 0xDC00 && i + 1 < Text.size() &&
-                      Text[i + 1] >= 0xDC00 && Text[i + 1] < 0xE000;
-    Characters.push_back(std::u16string(Text.substr(i, Pair ? 2 : 1)));
-    i += Pair;
+    const bool Pair = Text[Index] >= 0xD800 && Text[Index] < 0xDC00 && Index + 1 < Text.size() &&
+                      Text[Index + 1] >= 0xDC00 && Text[Index + 1] < 0xE000;
+    Characters.push_back(std::u16string(Text.substr(Index, Pair ? 2 : 1)));
+    Index += Pair;
   }
   return Characters;
 }
@@ -111,8 +111,8 @@ std::u16string Part(const std::vector<std::u16string>& Characters, std::size_t C
   if (Count > 0 && Characters[Count - 1] == u" ")
     --Count;
   std::u16string Text;
-  for (std::size_t i = 0; i < Count; ++i)
-    Text += Characters[i];
+  for (std::size_t Index = 0; Index < Count; ++Index)
+    Text += Characters[Index];
   return Text;
 }
 
@@ -132,17 +132,17 @@ std::string ModelConvert(const TPlatform& Posix, TEncType Kind, const std::u16st
 std::size_t EscapedLength(const std::string& Bytes)
 {
   std::size_t Length = 0;
-  for (const char c : Bytes)
-    Length += IsAsciiAlnum(static_cast<unsigned char>(c)) ? 1 : 3;
+  for (const char Byte : Bytes)
+    Length += IsAsciiAlnum(static_cast<unsigned char>(Byte)) ? 1 : 3;
   return Length;
 }
 
 std::size_t Utf16Units(std::string_view Utf8)
 {
   std::size_t Units = 0;
-  for (const char c : Utf8) {
-    const unsigned char b = static_cast<unsigned char>(c);
-    Units += ((b & 0xC0) != 0x80) + (b >= 0xF0);
+  for (const char Char : Utf8) {
+    const unsigned char Byte = static_cast<unsigned char>(Char);
+    Units += ((Byte & 0xC0) != 0x80) + (Byte >= 0xF0);
   }
   return Units;
 }
@@ -152,18 +152,18 @@ std::size_t Utf16Units(std::string_view Utf8)
 std::size_t ModelPlaceholders(std::string_view Url, std::string& Start)
 {
   std::size_t Count = 0, Bytes = 0;
-  for (std::size_t i = 0; i < Url.size();) {
-    const std::size_t Length = Url.compare(i, 2, "%s") == 0               ? 2
-                               : Url.compare(i, 13, "{searchTerms}") == 0 ? 13
-                                                                          : 0;
+  for (std::size_t Index = 0; Index < Url.size();) {
+    const std::size_t Length = Url.compare(Index, 2, "%s") == 0               ? 2
+                               : Url.compare(Index, 13, "{searchTerms}") == 0 ? 13
+                                                                              : 0;
     if (Length == 0) {
-      ++i;
+      ++Index;
       continue;
     }
     if (Count++ == 0)
-      Start = std::string(Url.substr(0, i));
+      Start = std::string(Url.substr(0, Index));
     Bytes += Length;
-    i += Length;
+    Index += Length;
   }
   if (Count == 0)
     Start = std::string(Url);
@@ -174,18 +174,22 @@ std::size_t ModelPlaceholders(std::string_view Url, std::string& Start)
 // two characters or more, neither file: nor shell:.
 bool ModelOpens(const std::string& Start)
 {
-  const auto Letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
-  std::size_t i = 0;
-  while (i < Start.size() &&
-         (Letter(Start[i]) || (i > 0 && ((Start[i] >= '0' && Start[i] <= '9') || Start[i] == '+' ||
-                                         Start[i] == '-' || Start[i] == '.'))))
-    ++i;
-  if (i < 2 || i == Start.size() || Start[i] != ':')
+  const auto Letter = [](char Char) {
+    return (Char >= 'a' && Char <= 'z') || (Char >= 'A' && Char <= 'Z');
+  };
+  std::size_t SchemeEnd = 0;
+  while (SchemeEnd < Start.size() &&
+         (Letter(Start[SchemeEnd]) ||
+          (SchemeEnd > 0 &&
+           ((Start[SchemeEnd] >= '0' && Start[SchemeEnd] <= '9') || Start[SchemeEnd] == '+' ||
+            Start[SchemeEnd] == '-' || Start[SchemeEnd] == '.'))))
+    ++SchemeEnd;
+  if (SchemeEnd < 2 || SchemeEnd == Start.size() || Start[SchemeEnd] != ':')
     return false;
-  std::string Scheme = Start.substr(0, i);
-  for (char& c : Scheme)
-    if (c >= 'A' && c <= 'Z')
-      c = static_cast<char>(c - 'A' + 'a');
+  std::string Scheme = Start.substr(0, SchemeEnd);
+  for (char& Char : Scheme)
+    if (Char >= 'A' && Char <= 'Z')
+      Char = static_cast<char>(Char - 'A' + 'a');
   return Scheme != "file" && Scheme != "shell";
 }
 
@@ -193,9 +197,9 @@ bool ModelOpens(const std::string& Start)
 std::string ModelShownStart(const std::string& Start)
 {
   std::size_t Characters = 0;
-  for (std::size_t i = 0; i < Start.size(); ++i)
-    if ((static_cast<unsigned char>(Start[i]) & 0xC0) != 0x80 && Characters++ == 24)
-      return Start.substr(0, i) + "\u2026";
+  for (std::size_t Index = 0; Index < Start.size(); ++Index)
+    if ((static_cast<unsigned char>(Start[Index]) & 0xC0) != 0x80 && Characters++ == 24)
+      return Start.substr(0, Index) + "\u2026";
   return Start;
 }
 
@@ -232,28 +236,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   const int BufferSize = Sizes[(Mode >> 4) & 3];
   const char* const BufferArgument = (Mode & 64) ? nullptr : Buffer.get();
   const std::string_view Engine = ReadFilterParameter(BufferArgument, BufferSize);
-  FUZZ_CHECK(Engine == ModelParameter(BufferArgument, BufferSize));
+  KESTROVA_FUZZ_CHECK(Engine == ModelParameter(BufferArgument, BufferSize));
 
   TRecordingPlatform Platform;
   Platform.Wine = (Mode & 128) != 0;
   const unsigned FileKind = Mode & 7;
   const TPath Path = Platform.Directory + SettingsFileName;
   if (FileKind <= 4)
-    Platform.Files[Path] = {TRecordingPlatform::TFile::Regular, File};
+    Platform.Files[Path] = {TRecordingPlatform::TFile::fkRegular, File};
   else if (FileKind == 6)
-    Platform.Files[Path] = {TRecordingPlatform::TFile::Directory, ""};
+    Platform.Files[Path] = {TRecordingPlatform::TFile::fkDirectory, ""};
   else if (FileKind == 7)
-    Platform.Files[Path] = {TRecordingPlatform::TFile::Unreadable, ""};
+    Platform.Files[Path] = {TRecordingPlatform::TFile::fkUnreadable, ""};
 
   SearchCommand(Platform, TextArgument, Engine, EditorWindow);
 
   const auto ExpectOnlyMessage = [&](TUserMessage Message, const TMessageSlots& Slots) {
-    FUZZ_CHECK(Platform.OpenedUrls.empty());
-    FUZZ_CHECK(Platform.Messages.size() == 1);
-    FUZZ_CHECK(Platform.Messages[0].Owner == EditorWindow);
-    FUZZ_CHECK(Platform.Messages[0].Text == FormatUserMessage(Message, true, Slots));
-    FUZZ_CHECK(Platform.Messages[0].Text.find_first_of("\r\n") == std::string::npos);
-    FUZZ_CHECK(!ReadsTheText(Platform));
+    KESTROVA_FUZZ_CHECK(Platform.OpenedUrls.empty());
+    KESTROVA_FUZZ_CHECK(Platform.Messages.size() == 1);
+    KESTROVA_FUZZ_CHECK(Platform.Messages[0].Owner == EditorWindow);
+    KESTROVA_FUZZ_CHECK(Platform.Messages[0].Text == FormatUserMessage(Message, true, Slots));
+    KESTROVA_FUZZ_CHECK(Platform.Messages[0].Text.find_first_of("\r\n") == std::string::npos);
+    KESTROVA_FUZZ_CHECK(!ReadsTheText(Platform));
   };
   if (FileKind == 7) {
     ExpectOnlyMessage(umUnreadableSettings, {{msFile, Path}, {msReason, "Access denied"}});
@@ -277,8 +281,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     // A group opens each of its sites, or nothing and a message; its own
     // model is in the tests of groups. Here: never more than it may open.
     if (IsSiteGroup(Settings, Name)) {
-      FUZZ_CHECK(Platform.OpenedUrls.size() <= MaxGroupSites);
-      FUZZ_CHECK(Platform.Messages.size() <= 1);
+      KESTROVA_FUZZ_CHECK(Platform.OpenedUrls.size() <= MaxGroupSites);
+      KESTROVA_FUZZ_CHECK(Platform.Messages.size() <= 1);
       return 0;
     }
     const std::optional<std::string> Found = Settings.FindString(Name, "Prefix");
@@ -297,9 +301,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   const TEncType Kind = StrToEncType(Encode);
 
   if (Prefix.empty() && Template.empty()) {
-    FUZZ_CHECK(Platform.Messages.empty());
-    FUZZ_CHECK(Platform.OpenedUrls.empty());
-    FUZZ_CHECK(!ReadsTheText(Platform));
+    KESTROVA_FUZZ_CHECK(Platform.Messages.empty());
+    KESTROVA_FUZZ_CHECK(Platform.OpenedUrls.empty());
+    KESTROVA_FUZZ_CHECK(!ReadsTheText(Platform));
     return 0;
   }
   // A Url leaves Prefix and Suffix unused; the address starts with its
@@ -316,8 +320,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     return 0;
   }
   if (NamesUnsentEncoding(Encode)) {
-    ExpectOnlyMessage(umUnsentEncoding,
-                      {{msFile, Path}, {msSection, Section}, {msValue, Encode}});
+    ExpectOnlyMessage(umUnsentEncoding, {{msFile, Path}, {msSection, Section}, {msValue, Encode}});
     return 0;
   }
   const std::size_t Limit = Platform.Wine ? 960 : 2083;
@@ -326,39 +329,37 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   if (Fixed > Limit) {
     const std::string FixedText = std::to_string(Fixed);
     const std::string LimitText = std::to_string(Limit);
-    ExpectOnlyMessage(Template.empty() ? umAddressTooLong : umUrlTooLong,
-                      {{msFile, Path},
-                       {msSection, Section},
-                       {msLength, FixedText},
-                       {msLimit, LimitText}});
+    ExpectOnlyMessage(
+        Template.empty() ? umAddressTooLong : umUrlTooLong,
+        {{msFile, Path}, {msSection, Section}, {msLength, FixedText}, {msLimit, LimitText}});
     return 0;
   }
-  FUZZ_CHECK(Platform.Messages.empty());
-  FUZZ_CHECK(Platform.OpenedUrls.size() == 1);
+  KESTROVA_FUZZ_CHECK(Platform.Messages.empty());
+  KESTROVA_FUZZ_CHECK(Platform.OpenedUrls.size() == 1);
   if (!Template.empty()) {
     // The query of a Url is modelled in the unit tables; here: the address
     // as written around it, within the limit.
-    FUZZ_CHECK(Platform.OpenedUrls[0].compare(0, Start.size(), Start) == 0);
-    FUZZ_CHECK(Utf16Units(Platform.OpenedUrls[0]) <= Limit);
+    KESTROVA_FUZZ_CHECK(Platform.OpenedUrls[0].compare(0, Start.size(), Start) == 0);
+    KESTROVA_FUZZ_CHECK(Utf16Units(Platform.OpenedUrls[0]) <= Limit);
     return 0;
   }
   const std::string& Url = Platform.OpenedUrls[0];
-  FUZZ_CHECK(Url.size() >= Prefix.size() + Suffix.size());
-  FUZZ_CHECK(Url.compare(0, Prefix.size(), Prefix) == 0);
-  FUZZ_CHECK(Url.compare(Url.size() - Suffix.size(), Suffix.size(), Suffix) == 0);
+  KESTROVA_FUZZ_CHECK(Url.size() >= Prefix.size() + Suffix.size());
+  KESTROVA_FUZZ_CHECK(Url.compare(0, Prefix.size(), Prefix) == 0);
+  KESTROVA_FUZZ_CHECK(Url.compare(Url.size() - Suffix.size(), Suffix.size(), Suffix) == 0);
   const std::string Query = Url.substr(Prefix.size(), Url.size() - Prefix.size() - Suffix.size());
   std::string QueryBytes;
-  FUZZ_CHECK(PercentDecode(Query, QueryBytes));
+  KESTROVA_FUZZ_CHECK(PercentDecode(Query, QueryBytes));
 
   if (Fixed == Limit) {
-    FUZZ_CHECK(Query.empty());
-    FUZZ_CHECK(!ReadsTheText(Platform));
+    KESTROVA_FUZZ_CHECK(Query.empty());
+    KESTROVA_FUZZ_CHECK(!ReadsTheText(Platform));
     return 0;
   }
   const std::size_t Room = Limit - Fixed;
-  FUZZ_CHECK(Utf16Units(Url) <= Limit);
+  KESTROVA_FUZZ_CHECK(Utf16Units(Url) <= Limit);
   if (Kind == etUTF8)
-    FUZZ_CHECK(!ReadsTheText(Platform));
+    KESTROVA_FUZZ_CHECK(!ReadsTheText(Platform));
 
   // The longest part whose query fits: a longer part never has a shorter
   // query, so halving finds it; the part one character longer (one past a
@@ -372,10 +373,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     const std::size_t Middle = Low + (High - Low) / 2;
     (Fits(Middle) ? Low : High) = Middle;
   }
-  FUZZ_CHECK(QueryBytes == ModelConvert(Posix, Kind, Part(Characters, Low)));
+  KESTROVA_FUZZ_CHECK(QueryBytes == ModelConvert(Posix, Kind, Part(Characters, Low)));
   if (Low < Characters.size()) {
     const std::size_t Longer = Characters[Low] == u" " ? Low + 2 : Low + 1;
-    FUZZ_CHECK(!Fits(std::min(Longer, Characters.size())));
+    KESTROVA_FUZZ_CHECK(!Fits(std::min(Longer, Characters.size())));
   }
   return 0;
 }

@@ -22,26 +22,27 @@ using namespace kestrova::fuzz;
 
 namespace {
 
-std::string_view StripBlanks(std::string_view s)
+std::string_view StripBlanks(std::string_view Text)
 {
-  while (!s.empty() && static_cast<unsigned char>(s.front()) <= 0x20)
-    s.remove_prefix(1);
-  while (!s.empty() && static_cast<unsigned char>(s.back()) <= 0x20)
-    s.remove_suffix(1);
-  return s;
+  while (!Text.empty() && static_cast<unsigned char>(Text.front()) <= 0x20)
+    Text.remove_prefix(1);
+  while (!Text.empty() && static_cast<unsigned char>(Text.back()) <= 0x20)
+    Text.remove_suffix(1);
+  return Text;
 }
 
-bool SameName(std::string_view a, std::string_view b)
+bool SameName(std::string_view Left, std::string_view Right)
 {
-  if (a.size() != b.size())
+  if (Left.size() != Right.size())
     return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
-    if (x >= 'a' && x <= 'z')
-      x -= 0x20;
-    if (y >= 'a' && y <= 'z')
-      y -= 0x20;
-    if (x != y)
+  for (std::size_t Index = 0; Index < Left.size(); ++Index) {
+    unsigned char LeftByte = static_cast<unsigned char>(Left[Index]),
+                  RightByte = static_cast<unsigned char>(Right[Index]);
+    if (LeftByte >= 'a' && LeftByte <= 'z')
+      LeftByte -= 0x20;
+    if (RightByte >= 'a' && RightByte <= 'z')
+      RightByte -= 0x20;
+    if (LeftByte != RightByte)
       return false;
   }
   return true;
@@ -75,13 +76,13 @@ std::string ModelLookup(std::string_view File, std::string_view Section, std::st
   };
 
   std::size_t Start = 0;
-  for (std::size_t i = 0; i < Text.size(); ++i) {
-    if (Text[i] != '\r' && Text[i] != '\n')
+  for (std::size_t Index = 0; Index < Text.size(); ++Index) {
+    if (Text[Index] != '\r' && Text[Index] != '\n')
       continue;
-    TakeLine(Text.substr(Start, i - Start));
-    if (Text[i] == '\r' && i + 1 < Text.size() && Text[i + 1] == '\n')
-      ++i;
-    Start = i + 1;
+    TakeLine(Text.substr(Start, Index - Start));
+    if (Text[Index] == '\r' && Index + 1 < Text.size() && Text[Index + 1] == '\n')
+      ++Index;
+    Start = Index + 1;
   }
   if (Start < Text.size())
     TakeLine(Text.substr(Start));
@@ -92,7 +93,7 @@ std::string ModelLookup(std::string_view File, std::string_view Section, std::st
 bool IconvTakesUtf8(std::string_view Bytes)
 {
   static const iconv_t Handle = iconv_open("UTF-16LE", "UTF-8");
-  FUZZ_CHECK(Handle != reinterpret_cast<iconv_t>(-1));
+  KESTROVA_FUZZ_CHECK(Handle != reinterpret_cast<iconv_t>(-1));
   std::string Out(2 * Bytes.size() + 2, '\0');
   char* In = const_cast<char*>(Bytes.data());
   std::size_t InLeft = Bytes.size();
@@ -120,23 +121,23 @@ TModelText ModelDecode(std::string_view File)
   if (File.substr(0, 2) == "\xFF\xFE" || File.substr(0, 2) == "\xFE\xFF") {
     const bool Big = File[0] == '\xFE';
     std::u16string Units;
-    std::size_t i = 2;
-    for (; i + 1 < File.size(); i += 2) {
-      const unsigned a = static_cast<unsigned char>(File[i]);
-      const unsigned b = static_cast<unsigned char>(File[i + 1]);
-      const char16_t Unit = static_cast<char16_t>(Big ? a << 8 | b : b << 8 | a);
+    std::size_t Index = 2;
+    for (; Index + 1 < File.size(); Index += 2) {
+      const unsigned First = static_cast<unsigned char>(File[Index]);
+      const unsigned Second = static_cast<unsigned char>(File[Index + 1]);
+      const char16_t Unit = static_cast<char16_t>(Big ? First << 8 | Second : Second << 8 | First);
       if (Unit == 0)
         break;
       Units += Unit;
     }
     std::string Text = ReferenceUtf8(Units);
-    if (i + 1 == File.size())
+    if (Index + 1 == File.size())
       Text += "\xEF\xBF\xBD";
     return {Text, true};
   }
   const std::string_view Text = UpToZero(File);
   const bool High = std::any_of(Text.begin(), Text.end(),
-                                [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+                                [](char Char) { return static_cast<unsigned char>(Char) >= 0x80; });
   return {std::string(Text), High && IconvTakesUtf8(Text)};
 }
 
@@ -148,8 +149,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   // Every fourth input as UTF-16 with a mark: each byte its own unit.
   if (Size > 0 && Data[0] % 4 == 3) {
     std::string Wide = Data[0] % 8 == 3 ? "\xFF\xFE" : "\xFE\xFF";
-    for (std::size_t i = 1; i < Size; ++i) {
-      const char Units[2] = {Data[0] % 8 == 3 ? File[i] : '\0', Data[0] % 8 == 3 ? '\0' : File[i]};
+    for (std::size_t Index = 1; Index < Size; ++Index) {
+      const char Units[2] = {Data[0] % 8 == 3 ? File[Index] : '\0',
+                             Data[0] % 8 == 3 ? '\0' : File[Index]};
       Wide.append(Units, 2);
     }
     File = Wide;
@@ -157,11 +159,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   const TSystemPlatform Platform;
   const TSettingsText Text = DecodeSettingsFile(File);
   const TModelText Model = ModelDecode(File);
-  FUZZ_CHECK((Text.Encoding == teUtf8) == Model.Utf8);
+  KESTROVA_FUZZ_CHECK((Text.Encoding == teUtf8) == Model.Utf8);
   if (Model.Known)
-    FUZZ_CHECK(Text.Bytes == Model.Text);
+    KESTROVA_FUZZ_CHECK(Text.Bytes == Model.Text);
   if (Text.Encoding == teUtf8)
-    FUZZ_CHECK(IconvTakesUtf8(Text.Bytes));
+    KESTROVA_FUZZ_CHECK(IconvTakesUtf8(Text.Bytes));
   const TMemIniFile Settings(Platform, Text);
 
   static constexpr struct {
@@ -180,13 +182,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     // in it.
     if (Text.Encoding == teAnsi && Expected != Lookup.Default)
       Expected = Platform.DecodeAnsiToUtf8(Expected);
-    FUZZ_CHECK(Value == Expected);
-    FUZZ_CHECK(Value == Settings.ReadString("gENERAL", Lookup.OtherCase, Lookup.Default));
+    KESTROVA_FUZZ_CHECK(Value == Expected);
+    KESTROVA_FUZZ_CHECK(Value == Settings.ReadString("gENERAL", Lookup.OtherCase, Lookup.Default));
     if (Value != Lookup.Default) {
       // A value never holds a line end or a zero byte, and is stripped.
-      FUZZ_CHECK(Value.find_first_of(std::string_view("\r\n\0", 3)) == std::string::npos);
-      FUZZ_CHECK(Value.empty() || (static_cast<unsigned char>(Value.front()) > 0x20 &&
-                                   static_cast<unsigned char>(Value.back()) > 0x20));
+      KESTROVA_FUZZ_CHECK(Value.find_first_of(std::string_view("\r\n\0", 3)) == std::string::npos);
+      KESTROVA_FUZZ_CHECK(Value.empty() || (static_cast<unsigned char>(Value.front()) > 0x20 &&
+                                            static_cast<unsigned char>(Value.back()) > 0x20));
     }
   }
   return 0;

@@ -17,26 +17,26 @@ void CheckEucChar(std::string_view Out, TSjisCharKind Kind, TSjisCharKind /*Befo
                   unsigned char First, unsigned char Second)
 {
   // Two bytes per input byte at most, one in the closing call.
-  FUZZ_CHECK(Out.size() <= (First == 0 ? 1u : Kind == ckDouble ? 4u : 2u));
+  KESTROVA_FUZZ_CHECK(Out.size() <= (First == 0 ? 1u : Kind == ckDouble ? 4u : 2u));
   switch (Kind) {
   case ckSingle:
-    FUZZ_CHECK(Out.size() == 1 && static_cast<unsigned char>(Out[0]) == First);
+    KESTROVA_FUZZ_CHECK(Out.size() == 1 && static_cast<unsigned char>(Out[0]) == First);
     break;
   case ckKana:
-    FUZZ_CHECK(IsKanaByte(First));
-    FUZZ_CHECK(Out == std::string({'\x8E', static_cast<char>(First)}));
+    KESTROVA_FUZZ_CHECK(IsKanaByte(First));
+    KESTROVA_FUZZ_CHECK(Out == std::string({'\x8E', static_cast<char>(First)}));
     break;
   case ckDouble: {
-    FUZZ_CHECK(Out.size() == 2);
+    KESTROVA_FUZZ_CHECK(Out.size() == 2);
     const unsigned High = static_cast<unsigned char>(Out[0]);
     const unsigned Low = static_cast<unsigned char>(Out[1]);
     // Both bytes in 0xA1..0xFE: the row and cell with the top bit set.
-    FUZZ_CHECK((High & 0x80) && (Low & 0x80));
+    KESTROVA_FUZZ_CHECK((High & 0x80) && (Low & 0x80));
     CheckJisPair(High & 0x7F, Low & 0x7F, First, Second);
     break;
   }
   default:
-    FUZZ_CHECK(false && "unknown kind");
+    KESTROVA_FUZZ_CHECK(false && "unknown kind");
   }
 }
 

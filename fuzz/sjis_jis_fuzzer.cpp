@@ -31,25 +31,25 @@ void CheckJisChar(std::string_view Out, TSjisCharKind Kind, TSjisCharKind Before
 {
   std::string_view Body = Out;
   if (Kind != Before) {
-    FUZZ_CHECK(Body.substr(0, 3) == EscapeOf(Kind));
+    KESTROVA_FUZZ_CHECK(Body.substr(0, 3) == EscapeOf(Kind));
     Body.remove_prefix(3);
   }
   switch (Kind) {
   case ckSingle:
-    FUZZ_CHECK(Body.size() == 1 && static_cast<unsigned char>(Body[0]) == First);
+    KESTROVA_FUZZ_CHECK(Body.size() == 1 && static_cast<unsigned char>(Body[0]) == First);
     break;
   case ckKana:
-    FUZZ_CHECK(IsKanaByte(First));
-    FUZZ_CHECK(Body.size() == 1 && static_cast<unsigned char>(Body[0]) == (First & 0x7F));
+    KESTROVA_FUZZ_CHECK(IsKanaByte(First));
+    KESTROVA_FUZZ_CHECK(Body.size() == 1 && static_cast<unsigned char>(Body[0]) == (First & 0x7F));
     break;
   case ckDouble: {
-    FUZZ_CHECK(Body.size() == 2);
+    KESTROVA_FUZZ_CHECK(Body.size() == 2);
     CheckJisPair(static_cast<unsigned char>(Body[0]), static_cast<unsigned char>(Body[1]), First,
                  Second);
     break;
   }
   default:
-    FUZZ_CHECK(false && "unknown kind");
+    KESTROVA_FUZZ_CHECK(false && "unknown kind");
   }
 }
 
@@ -66,13 +66,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   // to JIS X 0201 Roman.
   if (UpToZero(Src).find('\x1B') == std::string_view::npos) {
     std::size_t LastEscape = std::string::npos;
-    for (std::size_t i = Jis.find('\x1B'); i != std::string::npos; i = Jis.find('\x1B', i + 1)) {
-      const std::string_view Sequence = std::string_view(Jis).substr(i, 3);
-      FUZZ_CHECK(Sequence == "\x1B$B" || Sequence == "\x1B(I" || Sequence == "\x1B(J");
-      LastEscape = i;
+    for (std::size_t Escape = Jis.find('\x1B'); Escape != std::string::npos;
+         Escape = Jis.find('\x1B', Escape + 1)) {
+      const std::string_view Sequence = std::string_view(Jis).substr(Escape, 3);
+      KESTROVA_FUZZ_CHECK(Sequence == "\x1B$B" || Sequence == "\x1B(I" || Sequence == "\x1B(J");
+      LastEscape = Escape;
     }
     if (LastEscape != std::string::npos)
-      FUZZ_CHECK(Jis.compare(LastEscape, 3, "\x1B(J") == 0);
+      KESTROVA_FUZZ_CHECK(Jis.compare(LastEscape, 3, "\x1B(J") == 0);
   }
   return 0;
 }

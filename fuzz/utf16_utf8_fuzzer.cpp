@@ -32,13 +32,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     // Exactly the room the encoder may use, so that a byte too many is caught.
     const std::unique_ptr<unsigned char[]> Out(new unsigned char[3 * Units.size()]);
     const unsigned char* const End = Encode(Units.data(), Units.size(), Out.get());
-    FUZZ_CHECK(End >= Out.get() && End <= Out.get() + 3 * Units.size());
-    FUZZ_CHECK(std::string(reinterpret_cast<const char*>(Out.get()),
-                           static_cast<std::size_t>(End - Out.get())) == Expected);
+    KESTROVA_FUZZ_CHECK(End >= Out.get() && End <= Out.get() + 3 * Units.size());
+    KESTROVA_FUZZ_CHECK(std::string(reinterpret_cast<const char*>(Out.get()),
+                                    static_cast<std::size_t>(End - Out.get())) == Expected);
   }
 
   std::string Dest = "stale";
   Utf16ToUtf8(Units, Dest);
-  FUZZ_CHECK(Dest == Expected);
+  KESTROVA_FUZZ_CHECK(Dest == Expected);
   return 0;
 }

@@ -45,8 +45,8 @@ bool Is(const wchar_t* Text, const wchar_t* Word)
 }
 
 // Keeps the compiler from seeing through a value, so that each fault stays.
-template <class T>
-T Opaque(T Value)
+template <class TValue>
+TValue Opaque(TValue Value)
 {
   asm volatile("" : "+r"(Value));
   return Value;
@@ -246,10 +246,10 @@ std::intptr_t __cdecl FilterBody(HWND Window, const wchar_t* Text)
 // The second filter: the length of the text it is given, in code units.
 __declspec(dllexport) std::intptr_t __cdecl Counting(HWND, const wchar_t* Text)
 {
-  std::intptr_t n = 0;
-  while (Text && Text[n])
-    ++n;
-  return n;
+  std::intptr_t Length = 0;
+  while (Text && Text[Length])
+    ++Length;
+  return Length;
 }
 
 // The first filter, Misbehaving: a text that starts with "!" makes it

@@ -150,10 +150,10 @@ def main(argv):
         # others: a few run at a time.
         with ThreadPoolExecutor(max_workers=4) as pool:
             outcomes = dict(zip(runs, pool.map(
-                lambda r: run(python, host, fixture, folder, r[0], *r[1]), runs)))
+                lambda row: run(python, host, fixture, folder, row[0], *row[1]), runs)))
         for text, fragments in FAULTS:
             code, out, err = outcomes[text, ()]
-            missing = [f for f in fragments if f not in err]
+            missing = [fragment for fragment in fragments if fragment not in err]
             if code != 4 or missing:
                 failures.append("%s: exit %d, message lacks %r\n%s%s" % (text, code, missing,
                                                                           shown(out), err))

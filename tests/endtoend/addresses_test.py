@@ -176,11 +176,11 @@ def url_templates(sandbox):
         ("a Url beside an empty Prefix", "offprefix", b"https://u.test/?q=" + UTF8),
         ("an empty Url: the Prefix", "empty", b"https://prefix.test/?q=" + UTF8),
         ("a Url with no place for the query", "noplace",
-         lambda j: no_placeholder(box, "noplace", j)),
+         lambda japanese: no_placeholder(box, "noplace", japanese)),
         ("Shift_JIS", "sjis", b"https://u.test/?q=" + SJIS + b"&e=s"),
         ("EUC-JP", "euc", b"https://u.test/?q=" + EUC + b"&e=e"),
         ("JIS", "jis", b"https://u.test/?q=" + JIS + b"&e=j"),
-        ("a file: Url", "fileurl", lambda j: address_refused(box, "fileurl", "file:///C:/x.exe?", j)),
+        ("a file: Url", "fileurl", lambda japanese: address_refused(box, "fileurl", "file:///C:/x.exe?", japanese)),
         ("a Url site in a group", "group", [b"https://u.test/?q=" + UTF8,
                                             b"https://u.test/?q=" + SJIS + b"&e=s",
                                             b"https://general.test/?q=" + UTF8]),
@@ -232,7 +232,7 @@ def url_cut_at_the_limit(sandbox):
         ("the address alone at the limit", long_url[:-1], "駅",
          long_url[:-1].replace("%s", "").encode()),
         ("the address alone past it", long_url, "駅",
-         lambda j: url_too_long(box, "site", limit + 1, limit, j)),
+         lambda japanese: url_too_long(box, "site", limit + 1, limit, japanese)),
     ]
 
     def check(_, url, text, expected):
@@ -258,8 +258,8 @@ def menu_items(query, address, sites, japanese=True):
     kinds += [(MF_SEPARATOR, "")] + [(MF_STRING, site) for site in sites]
     kinds += [(MF_SEPARATOR, ""),
               (MF_STRING, "サイトの追加と編集..." if japanese else "Add or edit sites...")]
-    return [(0 if flags == MF_SEPARATOR else i, flags, text)
-            for i, (flags, text) in enumerate(kinds, 1)]
+    return [(0 if flags == MF_SEPARATOR else index, flags, text)
+            for index, (flags, text) in enumerate(kinds, 1)]
 
 
 def menu_of(run):
@@ -322,8 +322,8 @@ def open_this_address(sandbox):
 
     def check(_, text, address):
         path = os.path.join(box.root, "selection.txt")
-        with open(path, "wb") as f:
-            f.write(text.encode("utf-16-le"))
+        with open(path, "wb") as stream:
+            stream.write(text.encode("utf-16-le"))
         selection = ("--text-utf16", windows_path(path))
         query = " ".join(text.split())
         for japanese in (True, False):
@@ -348,10 +348,10 @@ def address_item_with_the_sites_keys(sandbox):
     # item keeps its own key, and the sites keep theirs.
     box = sandbox()
     keys = "1234567890ABCDEFGHIJKLMNOPQRSTUVWXYZ"
-    box.write_settings(sites_file(*(("e%d" % i, ["Prefix=https://e%d.test/?q=" % i])
-                                    for i in range(38))))
+    box.write_settings(sites_file(*(("e%d" % number, ["Prefix=https://e%d.test/?q=" % number])
+                                    for number in range(38))))
     run = box.run(*MENU, "--menu-choose", "40", "--text", "https://example.com/")
-    sites = ["&%s e%d" % (keys[i], i) for i in range(36)] + ["e36", "e37"]
+    sites = ["&%s e%d" % (keys[number], number) for number in range(36)] + ["e36", "e37"]
     wanted = menu_items("https://example.com/", "https://example.com/", sites)
     if menu_of(run) != wanted:
         run.fail("the menu shows %r, expected %r" % (menu_of(run), wanted))

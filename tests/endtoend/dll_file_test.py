@@ -48,10 +48,10 @@ class Image:
         else:
             (self.base,) = struct.unpack_from("<I", data, opt + 28)
             directories = opt + 96
-        self.directories = [struct.unpack_from("<II", data, directories + 8 * i) for i in range(16)]
+        self.directories = [struct.unpack_from("<II", data, directories + 8 * index) for index in range(16)]
         self.sections = []
-        for i in range(sections):
-            at = opt + optional_size + 40 * i
+        for index in range(sections):
+            at = opt + optional_size + 40 * index
             name = data[at:at + 8].rstrip(b"\0")
             vsize, va, raw_size, raw_at = struct.unpack_from("<IIII", data, at + 8)
             (flags,) = struct.unpack_from("<I", data, at + 36)
@@ -84,9 +84,9 @@ class Image:
         name_rva, base, functions, names, functions_at, names_at, ordinals_at = struct.unpack_from(
             "<IIIIIII", self.data, self.offset(rva) + 12)
         table = {}
-        for i in range(names):
-            name = self.c_string(self.u32(names_at + 4 * i))
-            (index,) = struct.unpack_from("<H", self.data, self.offset(ordinals_at + 2 * i))
+        for slot in range(names):
+            name = self.c_string(self.u32(names_at + 4 * slot))
+            (index,) = struct.unpack_from("<H", self.data, self.offset(ordinals_at + 2 * slot))
             table[name] = (base + index, self.u32(functions_at + 4 * index))
         return self.c_string(name_rva), base, functions, table
 
@@ -123,12 +123,12 @@ class Image:
         """The name RVAs of the filters' records when they stand at `at`,
         in order, closed by an all-zero record; else None."""
         names = []
-        for i, (function, japanese, english, letter) in enumerate(RECORDS):
-            here = at + i * record
+        for index, (function, japanese, english, letter) in enumerate(RECORDS):
+            here = at + index * record
             if self.data[here:here + pointer] != struct.pack(address, record):
                 return None
-            rvas = [struct.unpack_from(address, self.data, here + pointer * (1 + j))[0] - self.base
-                    for j in range(3)]
+            rvas = [struct.unpack_from(address, self.data, here + pointer * (1 + field))[0] - self.base
+                    for field in range(3)]
             if self.data[here + 4 * pointer:here + record] != letter + bytes(record - 4 * pointer - 1):
                 return None
             try:
@@ -195,7 +195,7 @@ def check(target, path, version=None):
     if len(tables) != 1:
         problems.append("found %d filter tables, expected 1" % len(tables))
     for rva, names in tables:
-        for what, at in [("filter table", rva)] + [("filter name", n) for n in names]:
+        for what, at in [("filter table", rva)] + [("filter name", name_at) for name_at in names]:
             section = image.section_of(at)
             if section[5] & SCN_MEM_WRITE:
                 problems.append("%s lies in writable section %s" % (what, section[0].decode()))

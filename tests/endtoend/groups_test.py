@@ -35,12 +35,12 @@ SITES = "\r\n".join([
     "[missing]", "Sites=weblio, wiki, eijiro",
     "[noprefix]", "Sites=weblio, draft",
     "[nested]", "Sites=weblio, dict",
-    "[eleven]", "Sites=" + ", ".join("s%d" % i for i in range(10)) + ", weblio",
-    "[ten]", "Sites=" + ", ".join("s%d" % i for i in range(10)) + ", S0, s9",
+    "[eleven]", "Sites=" + ", ".join("s%d" % number for number in range(10)) + ", weblio",
+    "[ten]", "Sites=" + ", ".join("s%d" % number for number in range(10)) + ", S0, s9",
     "[empty]", "Sites=",
     "[badcode]", "Sites=weblio, eijiro, korean",
     "[toolong]", "Sites=weblio, long",
-    *("[s%d]\r\nPrefix=https://s%d.test/?q=" % (i, i) for i in range(10)),
+    *("[s%d]\r\nPrefix=https://s%d.test/?q=" % (number, number) for number in range(10)),
     "[korean]", "Prefix=https://korean.test/?q=", "Encode=EUC-KR",
     "[long]", "Prefix=https://long.test/?q=" + "L" * 2100,
     ""]).encode("cp932")
@@ -50,7 +50,7 @@ WEBLIO = b"https://weblio.test/content/%E9%A7%85"
 EIJIRO = b"https://eijiro.test/?q=%89w&e"
 WIKI = b"https://wiki.test/?search=%B1%D8"
 JIS = b"https://jis.test/?q=%1B%24B1X%1B%28J"
-TEN = [b"https://s%d.test/?q=%%E9%%A7%%85" % i for i in range(10)]
+TEN = [b"https://s%d.test/?q=%%E9%%A7%%85" % number for number in range(10)]
 
 
 def group_message(box, fault, group, member=None, japanese=True):
@@ -96,7 +96,7 @@ def menu_item_id(box, text, *args):
     run = box.run(*MENU, *args, "--text", "駅")
     run.expect_call(1, None)
     items = [item for menu in run.menus.get(1, []) for item in menu.items]
-    ids = [i for i, _, shown in items if shown == text]
+    ids = [item_id for item_id, _, shown in items if shown == text]
     if len(ids) != 1:
         run.fail("the menu of sites shows %r, expected one item %r" % (
             [shown for _, _, shown in items], text))
@@ -165,10 +165,10 @@ def sites_checked_before_any_opens(sandbox):
     limit = box.target.url_limit
     rows = [
         ("an encoding not sent", "badcode", True,
-         lambda j: unsent_encoding(box, "korean", "EUC-KR", j)),
-        ("in English", "badcode", False, lambda j: unsent_encoding(box, "korean", "EUC-KR", j)),
+         lambda japanese: unsent_encoding(box, "korean", "EUC-KR", japanese)),
+        ("in English", "badcode", False, lambda japanese: unsent_encoding(box, "korean", "EUC-KR", japanese)),
         ("a Prefix too long", "toolong", True,
-         lambda j: address_too_long(box, "long", 2121, limit, j)),
+         lambda japanese: address_too_long(box, "long", 2121, limit, japanese)),
     ]
 
     def check(_, group, japanese, message):
@@ -198,10 +198,10 @@ def shell_refuses_a_site_of_a_group(sandbox):
          "https://wiki.test", "wikipedia"),
     ]
 
-    def check(_, k, error, japanese, urls, site, section):
+    def check(_, nth, error, japanese, urls, site, section):
         language = () if japanese else ("--ui-language", "0409")
         reason = box.target.reasons[error][0 if japanese else 1]
-        run = box.run(*param("dict"), *language, "--fail-shell", "%d,%d" % (error, k),
+        run = box.run(*param("dict"), *language, "--fail-shell", "%d,%d" % (error, nth),
                       "--text", "駅")
         run.expect_call(1, urls, shell_refused(box, site, section, reason, japanese) if section
                         else no_browser(site, reason, japanese))

@@ -182,9 +182,9 @@ class Menu:
     def __init__(self, fields):
         self.owner = fields[b"owner"]
         self.flags = int(fields[b"flags"], 16)
-        self.x, self.y = int(fields[b"x"]), int(fields[b"y"])
+        self.point_x, self.point_y = int(fields[b"x"]), int(fields[b"y"])
         exclude = fields[b"exclude"]
-        self.exclude = None if exclude == b"none" else tuple(int(v) for v in exclude.split(b","))
+        self.exclude = None if exclude == b"none" else tuple(int(edge) for edge in exclude.split(b","))
         self.chosen = int(fields[b"chosen"])
         self.items = []
 
@@ -222,27 +222,27 @@ class Run:
             words = line.split(b" ")
             if words[0] == b"shell":
                 head, url = line.split(b" url=", 1)
-                fields = dict(w.split(b"=", 1) for w in head.split(b" ")[2:])
+                fields = dict(word.split(b"=", 1) for word in head.split(b" ")[2:])
                 exact = fields[b"exact"] == b"yes" and fields.get(b"function") == b"ShellExecuteExW"
                 self.shell.setdefault(int(words[1]), []).append((exact, url))
             elif words[0] == b"menu":
-                fields = dict(w.split(b"=", 1) for w in words[2:])
+                fields = dict(word.split(b"=", 1) for word in words[2:])
                 self.menus.setdefault(int(words[1]), []).append(Menu(fields))
             elif words[0] == b"item":
                 head, text = line.split(b" text=", 1)
-                fields = dict(w.split(b"=", 1) for w in head.split(b" ")[3:])
+                fields = dict(word.split(b"=", 1) for word in head.split(b" ")[3:])
                 self.menus[int(words[1])][-1].items.append(
                     (int(fields[b"id"]), int(fields[b"flags"], 16), text.decode("utf-8")))
             elif words[0] == b"process":
                 head, command = line.split(b" command=", 1)
-                fields = dict(w.split(b"=", 1) for w in head.split(b" ")[2:])
+                fields = dict(word.split(b"=", 1) for word in head.split(b" ")[2:])
                 self.processes.setdefault(int(words[1]), []).append(
                     (fields, command.decode("utf-8")))
             elif words[0] == b"call":
                 self.windows[int(words[1])] = words[2].split(b"=", 1)[1]
             elif words[0] == b"message":
                 head, text = line.split(b" text=", 1)
-                fields = dict(w.split(b"=", 1) for w in head.split(b" ")[2:])
+                fields = dict(word.split(b"=", 1) for word in head.split(b" ")[2:])
                 self.messages.setdefault(int(words[1]), []).append(
                     (fields[b"owner"], int(fields[b"flags"], 16), fields[b"caption"],
                      text.decode("utf-8")))
@@ -253,14 +253,14 @@ class Run:
                 self.traces.setdefault(int(words[1]), []).append(text.decode("utf-8"))
             elif words[0] in (b"memory", b"resources"):
                 counts = self.memory if words[0] == b"memory" else self.resources
-                counts[int(words[1])] = {k.decode(): int(v) for k, v in (w.split(b"=", 1)
-                                                                        for w in words[2:])}
+                counts[int(words[1])] = {key.decode(): int(value) for key, value in
+                                         (word.split(b"=", 1) for word in words[2:])}
             elif words[0] == b"allocations":
                 self.allocations[int(words[1])] = int(words[2])
             elif words[0] in (b"table", b"record", b"version"):
                 key = b" ".join(words[:2]) if words[0] == b"record" else words[0]
                 rest = words[2:] if words[0] == b"record" else words[1:]
-                self.fields[key] = dict(w.split(b"=", 1) if b"=" in w else (b"value", w) for w in rest)
+                self.fields[key] = dict(word.split(b"=", 1) if b"=" in word else (b"value", word) for word in rest)
 
     def fail(self, message, after=""):
         """Fails with `message`, then what the host printed, then `after`."""
@@ -281,7 +281,7 @@ class Run:
             self.fail("call %d: debugger traces %r, expected %r" % (call, traced, trace))
         opened = self.shell.get(call, [])
         urls = [] if url is None else url if isinstance(url, list) else [url]
-        wanted = [(True, u) for u in urls]
+        wanted = [(True, url) for url in urls]
         if opened != wanted:
             self.fail("call %d: shell requests %r, expected %r" % (call, opened, wanted))
         shown = self.messages.get(call, [])
@@ -310,8 +310,8 @@ class Sandbox:
         shutil.rmtree(self.root, ignore_errors=True)
 
     def write_settings(self, content):
-        with open(self.settings_path, "wb") as f:
-            f.write(content)
+        with open(self.settings_path, "wb") as stream:
+            stream.write(content)
 
     def command(self, *args):
         return [*self.target.wrapper, self.launcher, self.host, *args, self.plugin]
@@ -460,16 +460,16 @@ def every_allocation_failing(box, searches, text):
         counted = box.two_calls_held_first(text, "--count-alloc", *args)
         counted.expect_call(2, url, message)
         first, per_call = counted.allocations[1], counted.allocations[2]
-        rows += [(name, args, first, k, per_call) for k in range(1, per_call + 1)]
+        rows += [(name, args, first, nth, per_call) for nth in range(1, per_call + 1)]
 
-    def check(_, args, first, k, per_call):
-        run = box.two_calls_held_first(text, "--fail-alloc", str(first + k), "--memory", *args)
+    def check(_, args, first, nth, per_call):
+        run = box.two_calls_held_first(text, "--fail-alloc", str(first + nth), "--memory", *args)
         export = args[args.index("--filter") + 1] if "--filter" in args else "Kestrova"
         run.expect_call(2, None, trace=guard_trace(export, "std::bad_alloc", "std::bad_alloc"))
         held = run.memory[2]["plugin-live"] - run.memory[1]["plugin-live"]
         if held:
             run.fail("the call whose allocation %d of %d failed left %d bytes held"
-                     % (k, per_call, held))
+                     % (nth, per_call, held))
 
     check_rows(rows, check)
 

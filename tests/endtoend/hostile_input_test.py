@@ -54,19 +54,19 @@ class Files:
     def write_text(self, text, repeats=1, tail=""):
         """Writes `text` `repeats` times over, a block at a time, then
         `tail`."""
-        with open(self.text, "wb") as f:
+        with open(self.text, "wb") as stream:
             per_block = max(1, BLOCK_BYTES // (2 * len(text) or 1))
             block = (text * per_block).encode("utf-16-le", "surrogatepass")
             for _ in range(repeats // per_block):
-                f.write(block)
-            f.write((text * (repeats % per_block) + tail).encode("utf-16-le", "surrogatepass"))
+                stream.write(block)
+            stream.write((text * (repeats % per_block) + tail).encode("utf-16-le", "surrogatepass"))
 
     def options(self):
         return ["--text-utf16", windows_path(self.text), "--url-file", windows_path(self.url)]
 
     def read_url(self):
-        with open(self.url, "rb") as f:
-            return f.read()
+        with open(self.url, "rb") as stream:
+            return stream.read()
 
 
 def kind_settings(kind):
@@ -131,7 +131,7 @@ def expect_url(run, what, got, expected, offset=0):
     reports where it first differs."""
     if got == expected:
         return
-    at = next((i for i, (a, b) in enumerate(zip(got, expected)) if a != b), min(len(got), len(expected)))
+    at = next((index for index, (got_unit, expected_unit) in enumerate(zip(got, expected)) if got_unit != expected_unit), min(len(got), len(expected)))
     run.fail("%s: %d bytes, expected %d; first difference at byte %d of the URL:\n got      %r\n"
              " expected %r" % (what, len(got), len(expected), offset + at, got[max(0, at - 40):at + 40],
                                expected[max(0, at - 40):at + 40]))
@@ -152,8 +152,8 @@ def query_bytes(run, what, url):
     return data
 
 
-def mib(n):
-    return "%.1f MiB" % (n / MIB)
+def mib(count):
+    return "%.1f MiB" % (count / MIB)
 
 
 # --- The cases -------------------------------------------------------------
@@ -247,8 +247,8 @@ def pieces_of(text, units):
     """The text cut into pieces of `units` UTF-16 code units, as the host's
     --text-chunk gives them (a surrogate pair may be split)."""
     data = text.encode("utf-16-le", "surrogatepass")
-    return [data[i:i + 2 * units].decode("utf-16-le", "surrogatepass")
-            for i in range(0, len(data), 2 * units)]
+    return [data[index:index + 2 * units].decode("utf-16-le", "surrogatepass")
+            for index in range(0, len(data), 2 * units)]
 
 
 def every_kind(box, name, text, check_sjis):
@@ -286,7 +286,7 @@ def decodes_to(run, data, text):
     except UnicodeDecodeError as error:
         run.fail("the Shift_JIS bytes do not decode: %s" % error)
     if back != text:
-        at = next(i for i, (a, b) in enumerate(zip(back + "\0", text + "\0")) if a != b)
+        at = next(index for index, (back_unit, text_unit) in enumerate(zip(back + "\0", text + "\0")) if back_unit != text_unit)
         run.fail("the Shift_JIS bytes decode to %r at character %d, expected %r"
                  % (back[at:at + 10], at, text[at:at + 10]))
 

@@ -69,8 +69,8 @@ def menu_items(query, sites, japanese=True):
     kinds += [(MF_STRING | MF_GRAYED, header), (MF_SEPARATOR, "")]
     kinds += [(MF_STRING, site) for site in sites] or [(MF_STRING | MF_GRAYED, NO_SITES[language])]
     kinds += [(MF_SEPARATOR, ""), (MF_STRING, EDIT_SITES[language])]
-    return [(0 if flags == MF_SEPARATOR else i, flags, text)
-            for i, (flags, text) in enumerate(kinds, 1)]
+    return [(0 if flags == MF_SEPARATOR else index, flags, text)
+            for index, (flags, text) in enumerate(kinds, 1)]
 
 
 def expect_menu(run, items, chosen, at=CURSOR, flags=TPM_RETURNCMD_NONOTIFY, exclude=None,
@@ -83,7 +83,7 @@ def expect_menu(run, items, chosen, at=CURSOR, flags=TPM_RETURNCMD_NONOTIFY, exc
     if len(menus) != 1:
         run.fail("call %d: %d menus, expected 1" % (call, len(menus)))
     menu = menus[0]
-    got = (menu.owner, menu.flags, (menu.x, menu.y), menu.exclude, menu.items, menu.chosen)
+    got = (menu.owner, menu.flags, (menu.point_x, menu.point_y), menu.exclude, menu.items, menu.chosen)
     wanted = (run.windows.get(call), flags, at, exclude, items, chosen)
     if got != wanted:
         run.fail("call %d: menu owner=%r flags=%#x at %r exclude %r items %r chosen %d, expected "
@@ -232,8 +232,8 @@ def the_query_at_the_top(sandbox):
     def check(_, text, file, query, sites=None):
         box.write_settings(file)
         path = os.path.join(box.root, "selection.txt")
-        with open(path, "wb") as f:
-            f.write(text.encode("utf-16-le"))
+        with open(path, "wb") as stream:
+            stream.write(text.encode("utf-16-le"))
         run = box.run(*MENU, "--text-utf16", windows_path(path))
         sites = sites or (["&1 cut"] if file is not SITES else SITE_ITEMS)
         expect_menu(run, menu_items(query, sites), 0)
@@ -252,19 +252,19 @@ def menu_texts(sandbox):
     # Titles as written in every encoding (an & shown as it is), and access
     # keys 1 to 9, 0, A to Z for the first 36 of 40 engines.
     box = sandbox()
-    forty = "".join("[e%d]\r\nPrefix=https://e%d.test/?q=\r\n" % (i, i) for i in range(40))
+    forty = "".join("[e%d]\r\nPrefix=https://e%d.test/?q=\r\n" % (number, number) for number in range(40))
     keys = "1234567890ABCDEFGHIJKLMNOPQRSTUVWXYZ"
     rows = [
-        ("40 engines", forty.encode(), ["&%s e%d" % (keys[i], i) for i in range(36)] +
-         ["e%d" % i for i in range(36, 40)]),
+        ("40 engines", forty.encode(), ["&%s e%d" % (keys[number], number) for number in range(36)] +
+         ["e%d" % number for number in range(36, 40)]),
         ("Japanese titles in UTF-8", "[a]\r\nTitle=価格.com\r\nPrefix=p\r\n[b]\r\nTitle=A&B 辞書\r\n"
          "Prefix=q\r\n".encode(), ["&1 価格.com", "&2 A&&B 辞書"]),
         ("a Korean title in UTF-16", b"\xff\xfe" + "[k]\r\nTitle=네이버\r\nPrefix=p\r\n".encode("utf-16-le"),
          ["&1 네이버"]),
         # A group of more sites than it may have: its item counts them all.
         ("a group of 11 sites", (forty[:forty.index("[e11]")] + "[g]\r\nSites=" +
-                                 ", ".join("e%d" % i for i in range(11)) + "\r\n").encode(),
-         ["&%s e%d" % (keys[i], i) for i in range(11)] + ["&B g (11 サイト)"]),
+                                 ", ".join("e%d" % number for number in range(11)) + "\r\n").encode(),
+         ["&%s e%d" % (keys[number], number) for number in range(11)] + ["&B g (11 サイト)"]),
     ]
 
     def check(_, file, items):
@@ -313,8 +313,8 @@ def sites_of_the_users_file(sandbox):
     # The user's own settings file, when it is there, is the one listed.
     box = sandbox()
     roaming, user_file = roaming_folder(box)
-    with open(user_file, "wb") as f:
-        f.write("[mine]\r\nTitle=自分の\r\nPrefix=https://mine.test/?q=\r\n".encode("utf-8-sig"))
+    with open(user_file, "wb") as stream:
+        stream.write("[mine]\r\nTitle=自分の\r\nPrefix=https://mine.test/?q=\r\n".encode("utf-8-sig"))
     box.write_settings(SITES)
     run = box.run(*MENU, "--roaming-folder", windows_path(roaming), "--menu-choose",
                   str(FIRST_SITE), "--text", "駅")
@@ -344,10 +344,10 @@ def menu_item_not_added(sandbox):
     box = sandbox()
     box.write_settings(SITES)
     items = len(menu_items("駅", SITE_ITEMS))
-    rows = [("item %d of %d" % (k, items), k) for k in (1, 2, FIRST_SITE + 1, items)]
+    rows = [("item %d of %d" % (nth, items), nth) for nth in (1, 2, FIRST_SITE + 1, items)]
 
-    def check(_, k):
-        run = box.run(*MENU, "--fail-append-menu", str(k), "--menu-choose", str(FIRST_SITE),
+    def check(_, nth):
+        run = box.run(*MENU, "--fail-append-menu", str(nth), "--menu-choose", str(FIRST_SITE),
                       "--text", "駅")
         if run.menus:
             run.fail("a menu was tracked: %r" % run.menus[1][0].items)

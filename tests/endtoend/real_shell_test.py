@@ -94,8 +94,8 @@ def logged_lines(path, count):
     deadline = time.monotonic() + HANG_GUARD
     while True:
         try:
-            with open(path, "rb") as f:
-                lines = f.read().splitlines()
+            with open(path, "rb") as stream:
+                lines = stream.read().splitlines()
         except FileNotFoundError:
             lines = []
         if len(lines) >= count or time.monotonic() > deadline:

@@ -10,36 +10,36 @@ the texts of every character of code page 932 and of every code point.
 """
 
 ALNUM = frozenset(b"0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")
-ESCAPED = [bytes([b]) if b in ALNUM else b"%%%02X" % b for b in range(256)]
+ESCAPED = [bytes([byte]) if byte in ALNUM else b"%%%02X" % byte for byte in range(256)]
 LEADS = [*range(0x81, 0xA0), *range(0xE0, 0xFD)]
-TRAILS = [b for b in range(0x40, 0xFD) if b != 0x7F]
+TRAILS = [trail for trail in range(0x40, 0xFD) if trail != 0x7F]
 # 〓, the geta mark, for a character that JIS X 0208 has no code for.
 GETA = (0x81, 0xAC)
 JIS_MODES = {"single": b"\x1b(J", "double": b"\x1b$B", "kana": b"\x1b(I"}
 
 
 def percent(data):
-    return b"".join(ESCAPED[b] for b in data)
+    return b"".join(ESCAPED[byte] for byte in data)
 
 
 def sjis_chars(data):
     """The text's characters as (kind, first byte, second byte)."""
-    i = 0
-    while i < len(data):
-        first = data[i]
-        if first in LEADS and i + 1 < len(data) and data[i + 1] in TRAILS:
-            yield "double", first, data[i + 1]
-            i += 2
+    index = 0
+    while index < len(data):
+        first = data[index]
+        if first in LEADS and index + 1 < len(data) and data[index + 1] in TRAILS:
+            yield "double", first, data[index + 1]
+            index += 2
         else:
             yield ("kana" if 0xA1 <= first <= 0xDF else "single"), first, 0
-            i += 1
+            index += 1
 
 
 def lowest_codes():
     """Each character of rows 1 to 94 (lead bytes up to 0xEF) by its lowest
     code there."""
     codes = {}
-    for lead in (b for b in LEADS if b <= 0xEF):
+    for lead in (byte for byte in LEADS if byte <= 0xEF):
         for trail in TRAILS:
             try:
                 codes.setdefault(bytes([lead, trail]).decode("cp932"), (lead, trail))
@@ -81,7 +81,7 @@ def to_euc(data):
     out = bytearray()
     for kind, first, second in sjis_chars(data):
         if kind == "double":
-            out += bytes(b | 0x80 for b in jis_code(first, second))
+            out += bytes(byte | 0x80 for byte in jis_code(first, second))
         else:
             out += bytes([0x8E, first]) if kind == "kana" else bytes([first])
     return bytes(out)
@@ -100,16 +100,16 @@ def to_utf8(text):
     it: a high and a low surrogate together as their code point, any other
     surrogate as U+FFFD."""
     data = text.encode("utf-16-le", "surrogatepass")
-    units = [int.from_bytes(data[i:i + 2], "little") for i in range(0, len(data), 2)]
-    chars, i = [], 0
-    while i < len(units):
-        unit = units[i]
-        if 0xD800 <= unit < 0xDC00 and i + 1 < len(units) and 0xDC00 <= units[i + 1] < 0xE000:
-            chars.append(chr(0x10000 + ((unit - 0xD800) << 10) + (units[i + 1] - 0xDC00)))
-            i += 2
+    units = [int.from_bytes(data[index:index + 2], "little") for index in range(0, len(data), 2)]
+    chars, index = [], 0
+    while index < len(units):
+        unit = units[index]
+        if 0xD800 <= unit < 0xDC00 and index + 1 < len(units) and 0xDC00 <= units[index + 1] < 0xE000:
+            chars.append(chr(0x10000 + ((unit - 0xD800) << 10) + (units[index + 1] - 0xDC00)))
+            index += 2
             continue
         chars.append("\ufffd" if 0xD800 <= unit < 0xE000 else chr(unit))
-        i += 1
+        index += 1
     return "".join(chars).encode("utf-8")
 
 
@@ -121,7 +121,7 @@ def convert(kind, text):
 def every_cp932_character():
     """Every character that code page 932 decodes, in code order: the single
     bytes 0x01..0xFF that stand alone, then every lead and trail pair."""
-    codes = [bytes([b]) for b in range(1, 256)] + [bytes([l, t]) for l in LEADS for t in TRAILS]
+    codes = [bytes([byte]) for byte in range(1, 256)] + [bytes([lead, trail]) for lead in LEADS for trail in TRAILS]
     chars = []
     for code in codes:
         try:
@@ -134,8 +134,8 @@ def every_cp932_character():
 def every_code_point():
     """Every code point from U+0001 to U+FFFF but the surrogates, in order,
     then every 97th one up to U+10FFFF, and the last."""
-    return "".join(chr(c) for c in [*range(1, 0xD800), *range(0xE000, 0x10000), *range(0x10000, 0x110000, 97),
-                                    0x10FFFF])
+    return "".join(chr(code) for code in [*range(1, 0xD800), *range(0xE000, 0x10000),
+                                          *range(0x10000, 0x110000, 97), 0x10FFFF])
 
 
 # ECMAScript's white space, which a browser trims and collapses in a
@@ -148,12 +148,12 @@ def characters(text):
     """The text's characters as the plug-in counts them: each UTF-16 code
     unit, or a high and a low surrogate together."""
     data = text.encode("utf-16-le", "surrogatepass")
-    units = [int.from_bytes(data[i:i + 2], "little") for i in range(0, len(data), 2)]
-    chars, i = [], 0
-    while i < len(units):
-        pair = 0xD800 <= units[i] < 0xDC00 and i + 1 < len(units) and 0xDC00 <= units[i + 1] < 0xE000
-        chars.append(data[2 * i:2 * (i + 2 if pair else i + 1)].decode("utf-16-le", "surrogatepass"))
-        i += 2 if pair else 1
+    units = [int.from_bytes(data[index:index + 2], "little") for index in range(0, len(data), 2)]
+    chars, index = [], 0
+    while index < len(units):
+        pair = 0xD800 <= units[index] < 0xDC00 and index + 1 < len(units) and 0xDC00 <= units[index + 1] < 0xE000
+        chars.append(data[2 * index:2 * (index + 2 if pair else index + 1)].decode("utf-16-le", "surrogatepass"))
+        index += 2 if pair else 1
     return chars
 
 

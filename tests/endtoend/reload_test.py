@@ -61,9 +61,9 @@ def expect_settled(run, what, cycles):
     settled = counts[SETTLED]
     later = [counts[cycle] for cycle in range(SETTLED, cycles + 1)]
     drift = {
-        "tls-free": max(settled["tls-free"] - c["tls-free"] for c in later),
-        "handles": max(c["handles"] - settled["handles"] for c in later),
-        "committed": max(c["committed"] - settled["committed"] for c in later),
+        "tls-free": max(settled["tls-free"] - count["tls-free"] for count in later),
+        "handles": max(count["handles"] - settled["handles"] for count in later),
+        "committed": max(count["committed"] - settled["committed"] for count in later),
     }
     print("%s: after cycle %d: %s; at most, after it: %s" % (
         what, SETTLED, settled, {name: "%+d" % drift[name] for name in drift}))

@@ -126,8 +126,8 @@ def utf8_keeps_every_character(sandbox):
     ]
 
     def check(text, query):
-        with open(text_file, "wb") as f:
-            f.write(text.encode("utf-16-le", "surrogatepass"))
+        with open(text_file, "wb") as stream:
+            stream.write(text.encode("utf-16-le", "surrogatepass"))
         box.run("--text-utf16", windows_path(text_file)).expect_call(1, DEFAULT_PREFIX + query + DEFAULT_SUFFIX)
 
     check_rows(rows, check)

@@ -25,8 +25,8 @@ def search(box, text, encode=b"UTF8", prefix=PREFIX, suffix=b"", args=(), file=N
     with the settings Prefix, Suffix and Encode, or what `file` holds."""
     box.write_settings(file or settings(prefix=prefix, suffix=suffix, encode=encode))
     text_file = os.path.join(box.root, "text.u16")
-    with open(text_file, "wb") as f:
-        f.write(text.encode("utf-16-le", "surrogatepass"))
+    with open(text_file, "wb") as stream:
+        stream.write(text.encode("utf-16-le", "surrogatepass"))
     return box.run(*args, "--text-utf16", windows_path(text_file))
 
 
@@ -49,7 +49,7 @@ def white_space(sandbox):
         # and the control characters but the five.
         ("kept", "\u200Bx\u0085\u180E\u001F\u0001\u001C",
          b"%E2%80%8Bx%C2%85%E1%A0%8E%1F%01%1C"),
-    ] + [("U+%04X" % ord(c), "%sa%s%sb%s" % (c, c, c, c), b"a%20b") for c in WHITE_SPACE]
+    ] + [("U+%04X" % ord(space), "%sa%s%sb%s" % (space, space, space, space), b"a%20b") for space in WHITE_SPACE]
     box = sandbox()
 
     def check(_, text, query):

@@ -118,8 +118,8 @@ def per_user_settings(sandbox):
         if user is DIRECTORY:
             os.mkdir(user_path)
         elif user is not None:
-            with open(user_path, "wb") as f:
-                f.write(user)
+            with open(user_path, "wb") as stream:
+                stream.write(user)
         if machine is not None:
             box.write_settings(machine)
         if host_args is None:
@@ -202,13 +202,13 @@ def settings_size_limit(sandbox):
         user_path = os.path.join(roaming, "Kestrova", "Kestrova.ini")
         os.makedirs(os.path.dirname(user_path))
         path = user_path if whose == "user" else box.settings_path
-        with open(path, "wb") as f:
+        with open(path, "wb") as stream:
             if size <= SETTINGS_SIZE_LIMIT + 1:
-                f.write(padded(content, size))
+                stream.write(padded(content, size))
             else:
                 # Sparse: a file far past the limit, made at once.
-                f.write(content)
-                f.truncate(size)
+                stream.write(content)
+                stream.truncate(size)
         run = box.run(*filter_args, "--roaming-folder", windows_path(roaming), *args, "--text", "x")
         if filter_args and searched:
             if len(run.menus.get(1, [])) != 1:

@@ -29,8 +29,8 @@ SEE_MASK_FLAG_NO_UI = 0x400
 # UTF-8 with a byte-order mark and CR LF line ends.
 SAMPLE_SOURCE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "package",
                              "Kestrova.ini")
-with open(SAMPLE_SOURCE, "rb") as _f:
-    BUILT_IN_BYTES = b"\xef\xbb\xbf" + _f.read().replace(b"\r\n", b"\n").replace(b"\n", b"\r\n")
+with open(SAMPLE_SOURCE, "rb") as _sample_file:
+    BUILT_IN_BYTES = b"\xef\xbb\xbf" + _sample_file.read().replace(b"\r\n", b"\n").replace(b"\n", b"\r\n")
 
 # The eight built-in sites: the macro's name, the menu item, and the search
 # of 駅 (UTF-8 %E9%A7%85, Shift_JIS %89w).
@@ -68,8 +68,8 @@ class Place:
         """The user's file's bytes, or None when no file stands there."""
         if not os.path.isfile(self.user_file):
             return None
-        with open(self.user_file, "rb") as f:
-            return f.read()
+        with open(self.user_file, "rb") as stream:
+            return stream.read()
 
 
 def site_items(menu):
@@ -84,7 +84,7 @@ def choose_site(box, args, item, text="駅"):
     first = box.run(*MENU, *args, "--text", text)
     first.expect_call(1, None)
     menus = first.menus.get(1, [])
-    ids = [i for i, _, shown in (menus[0].items if len(menus) == 1 else []) if shown == item]
+    ids = [item_id for item_id, _, shown in (menus[0].items if len(menus) == 1 else []) if shown == item]
     if len(ids) != 1:
         first.fail("no single menu item %r to choose" % item)
     return box.run(*MENU, *args, "--menu-choose", str(ids[0]), "--text", text)
@@ -155,8 +155,8 @@ def a_found_file_wins_whole(sandbox):
     run.expect_call(1, None, engine_missing(box, "wikipedia"))
     os.remove(box.settings_path)
     os.makedirs(place.folder)
-    with open(place.user_file, "wb") as f:
-        f.write(MACHINE)
+    with open(place.user_file, "wb") as stream:
+        stream.write(MACHINE)
     run = box.run(*place.args, *param("wikipedia"), "--text", "駅")
     run.expect_call(1, None, engine_missing(box, "wikipedia", path=place.user_file))
 
@@ -306,19 +306,19 @@ def edit_sites(sandbox):
         box = sandbox()
         place = Place(box)
         if user == "file":
-            with open(place.folder, "wb") as f:
-                f.write(b"x")
+            with open(place.folder, "wb") as stream:
+                stream.write(b"x")
         elif user is not None:
             os.makedirs(place.folder)
         if isinstance(user, bytes):
-            with open(place.user_file, "wb") as f:
-                f.write(user)
+            with open(place.user_file, "wb") as stream:
+                stream.write(user)
         if machine is not None:
             box.write_settings(machine)
         if meanwhile in args:
             made = os.path.join(box.root, "meanwhile.ini")
-            with open(made, "wb") as f:
-                f.write(mine)
+            with open(made, "wb") as stream:
+                stream.write(mine)
             args = tuple(windows_path(made) if arg == meanwhile else arg for arg in args)
         if "--no-roaming-folder" not in args:
             args = place.args + args

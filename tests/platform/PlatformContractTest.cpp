@@ -76,7 +76,7 @@ TPath Variable(const TPathChar* Name)
 
 // A folder of the test's own under the working folder, emptied before and
 // removed after, with the files a row needs.
-class PlatformContract : public testing::Test {
+class TPlatformContract : public testing::Test {
 protected:
   void SetUp() override
   {
@@ -162,7 +162,7 @@ std::vector<TFileCase> FileCases()
 
 } // namespace
 
-TEST_F(PlatformContract, WideToShiftJisGivesCodePage932)
+TEST_F(TPlatformContract, WideToShiftJisGivesCodePage932)
 {
   const struct {
     std::u16string Text;
@@ -189,7 +189,7 @@ TEST_F(PlatformContract, WideToShiftJisGivesCodePage932)
   }
 }
 
-TEST_F(PlatformContract, DecodeAnsiToUtf8ReadsCodePage932)
+TEST_F(TPlatformContract, DecodeAnsiToUtf8ReadsCodePage932)
 {
   const struct {
     std::string Bytes;
@@ -210,7 +210,7 @@ TEST_F(PlatformContract, DecodeAnsiToUtf8ReadsCodePage932)
         << testing::PrintToString(Case.Bytes);
 }
 
-TEST_F(PlatformContract, UpperCaseFoldsAsTheSystemDoes)
+TEST_F(TPlatformContract, UpperCaseFoldsAsTheSystemDoes)
 {
   const struct {
     std::string Name;
@@ -238,7 +238,7 @@ TEST_F(PlatformContract, UpperCaseFoldsAsTheSystemDoes)
   }
 }
 
-TEST_F(PlatformContract, HostDirectoryHoldsTheExecutable)
+TEST_F(TPlatformContract, HostDirectoryHoldsTheExecutable)
 {
   const TPath Directory = Platform.HostDirectory();
   ASSERT_FALSE(Directory.empty());
@@ -247,7 +247,7 @@ TEST_F(PlatformContract, HostDirectoryHoldsTheExecutable)
   EXPECT_TRUE(Platform.IsRegularFile(Directory + ExecutableName)) << PathForMessage(Directory);
 }
 
-TEST_F(PlatformContract, RoamingDataDirectoryIsTheUsersFolderWithOneSeparator)
+TEST_F(TPlatformContract, RoamingDataDirectoryIsTheUsersFolderWithOneSeparator)
 {
   // The folder the environment names: APPDATA, which Wine sets from the
   // same known folder, or the XDG configuration folder.
@@ -262,7 +262,7 @@ TEST_F(PlatformContract, RoamingDataDirectoryIsTheUsersFolderWithOneSeparator)
   EXPECT_EQ(PathForMessage(Platform.RoamingDataDirectory()), PathForMessage(Expected));
 }
 
-TEST_F(PlatformContract, IsRegularFileIsTrueForFilesOnly)
+TEST_F(TPlatformContract, IsRegularFileIsTrueForFilesOnly)
 {
   Write("file.ini", "x");
   Write("empty.ini", "");
@@ -286,13 +286,13 @@ TEST_F(PlatformContract, IsRegularFileIsTrueForFilesOnly)
     EXPECT_EQ(Platform.IsRegularFile(Case.Path), Case.Regular) << PathForMessage(Case.Path);
 }
 
-TEST_F(PlatformContract, ReadWholeFileGivesEveryByte)
+TEST_F(TPlatformContract, ReadWholeFileGivesEveryByte)
 {
   for (const TFileCase& Case : FileCases())
     EXPECT_EQ(Platform.ReadWholeFile(Write(Case.Name, Case.Bytes)), Case.Bytes) << Case.Name;
 }
 
-TEST_F(PlatformContract, ReadWholeFileThatFailsNamesThePathAndTheReason)
+TEST_F(TPlatformContract, ReadWholeFileThatFailsNamesThePathAndTheReason)
 {
   fs::create_directory(Folder / "東京");
   const TPath Cases[] = {PathOf("missing.ini"), PathOf("東京")};
@@ -312,7 +312,7 @@ TEST_F(PlatformContract, ReadWholeFileThatFailsNamesThePathAndTheReason)
   }
 }
 
-TEST_F(PlatformContract, ReadWholeFileReadsNoFilePastTheLimit)
+TEST_F(TPlatformContract, ReadWholeFileReadsNoFilePastTheLimit)
 {
   const struct {
     std::uint64_t Size;
@@ -338,7 +338,7 @@ TEST_F(PlatformContract, ReadWholeFileReadsNoFilePastTheLimit)
   }
 }
 
-TEST_F(PlatformContract, WriteNewFileMakesItWholeAndNeverReplaces)
+TEST_F(TPlatformContract, WriteNewFileMakesItWholeAndNeverReplaces)
 {
   // Each row in a folder of its own: what stands there first, then what
   // the call gives and what the folder holds afterwards. Nothing of a
@@ -392,7 +392,7 @@ TEST_F(PlatformContract, WriteNewFileMakesItWholeAndNeverReplaces)
   EXPECT_THROW(Platform.WriteNewFile(PathOf("missing/東京.ini"), Bytes), EFileError);
 }
 
-TEST_F(PlatformContract, ReadWholeFileOfAFileHeldForWritingFailsWhereThereAreShareModes)
+TEST_F(TPlatformContract, ReadWholeFileOfAFileHeldForWritingFailsWhereThereAreShareModes)
 {
   const TPath Path = Write("held.ini", "[General]\n");
   std::ofstream Writer(Folder / "held.ini", std::ios::binary | std::ios::app);
@@ -403,7 +403,7 @@ TEST_F(PlatformContract, ReadWholeFileOfAFileHeldForWritingFailsWhereThereAreSha
     EXPECT_EQ(Platform.ReadWholeFile(Path), "[General]\n");
 }
 
-TEST_F(PlatformContract, PathForMessageIsUtf8)
+TEST_F(TPlatformContract, PathForMessageIsUtf8)
 {
   const struct {
     TPath Path;
@@ -421,7 +421,7 @@ TEST_F(PlatformContract, PathForMessageIsUtf8)
     EXPECT_EQ(PathForMessage(Case.Path), Case.Utf8);
 }
 
-TEST_F(PlatformContract, DirectoryPartEndsAtTheLastSeparator)
+TEST_F(TPlatformContract, DirectoryPartEndsAtTheLastSeparator)
 {
   // Wide paths as the Win32 side cuts them, with its separators "\" and ":"
   // (表 is 0x8868 in UTF-16, no separator in it), and a POSIX path.
@@ -441,7 +441,7 @@ TEST_F(PlatformContract, DirectoryPartEndsAtTheLastSeparator)
   EXPECT_EQ(DirectoryPart<char>("host", "/"), "");
 }
 
-TEST_F(PlatformContract, TheSystemIsAsTheTestsPinIt)
+TEST_F(TPlatformContract, TheSystemIsAsTheTestsPinIt)
 {
   // Japanese, by the locale CTest sets; Wine for the Win32 side, which the
   // tests run under Wine alone.
@@ -470,7 +470,7 @@ void ExpectFailure(TCall Call, const std::string& Named)
 
 } // namespace
 
-TEST_F(PlatformContract, MakeFolderMakesOneAndTakesOneThatStands)
+TEST_F(TPlatformContract, MakeFolderMakesOneAndTakesOneThatStands)
 {
   // Made, then made again, which changes nothing.
   const TPath Made = PathOf("東京 𠮷");
@@ -490,7 +490,7 @@ TEST_F(PlatformContract, MakeFolderMakesOneAndTakesOneThatStands)
   EXPECT_FALSE(fs::exists(PathOf("missing")));
 }
 
-TEST_F(PlatformContract, WriteNewFileMakesTheFileWithEveryByte)
+TEST_F(TPlatformContract, WriteNewFileMakesTheFileWithEveryByte)
 {
   for (const TFileCase& Case : FileCases()) {
     Platform.WriteNewFile(PathOf(Case.Name), Case.Bytes);
@@ -498,7 +498,7 @@ TEST_F(PlatformContract, WriteNewFileMakesTheFileWithEveryByte)
   }
 }
 
-TEST_F(PlatformContract, OpenInHostStartsTheHostOnTheFileWhole)
+TEST_F(TPlatformContract, OpenInHostStartsTheHostOnTheFileWhole)
 {
   // The host here is this program, which records the one argument it is
   // started with. Paths with spaces, characters outside code page 932, and
@@ -560,7 +560,7 @@ private:
 } // namespace
 #endif
 
-TEST_F(PlatformContract, TheShellOpensWithItsProgramOrSaysWhyNot)
+TEST_F(TPlatformContract, TheShellOpensWithItsProgramOrSaysWhyNot)
 {
   // The program for the address and the file: natively xdg-open, here a
   // script of the test's own that records its argument and ends with the
@@ -611,6 +611,7 @@ TEST_F(PlatformContract, TheShellOpensWithItsProgramOrSaysWhyNot)
 // argument while RecordVariable names a file, the recording of that
 // argument.
 #ifdef _WIN32
+// NOLINTNEXTLINE(readability-identifier-naming): the name the C run-time calls
 int wmain(int Count, wchar_t** Arguments)
 #else
 int main(int Count, char** Arguments)

@@ -74,11 +74,11 @@ TEST(PosixPlatform, TheRoamingFolderIsTheXdgConfigurationFolder)
     else
       unsetenv(Name);
   };
-  for (const auto& c : Cases) {
-    Set("XDG_CONFIG_HOME", c.XdgConfigHome);
-    Set("HOME", c.Home);
-    EXPECT_EQ(TSystemPlatform().RoamingDataDirectory(), c.Folder)
-        << (c.XdgConfigHome ? c.XdgConfigHome : "unset");
+  for (const auto& Case : Cases) {
+    Set("XDG_CONFIG_HOME", Case.XdgConfigHome);
+    Set("HOME", Case.Home);
+    EXPECT_EQ(TSystemPlatform().RoamingDataDirectory(), Case.Folder)
+        << (Case.XdgConfigHome ? Case.XdgConfigHome : "unset");
   }
   Set("XDG_CONFIG_HOME", SavedXdg ? Xdg.c_str() : nullptr);
   Set("HOME", SavedHome ? Home.c_str() : nullptr);

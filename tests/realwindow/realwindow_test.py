@@ -45,7 +45,7 @@ Rect = namedtuple("Rect", "left top right bottom")
 
 
 def rect(text):
-    return Rect(*(int(n) for n in text.split(",")))
+    return Rect(*(int(number) for number in text.split(",")))
 
 
 def fields(line):
@@ -77,11 +77,11 @@ class Editor:
         shutil.copy(tools.editor, self.exe)
         self.settings_path = os.path.join(self.folder, "Kestrova.ini")
         if settings is not None:
-            with open(self.settings_path, "wb") as f:
-                f.write(settings)
+            with open(self.settings_path, "wb") as stream:
+                stream.write(settings)
         text_path = os.path.join(session.work, "text.txt")
-        with open(text_path, "w", encoding="utf-8", newline="\n") as f:
-            f.write(text)
+        with open(text_path, "w", encoding="utf-8", newline="\n") as stream:
+            stream.write(text)
         start = text.replace("\n", "\r\n").index(selection.replace("\n", "\r\n"))
         end = start + len(selection.replace("\n", "\r\n"))
         self.browser_log = os.path.join(session.work, "browser.log")
@@ -90,7 +90,7 @@ class Editor:
                           KESTROVA_EDITOR_LOG=windows_path(self.editor_log))
         self.program = stage.Program(session, [
             self.exe, "--plugin", windows_path(tools.plugin), "--filter", filter_name,
-            "--window", ",".join(str(n) for n in window), "--text-file", windows_path(text_path),
+            "--window", ",".join(str(number) for number in window), "--text-file", windows_path(text_path),
             "--select", "%d,%d" % (start, end), "--scroll", str(scroll), "--calls", str(calls)],
             env)
         ready = fields(self.program.wait_for("ready "))
@@ -118,8 +118,8 @@ class Editor:
             lines.append(line)
         if line.startswith("shown menu"):
             menu = fields(lines[0])
-            items = [(int(f["id"]), int(f["type"], 16), int(f["state"], 16), f["text"])
-                     for f in map(fields, lines[1:])]
+            items = [(int(item["id"]), int(item["type"], 16), int(item["state"], 16), item["text"])
+                     for item in map(fields, lines[1:])]
             return "menu", rect(menu["rect"]), items
         return "message", fields(lines[0])
 
@@ -139,8 +139,8 @@ class Editor:
 
     def logged(self, path):
         try:
-            with open(path, encoding="utf-8") as f:
-                return f.read().splitlines()
+            with open(path, encoding="utf-8") as stream:
+                return stream.read().splitlines()
         except FileNotFoundError:
             return []
 
@@ -182,10 +182,10 @@ def arrows_to_site_2(editor, menu):
 def click_outside(editor, menu):
     """A click into the edit control, away from the menu."""
     _, at, _ = menu
-    x, y = editor.client.right - 30, editor.client.bottom - 10
-    if at.left <= x < at.right and at.top <= y < at.bottom:
-        editor.fail("the point to click, (%d, %d), lies in the menu %r" % (x, y, at))
-    editor.session.xdotool("mousemove", str(x), str(y), "click", "1")
+    point_x, point_y = editor.client.right - 30, editor.client.bottom - 10
+    if at.left <= point_x < at.right and at.top <= point_y < at.bottom:
+        editor.fail("the point to click, (%d, %d), lies in the menu %r" % (point_x, point_y, at))
+    editor.session.xdotool("mousemove", str(point_x), str(point_y), "click", "1")
 
 
 # The menu of sites in the middle of the screen, each row a way to leave it:
@@ -264,7 +264,7 @@ def menu_row(name):
 # scrolled, where the pointer stands (None: where it is), and the check of
 # the menu's place.
 def line_of(text, count):
-    return "".join("line %d\n" % n for n in range(1, count + 1)) + text
+    return "".join("line %d\n" % number for number in range(1, count + 1)) + text
 
 
 def check_inside_client(editor, menu):
@@ -278,12 +278,12 @@ def check_inside_client(editor, menu):
                     "being out of view" % (at, editor.client, editor.caret))
 
 
-def check_at_pointer(x, y):
+def check_at_pointer(point_x, point_y):
     def check(editor, menu):
         check_inside_client(editor, menu)
         _, at, _ = menu
-        if (at.left, at.top) != (x, y):
-            editor.fail("the menu %r did not open at the pointer (%d, %d)" % (at, x, y))
+        if (at.left, at.top) != (point_x, point_y):
+            editor.fail("the menu %r did not open at the pointer (%d, %d)" % (at, point_x, point_y))
     return check
 
 
@@ -323,7 +323,7 @@ def place_row(name):
         editor = Editor(session, SITES, "KestrovaMenu", row.window, scroll=row.scroll,
                         text=row.text)
         if row.pointer:
-            session.xdotool("mousemove", *(str(n) for n in row.pointer))
+            session.xdotool("mousemove", *(str(number) for number in row.pointer))
         editor.apply()
         menu = editor.shown()
         if menu[0] != "menu":
@@ -347,8 +347,8 @@ def place_row(name):
 # so the estimate lies between the real height and 15% more.
 def numbered_sites(count):
     return ("[General]\r\nPrefix=https://general.test/?q=\r\n" + "".join(
-        "[s%d]\r\nTitle=Site %d\r\nPrefix=https://s%d.test/?q=\r\n" % (n, n, n)
-        for n in range(1, count + 1))).encode()
+        "[s%d]\r\nTitle=Site %d\r\nPrefix=https://s%d.test/?q=\r\n" % (number, number, number)
+        for number in range(1, count + 1))).encode()
 
 
 # One line selected, the first, so that the caret lies near the window's top.
@@ -693,7 +693,7 @@ def english_titles_without_a_file(session):
 def a_long_title_is_cut(session):
     """A title of 300 characters shows its first 40 and "…", and the menu
     stays narrower than the editor's window; its site still opens."""
-    title = "".join("%d長いタイトル" % (n % 10) for n in range(50))[:300]
+    title = "".join("%d長いタイトル" % (number % 10) for number in range(50))[:300]
     settings = ("[long]\r\nTitle=%s\r\nPrefix=https://long.test/?q=\r\n" % title).encode("utf-8")
     editor = Editor(session, settings, "KestrovaMenu", MIDDLE)
     editor.apply()
@@ -809,8 +809,8 @@ def settle_screen(session, area, path):
     deadline = time.monotonic() + stage.HANG_GUARD
     while time.monotonic() < deadline:
         session.screenshot(path, area)
-        with open(path, "rb") as f:
-            data = f.read()
+        with open(path, "rb") as stream:
+            data = stream.read()
         if data == previous:
             return
         previous = data
@@ -819,8 +819,8 @@ def settle_screen(session, area, path):
 
 
 def union(*rects):
-    return Rect(min(r.left for r in rects), min(r.top for r in rects),
-                max(r.right for r in rects), max(r.bottom for r in rects))
+    return Rect(min(rect.left for rect in rects), min(rect.top for rect in rects),
+                max(rect.right for rect in rects), max(rect.bottom for rect in rects))
 
 
 def margin(area, pixels=12):
@@ -902,8 +902,8 @@ def main(argv):
             # Prepared every time, so that a prefix made by an older stage
             # gets the pinned fonts before a picture is drawn.
             stage.prepare(tools)
-            with open(args[6], "rb") as f:
-                settings = f.read()
+            with open(args[6], "rb") as stream:
+                settings = stream.read()
             with stage.Session(tools) as session:
                 screenshots(session, args[0], settings)
             return 0

@@ -152,10 +152,10 @@ def pin_fonts(tools):
     shutil.rmtree(folder, ignore_errors=True)
     os.makedirs(folder)
     os.symlink(os.path.realpath(path), os.path.join(folder, os.path.basename(path)))
-    with open(tools.fonts_conf, "w") as f:
-        f.write('<?xml version="1.0"?>\n<!DOCTYPE fontconfig SYSTEM "fonts.dtd">\n'
-                "<fontconfig>\n  <dir>%s</dir>\n  <cachedir>%s</cachedir>\n</fontconfig>\n" %
-                (folder, os.path.join(tools.state, "fontconfig-cache")))
+    with open(tools.fonts_conf, "w") as stream:
+        stream.write('<?xml version="1.0"?>\n<!DOCTYPE fontconfig SYSTEM "fonts.dtd">\n'
+                     "<fontconfig>\n  <dir>%s</dir>\n  <cachedir>%s</cachedir>\n</fontconfig>\n" %
+                     (folder, os.path.join(tools.state, "fontconfig-cache")))
 
 
 def prepare(tools):

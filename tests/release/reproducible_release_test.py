@@ -75,16 +75,16 @@ def make_trees(source, work):
     top = subprocess.run(["git", "-C", source, "rev-parse", "--show-toplevel"], capture_output=True)
     is_git = top.returncode == 0 and top.stdout.decode().strip() == source
     if is_git:
-        files = [f for f in run(["git", "-C", source, "ls-files", "-z"]).decode().split("\0")
-                 if f and os.path.isfile(os.path.join(source, f))]
+        files = [path for path in run(["git", "-C", source, "ls-files", "-z"]).decode().split("\0")
+                 if path and os.path.isfile(os.path.join(source, path))]
         epoch = run(["git", "-C", source, "log", "-1", "--format=%ct"]).decode().strip()
         run(["git", "clone", "-q", source, first])
         run(["git", "-C", first, "checkout", "-q", "--detach",
              run(["git", "-C", source, "rev-parse", "HEAD"]).decode().strip()])
     else:
-        files = [os.path.relpath(os.path.join(d, f), source)
-                 for d, subdirs, names in os.walk(source) for f in names
-                 if os.path.relpath(d, source).split(os.sep)[0] not in ("build", "dist", ".git")]
+        files = [os.path.relpath(os.path.join(folder, name), source)
+                 for folder, subdirs, names in os.walk(source) for name in names
+                 if os.path.relpath(folder, source).split(os.sep)[0] not in ("build", "dist", ".git")]
         epoch = os.environ.get("SOURCE_DATE_EPOCH", "1700000000")
     for tree, build in ((first, BUILDS[0]), (second, BUILDS[1])):
         for name in files:
@@ -113,8 +113,8 @@ def pin_environment(source, work):
 
 
 def build_release(tree, build, epoch, log, namespace):
-    env = {k: v for k, v in os.environ.items()
-           if k not in ("MAKEFLAGS", "MFLAGS", "MAKELEVEL", "SOURCE_DATE_EPOCH")}
+    env = {key: value for key, value in os.environ.items()
+           if key not in ("MAKEFLAGS", "MFLAGS", "MAKELEVEL", "SOURCE_DATE_EPOCH")}
     env.update(build["env"])
     if epoch is not None:
         env["SOURCE_DATE_EPOCH"] = epoch
@@ -124,11 +124,11 @@ def build_release(tree, build, epoch, log, namespace):
     run(command, log=log, env=env, umask=build["umask"])
 
 
-def differences(a, b):
-    if len(a) != len(b):
-        return "sizes %d and %d" % (len(a), len(b))
-    offsets = [i for i in range(len(a)) if a[i] != b[i]]
-    return "%d bytes differ, at %s" % (len(offsets), ", ".join("%#x" % i for i in offsets[:8]))
+def differences(left, right):
+    if len(left) != len(right):
+        return "sizes %d and %d" % (len(left), len(right))
+    offsets = [offset for offset in range(len(left)) if left[offset] != right[offset]]
+    return "%d bytes differ, at %s" % (len(offsets), ", ".join("%#x" % offset for offset in offsets[:8]))
 
 
 def check_zip(zip_path, epoch, problems):
@@ -195,16 +195,16 @@ def main(source, work):
     build_release(first, BUILDS[0], None if is_git else epoch, os.path.join(work, "a.log"), namespace)
     build_release(second, BUILDS[1], epoch, os.path.join(work, "b.log"), namespace)
 
-    zips = [os.path.relpath(p, first) for p in glob.glob(os.path.join(first, "dist", "Kestrova-*.zip"))]
+    zips = [os.path.relpath(path, first) for path in glob.glob(os.path.join(first, "dist", "Kestrova-*.zip"))]
     if len(zips) != 1:
         sys.exit("FAIL: expected one zip in %s/dist, found %r" % (first, zips))
     outputs = ["build/win32/Kestrova.hmf", "build/win64/Kestrova.hmf64", zips[0], zips[0] + ".sha256"]
     problems = []
     for output in outputs:
-        a = open(os.path.join(first, output), "rb").read()
-        b = open(os.path.join(second, output), "rb").read()
-        if a != b:
-            problems.append("%s differs between the builds: %s" % (output, differences(a, b)))
+        first_bytes = open(os.path.join(first, output), "rb").read()
+        second_bytes = open(os.path.join(second, output), "rb").read()
+        if first_bytes != second_bytes:
+            problems.append("%s differs between the builds: %s" % (output, differences(first_bytes, second_bytes)))
 
     # Both zips are unpacked for the search for paths and host names; the
     # other checks read the first.

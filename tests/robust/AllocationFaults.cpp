@@ -7,12 +7,15 @@
 #include <new>
 
 // Linked with -Wl,--wrap=calloc -Wl,--wrap=free: references to calloc and
-// free in the objects of this binary reach the wrappers below.
+// free in the objects of this binary reach the wrappers below. The linker
+// and the sanitizers choose these names, not the naming rule.
+// NOLINTBEGIN(readability-identifier-naming)
 extern "C" void* __real_calloc(std::size_t Count, std::size_t Size);
 extern "C" void __real_free(void* Block);
 
 // Present in sanitizer builds: prints where the failing allocation was made.
 extern "C" void __sanitizer_print_stack_trace() __attribute__((weak));
+// NOLINTEND(readability-identifier-naming)
 
 namespace kestrova::test::faults {
 
@@ -119,6 +122,7 @@ long long LiveBlocks()
 
 using namespace kestrova::test::faults;
 
+// NOLINTNEXTLINE(readability-identifier-naming): the name --wrap=calloc calls
 extern "C" void* __wrap_calloc(std::size_t Elements, std::size_t Size)
 {
   if (Armed)
@@ -139,6 +143,7 @@ extern "C" void* __wrap_calloc(std::size_t Elements, std::size_t Size)
   return Block;
 }
 
+// NOLINTNEXTLINE(readability-identifier-naming): the name --wrap=free calls
 extern "C" void __wrap_free(void* Block)
 {
   if (Block && CallocBlocksHeld > 0) {

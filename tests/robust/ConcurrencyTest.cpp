@@ -84,14 +84,14 @@ int RunOnEightThreads(TSearch Search)
   std::atomic<int> Ready{0};
   std::atomic<int> Mismatches{0};
   std::vector<std::thread> Threads;
-  for (int t = 0; t < ThreadCount; ++t)
-    Threads.emplace_back([&, t] {
+  for (int ThreadIndex = 0; ThreadIndex < ThreadCount; ++ThreadIndex)
+    Threads.emplace_back([&, ThreadIndex] {
       ++Ready;
       while (Ready.load() < ThreadCount)
         std::this_thread::yield();
       for (int Round = 0; Round < SearchesPerThread; ++Round) {
-        const std::size_t c = static_cast<std::size_t>(t + Round) % CaseCount;
-        if (Search(Cases[c]) != Expected[c])
+        const std::size_t CaseIndex = static_cast<std::size_t>(ThreadIndex + Round) % CaseCount;
+        if (Search(Cases[CaseIndex]) != Expected[CaseIndex])
           ++Mismatches;
       }
     });

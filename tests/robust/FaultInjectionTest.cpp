@@ -38,18 +38,19 @@ const char16_t MixedText[] = u"東京 駅ｱｲｳ abc①\U0001F600";
 
 // A selection far longer than the URL can hold in any kind, with runs of
 // white space, so that the search cuts it.
-#define PASSAGE                                                                                                                    \
+#define KESTROVA_PASSAGE                                                                                                           \
   u"\u3000東京　駅\r\n国境の長いトンネルを抜けると雪国であった。夜の底が白くなった。"           \
   u"信号所に汽車が止まった。\t向側の座席から娘が立って来て、島村の前のガラス窓を落した。" \
   u"雪の冷気が流れこんだ。ｱｲｳｴｵ abc①\U0001F600 "
-const char16_t LongText[] = PASSAGE PASSAGE PASSAGE PASSAGE PASSAGE PASSAGE;
-#undef PASSAGE
+const char16_t LongText[] = KESTROVA_PASSAGE KESTROVA_PASSAGE KESTROVA_PASSAGE KESTROVA_PASSAGE
+    KESTROVA_PASSAGE KESTROVA_PASSAGE;
+#undef KESTROVA_PASSAGE
 
 struct TScenario {
   const char* Name;
   // Where the settings file stands: none, beside the host, a folder there,
   // the user's own under the roaming folder, or one that cannot be read.
-  enum { NoFile, File, Directory, UserFile, Unreadable } Settings;
+  enum { sfNoFile, sfFile, sfDirectory, sfUserFile, sfUnreadable } Settings;
   const char* FileBytes;
   const char16_t* Text;
   bool Opens;
@@ -61,52 +62,56 @@ struct TScenario {
 
 // Prefix and Suffix long enough to live on the heap, as real ones do.
 // clang-format off
-#define SETTINGS(Encode) \
+#define KESTROVA_SETTINGS(Encode) \
   "[General]\r\nPrefix=https://search.example/find?q=\r\nSuffix=&lang=ja&from=editor\r\nEncode=" \
   Encode "\r\n"
 // clang-format on
 
 const TScenario Scenarios[] = {
-    {"defaults", TScenario::NoFile, "", MixedText, true},
-    {"SJIS", TScenario::File, SETTINGS("SJIS"), MixedText, true},
-    {"JIS", TScenario::File, SETTINGS("JIS"), MixedText, true},
-    {"EUC", TScenario::File, SETTINGS("EUC"), MixedText, true},
-    {"UTF8", TScenario::File, SETTINGS("UTF8"), MixedText, true},
-    {"empty prefix", TScenario::File, "[General]\nPrefix=\nEncode=JIS\n", MixedText, false},
-    {"directory", TScenario::Directory, "", MixedText, true},
-    {"user's file", TScenario::UserFile, SETTINGS("UTF8"), MixedText, true},
-    {"null text", TScenario::File, SETTINGS("JIS"), nullptr, true},
-    {"named engine", TScenario::File,
-     SETTINGS("JIS") "[site]\r\nPrefix=https://site.example/find?q=\r\nEncode=EUC\r\n", MixedText,
-     true, "site"},
-    {"missing engine", TScenario::File, SETTINGS("JIS"), MixedText, false,
+    {"defaults", TScenario::sfNoFile, "", MixedText, true},
+    {"SJIS", TScenario::sfFile, KESTROVA_SETTINGS("SJIS"), MixedText, true},
+    {"JIS", TScenario::sfFile, KESTROVA_SETTINGS("JIS"), MixedText, true},
+    {"EUC", TScenario::sfFile, KESTROVA_SETTINGS("EUC"), MixedText, true},
+    {"UTF8", TScenario::sfFile, KESTROVA_SETTINGS("UTF8"), MixedText, true},
+    {"empty prefix", TScenario::sfFile, "[General]\nPrefix=\nEncode=JIS\n", MixedText, false},
+    {"directory", TScenario::sfDirectory, "", MixedText, true},
+    {"user's file", TScenario::sfUserFile, KESTROVA_SETTINGS("UTF8"), MixedText, true},
+    {"null text", TScenario::sfFile, KESTROVA_SETTINGS("JIS"), nullptr, true},
+    {"named engine", TScenario::sfFile,
+     KESTROVA_SETTINGS("JIS") "[site]\r\nPrefix=https://site.example/find?q=\r\nEncode=EUC\r\n",
+     MixedText, true, "site"},
+    {"missing engine", TScenario::sfFile, KESTROVA_SETTINGS("JIS"), MixedText, false,
      "\x8E\xAB\x8F\x91"
      /* 辞書 */,
      true},
-    {"named engine, no file", TScenario::NoFile, "", MixedText, false, "site", true},
-    {"unreadable", TScenario::Unreadable, "", MixedText, false, "", true},
-    {"cut to the limit, JIS", TScenario::File, SETTINGS("JIS"), LongText, true},
-    {"cut to the limit, UTF8", TScenario::File, SETTINGS("UTF8"), LongText, true},
-    {"menu", TScenario::File,
-     SETTINGS("JIS") "[site]\r\nPrefix=https://site.example/find?q=\r\nTitle=\x83\x54\x83\x43"
-                     "\x83\x67\r\nEncode=EUC\r\n",
+    {"named engine, no file", TScenario::sfNoFile, "", MixedText, false, "site", true},
+    {"unreadable", TScenario::sfUnreadable, "", MixedText, false, "", true},
+    {"cut to the limit, JIS", TScenario::sfFile, KESTROVA_SETTINGS("JIS"), LongText, true},
+    {"cut to the limit, UTF8", TScenario::sfFile, KESTROVA_SETTINGS("UTF8"), LongText, true},
+    {"menu", TScenario::sfFile,
+     KESTROVA_SETTINGS(
+         "JIS") "[site]\r\nPrefix=https://site.example/find?q=\r\nTitle=\x83\x54\x83\x43"
+                "\x83\x67\r\nEncode=EUC\r\n",
      MixedText, true, "", false, true},
-    {"menu without engines", TScenario::File, SETTINGS("JIS"), MixedText, false, "", false, true},
+    {"menu without engines", TScenario::sfFile, KESTROVA_SETTINGS("JIS"), MixedText, false, "",
+     false, true},
     // The user's file made from the machine's and opened in the editor.
-    {"edit item", TScenario::File, SETTINGS("JIS"), MixedText, true, "", false, true, true},
+    {"edit item", TScenario::sfFile, KESTROVA_SETTINGS("JIS"), MixedText, true, "", false, true,
+     true},
     // A group checks every site it lists before it opens one; of these
     // sites, one opens and one is turned off.
-    {"group", TScenario::File,
-     SETTINGS("JIS") "[off]\r\nPrefix=\r\n[site]\r\nPrefix=https://site.example/find?q=\r\n"
-                     "Encode=EUC\r\n[group]\r\nSites=off, site, OFF\r\n",
+    {"group", TScenario::sfFile,
+     KESTROVA_SETTINGS(
+         "JIS") "[off]\r\nPrefix=\r\n[site]\r\nPrefix=https://site.example/find?q=\r\n"
+                "Encode=EUC\r\n[group]\r\nSites=off, site, OFF\r\n",
      MixedText, true, "group"},
-    {"group with a name that is no site", TScenario::File,
-     SETTINGS("JIS") "[site]\r\nPrefix=https://site.example/find?q=\r\n"
-                     "[group]\r\nSites=site, draft\r\n",
+    {"group with a name that is no site", TScenario::sfFile,
+     KESTROVA_SETTINGS("JIS") "[site]\r\nPrefix=https://site.example/find?q=\r\n"
+                              "[group]\r\nSites=site, draft\r\n",
      MixedText, false, "group", true},
-    {"menu, a group", TScenario::File,
-     SETTINGS("JIS") "[group]\r\nTitle=\x8E\xAB\x8F\x91\r\nSites=site\r\n"
-                     "[site]\r\nPrefix=https://site.example/find?q=\r\nEncode=UTF8\r\n",
+    {"menu, a group", TScenario::sfFile,
+     KESTROVA_SETTINGS("JIS") "[group]\r\nTitle=\x8E\xAB\x8F\x91\r\nSites=site\r\n"
+                              "[site]\r\nPrefix=https://site.example/find?q=\r\nEncode=UTF8\r\n",
      MixedText, true, "", false, true},
 };
 
@@ -119,7 +124,7 @@ public:
 
   std::size_t FailAt = 0;
   // Answers at the edge of the platform's contract, without an exception.
-  enum { Normal, WideToShiftJisFails, NoHostDirectory, NoRoamingFolder } Answer = Normal;
+  enum { paNormal, paWideToShiftJisFails, paNoHostDirectory, paNoRoamingFolder } Answer = paNormal;
   mutable std::size_t CallCount = 0;
   mutable int Opened = 0;
   mutable std::string LastUrl;
@@ -128,19 +133,19 @@ public:
   std::string WideToShiftJis(const char16_t* Text, std::size_t Length) const override
   {
     Enter();
-    if (Answer == WideToShiftJisFails)
+    if (Answer == paWideToShiftJisFails)
       throw EPlatformError("cannot convert the text to code page 932", "injected");
     return TStandInPlatform::WideToShiftJis(Text, Length);
   }
   TPath HostDirectory() const override
   {
     Enter();
-    return Answer == NoHostDirectory ? "" : TStandInPlatform::HostDirectory();
+    return Answer == paNoHostDirectory ? "" : TStandInPlatform::HostDirectory();
   }
   TPath RoamingDataDirectory() const override
   {
     Enter();
-    return Answer == NoRoamingFolder ? "" : "/roaming/";
+    return Answer == paNoRoamingFolder ? "" : "/roaming/";
   }
   bool IsRegularFile(const TPath& Path) const override
   {
@@ -152,7 +157,7 @@ public:
     Enter();
     if (!IsSettingsFile(Path))
       throw EPlatformError("no such file", "injected");
-    if (Scenario.Settings == TScenario::Unreadable)
+    if (Scenario.Settings == TScenario::sfUnreadable)
       throw EFileReadError(Path, "Access denied");
     return Scenario.FileBytes;
   }
@@ -185,9 +190,9 @@ public:
       return Items.size() - 1;
     // The first item that can be chosen, but the last, which edits the
     // sites: the first site, if any.
-    for (std::size_t i = 0; i + 1 < Items.size(); ++i)
-      if (Items[i].Kind == pkString)
-        return i;
+    for (std::size_t Index = 0; Index + 1 < Items.size(); ++Index)
+      if (Items[Index].Kind == pkString)
+        return Index;
     return std::nullopt;
   }
   std::string DecodeAnsiToUtf8(std::string_view Bytes) const override
@@ -217,9 +222,9 @@ public:
 private:
   bool IsSettingsFile(const TPath& Path) const
   {
-    return (Path == "/host/Kestrova.ini" &&
-            (Scenario.Settings == TScenario::File || Scenario.Settings == TScenario::Unreadable)) ||
-           (Path == "/roaming/Kestrova/Kestrova.ini" && Scenario.Settings == TScenario::UserFile);
+    return (Path == "/host/Kestrova.ini" && (Scenario.Settings == TScenario::sfFile ||
+                                             Scenario.Settings == TScenario::sfUnreadable)) ||
+           (Path == "/roaming/Kestrova/Kestrova.ini" && Scenario.Settings == TScenario::sfUserFile);
   }
 
   void Enter() const
@@ -232,7 +237,7 @@ private:
 };
 
 struct TOutcome {
-  enum { Returned, PlatformError, BadAlloc, Other } Ending;
+  enum { ceReturned, cePlatformError, ceBadAlloc, ceOther } Ending;
   int Opened;
   int Shown;
   long long Leaked; // blocks allocated during the call and still held after it
@@ -247,7 +252,7 @@ TOutcome Search(const TScenario& Scenario, std::size_t PlatformFailAt, std::size
 {
   TFaultPlatform Platform(Scenario);
   Platform.FailAt = PlatformFailAt;
-  TOutcome Outcome{TOutcome::Returned, 0, 0, 0, 0, 0, {}};
+  TOutcome Outcome{TOutcome::ceReturned, 0, 0, 0, 0, 0, {}};
   const long long Before = faults::LiveBlocks();
   faults::Arm(AllocFailAt);
   try {
@@ -256,11 +261,11 @@ TOutcome Search(const TScenario& Scenario, std::size_t PlatformFailAt, std::size
     else
       SearchCommand(Platform, Scenario.Text, Scenario.Engine, 0);
   } catch (const EPlatformError&) {
-    Outcome.Ending = TOutcome::PlatformError;
+    Outcome.Ending = TOutcome::cePlatformError;
   } catch (const std::bad_alloc&) {
-    Outcome.Ending = TOutcome::BadAlloc;
+    Outcome.Ending = TOutcome::ceBadAlloc;
   } catch (...) {
-    Outcome.Ending = TOutcome::Other;
+    Outcome.Ending = TOutcome::ceOther;
   }
   Outcome.Allocations = faults::Disarm();
   Outcome.Leaked = faults::LiveBlocks() - Before;
@@ -277,7 +282,7 @@ TOutcome CleanSearch(const TScenario& Scenario)
 {
   Search(Scenario, 0, 0); // first use of iconv and the locale out of the way
   const TOutcome Clean = Search(Scenario, 0, 0);
-  EXPECT_EQ(Clean.Ending, TOutcome::Returned) << Scenario.Name;
+  EXPECT_EQ(Clean.Ending, TOutcome::ceReturned) << Scenario.Name;
   EXPECT_EQ(Clean.Opened, Scenario.Opens ? 1 : 0) << Scenario.Name;
   EXPECT_EQ(Clean.Shown, Scenario.Shows ? 1 : 0) << Scenario.Name;
   EXPECT_EQ(Clean.Leaked, 0) << Scenario.Name;
@@ -296,11 +301,11 @@ TEST(FaultInjection, EachFailingPlatformCallEndsTheSearchWithNothingOpenedOrLeak
   for (const TScenario& Scenario : Scenarios) {
     const TOutcome Clean = CleanSearch(Scenario);
     ASSERT_GE(Clean.PlatformCalls, 2u) << Scenario.Name;
-    for (std::size_t k = 1; k <= Clean.PlatformCalls; ++k) {
-      const TOutcome Failed = Search(Scenario, k, 0);
-      EXPECT_EQ(Failed.Ending, TOutcome::PlatformError) << Scenario.Name << ", call " << k;
-      EXPECT_EQ(Failed.Opened + Failed.Shown, 0) << Scenario.Name << ", call " << k;
-      EXPECT_EQ(Failed.Leaked, 0) << Scenario.Name << ", call " << k;
+    for (std::size_t Nth = 1; Nth <= Clean.PlatformCalls; ++Nth) {
+      const TOutcome Failed = Search(Scenario, Nth, 0);
+      EXPECT_EQ(Failed.Ending, TOutcome::cePlatformError) << Scenario.Name << ", call " << Nth;
+      EXPECT_EQ(Failed.Opened + Failed.Shown, 0) << Scenario.Name << ", call " << Nth;
+      EXPECT_EQ(Failed.Leaked, 0) << Scenario.Name << ", call " << Nth;
     }
   }
 }
@@ -310,11 +315,11 @@ TEST(FaultInjection, EachFailingAllocationEndsTheSearchWithNothingOpenedOrLeaked
   for (const TScenario& Scenario : Scenarios) {
     const TOutcome Clean = CleanSearch(Scenario);
     ASSERT_GE(Clean.Allocations, 1u) << Scenario.Name;
-    for (std::size_t k = 1; k <= Clean.Allocations; ++k) {
-      const TOutcome Failed = Search(Scenario, 0, k);
-      EXPECT_EQ(Failed.Ending, TOutcome::BadAlloc) << Scenario.Name << ", allocation " << k;
-      EXPECT_EQ(Failed.Opened + Failed.Shown, 0) << Scenario.Name << ", allocation " << k;
-      EXPECT_EQ(Failed.Leaked, 0) << Scenario.Name << ", allocation " << k;
+    for (std::size_t Nth = 1; Nth <= Clean.Allocations; ++Nth) {
+      const TOutcome Failed = Search(Scenario, 0, Nth);
+      EXPECT_EQ(Failed.Ending, TOutcome::ceBadAlloc) << Scenario.Name << ", allocation " << Nth;
+      EXPECT_EQ(Failed.Opened + Failed.Shown, 0) << Scenario.Name << ", allocation " << Nth;
+      EXPECT_EQ(Failed.Leaked, 0) << Scenario.Name << ", allocation " << Nth;
     }
   }
 }
@@ -329,9 +334,9 @@ TEST(FaultInjection, EachConversionFailsCleanlyWhenItsStoreCannotBeHad)
     const char* Name;
     void (*Convert)(std::string&);
   } Conversions[] = {
-      {"SjisToJis", [](std::string& d) { SjisToJis("\x93\x8C\x8B\x9E \xB1", d); }},
-      {"SjisToEuc", [](std::string& d) { SjisToEuc("\x93\x8C\x8B\x9E \xB1", d); }},
-      {"Utf16ToUtf8", [](std::string& d) { Utf16ToUtf8(u"東京 ｱ\U0001F600", d); }},
+      {"SjisToJis", [](std::string& Dest) { SjisToJis("\x93\x8C\x8B\x9E \xB1", Dest); }},
+      {"SjisToEuc", [](std::string& Dest) { SjisToEuc("\x93\x8C\x8B\x9E \xB1", Dest); }},
+      {"Utf16ToUtf8", [](std::string& Dest) { Utf16ToUtf8(u"東京 ｱ\U0001F600", Dest); }},
   };
   for (const auto& Conversion : Conversions) {
     std::string Dest;
@@ -342,10 +347,10 @@ TEST(FaultInjection, EachConversionFailsCleanlyWhenItsStoreCannotBeHad)
     // untested.
     EXPECT_GE(faults::Disarm(), 1u) << Conversion.Name << ": no allocation seen by the seam";
 
-    for (std::size_t k = 1;; ++k) {
+    for (std::size_t Nth = 1;; ++Nth) {
       Dest = "untouched";
       const long long Before = faults::LiveBlocks();
-      faults::Arm(k);
+      faults::Arm(Nth);
       bool Threw = false;
       try {
         Conversion.Convert(Dest);
@@ -353,13 +358,13 @@ TEST(FaultInjection, EachConversionFailsCleanlyWhenItsStoreCannotBeHad)
         Threw = true;
       }
       faults::Disarm();
-      EXPECT_EQ(faults::LiveBlocks(), Before) << Conversion.Name << ", allocation " << k;
+      EXPECT_EQ(faults::LiveBlocks(), Before) << Conversion.Name << ", allocation " << Nth;
       if (!faults::Fired()) {
         EXPECT_FALSE(Threw) << Conversion.Name;
         break;
       }
-      EXPECT_TRUE(Threw) << Conversion.Name << ", allocation " << k;
-      if (k == 1) {
+      EXPECT_TRUE(Threw) << Conversion.Name << ", allocation " << Nth;
+      if (Nth == 1) {
         EXPECT_EQ(Dest, "untouched") << Conversion.Name;
       }
     }
@@ -395,9 +400,9 @@ TEST(FaultInjection, TheExportedFilterReturnsZeroWhateverFails)
   } Parameters[] = {{Menu, sizeof Menu}, {Named, sizeof Named}};
   for (const auto& [Parameter, Size] : Parameters) {
     EXPECT_EQ(Kestrova(0, MixedText, Parameter, Size), 0); // warm-up
-    for (std::size_t k = 1;; ++k) {
+    for (std::size_t Nth = 1;; ++Nth) {
       const long long Before = faults::LiveBlocks();
-      faults::Arm(k);
+      faults::Arm(Nth);
       std::intptr_t Result = -1;
       bool Escaped = false;
       try {
@@ -406,11 +411,11 @@ TEST(FaultInjection, TheExportedFilterReturnsZeroWhateverFails)
         Escaped = true;
       }
       faults::Disarm();
-      EXPECT_FALSE(Escaped) << Size << "-byte parameter, allocation " << k;
-      EXPECT_EQ(Result, 0) << Size << "-byte parameter, allocation " << k;
-      EXPECT_EQ(faults::LiveBlocks(), Before) << Size << "-byte parameter, allocation " << k;
+      EXPECT_FALSE(Escaped) << Size << "-byte parameter, allocation " << Nth;
+      EXPECT_EQ(Result, 0) << Size << "-byte parameter, allocation " << Nth;
+      EXPECT_EQ(faults::LiveBlocks(), Before) << Size << "-byte parameter, allocation " << Nth;
       if (!faults::Fired()) {
-        EXPECT_GE(k, 2u);
+        EXPECT_GE(Nth, 2u);
         break;
       }
     }
@@ -428,8 +433,8 @@ TEST(FaultInjection, PlatformAnswersAtTheEdgeOfTheirContractGiveOneSearchOrNone)
   const TScenario& Utf8 = Scenarios[4];
   ASSERT_STREQ(Jis.Name, "JIS");
   ASSERT_STREQ(Utf8.Name, "UTF8");
-  const TScenario NoFile{"no file", TScenario::NoFile, "", u"abc", true};
-  const TScenario UserFile{"user's file", TScenario::UserFile, "[General]\nPrefix=U\n", u"abc",
+  const TScenario NoFile{"no file", TScenario::sfNoFile, "", u"abc", true};
+  const TScenario UserFile{"user's file", TScenario::sfUserFile, "[General]\nPrefix=U\n", u"abc",
                            true};
   const std::string Prefix = "https://search.example/find?q=", Suffix = "&lang=ja&from=editor";
   const struct {
@@ -437,13 +442,14 @@ TEST(FaultInjection, PlatformAnswersAtTheEdgeOfTheirContractGiveOneSearchOrNone)
     decltype(TFaultPlatform::Answer) Answer;
     std::string Url;
   } Cases[] = {
-      {Jis, TFaultPlatform::WideToShiftJisFails, ""},
-      {Utf8, TFaultPlatform::WideToShiftJisFails,
+      {Jis, TFaultPlatform::paWideToShiftJisFails, ""},
+      {Utf8, TFaultPlatform::paWideToShiftJisFails,
        Prefix +
            "%E6%9D%B1%E4%BA%AC%20%E9%A7%85%EF%BD%B1%EF%BD%B2%EF%BD%B3%20abc%E2%91%A0%F0%9F%98%80" +
            Suffix},
-      {NoFile, TFaultPlatform::NoHostDirectory, std::string(DefaultPrefix) + "abc" + DefaultSuffix},
-      {UserFile, TFaultPlatform::NoRoamingFolder,
+      {NoFile, TFaultPlatform::paNoHostDirectory,
+       std::string(DefaultPrefix) + "abc" + DefaultSuffix},
+      {UserFile, TFaultPlatform::paNoRoamingFolder,
        std::string(DefaultPrefix) + "abc" + DefaultSuffix},
   };
   for (const auto& Case : Cases) {

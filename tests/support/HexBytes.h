@@ -12,14 +12,14 @@ namespace kestrova::test {
 inline std::string FromHex(std::string_view Hex)
 {
   std::string Bytes;
-  for (std::size_t i = 0; i < Hex.size();) {
-    if (Hex[i] == ' ') {
-      ++i;
+  for (std::size_t Index = 0; Index < Hex.size();) {
+    if (Hex[Index] == ' ') {
+      ++Index;
       continue;
     }
-    const std::string Pair(Hex.substr(i, 2));
+    const std::string Pair(Hex.substr(Index, 2));
     Bytes.push_back(static_cast<char>(std::strtoul(Pair.c_str(), nullptr, 16)));
-    i += 2;
+    Index += 2;
   }
   return Bytes;
 }
@@ -29,12 +29,12 @@ inline std::string ToHex(std::string_view Bytes)
 {
   static constexpr char Digits[] = "0123456789ABCDEF";
   std::string Hex;
-  for (const char c : Bytes) {
-    const unsigned char b = static_cast<unsigned char>(c);
+  for (const char Char : Bytes) {
+    const unsigned char Byte = static_cast<unsigned char>(Char);
     if (!Hex.empty())
       Hex.push_back(' ');
-    Hex.push_back(Digits[b >> 4]);
-    Hex.push_back(Digits[b & 0xF]);
+    Hex.push_back(Digits[Byte >> 4]);
+    Hex.push_back(Digits[Byte & 0xF]);
   }
   return Hex;
 }

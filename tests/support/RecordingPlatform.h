@@ -64,7 +64,7 @@ class TRecordingPlatform : public TStandInPlatform {
 public:
   // What stands at a path in the fake file system.
   struct TFile {
-    enum { Regular, Directory, Unreadable } Kind = Regular;
+    enum { fkRegular, fkDirectory, fkUnreadable } Kind = fkRegular;
     std::string Bytes;
   };
 
@@ -85,7 +85,10 @@ public:
   struct TMessage {
     std::intptr_t Owner;
     std::string Text;
-    bool operator==(const TMessage& o) const { return Owner == o.Owner && Text == o.Text; }
+    bool operator==(const TMessage& Other) const
+    {
+      return Owner == Other.Owner && Text == Other.Text;
+    }
   };
   friend void PrintTo(const TMessage& Message, std::ostream* Out)
   {
@@ -96,7 +99,10 @@ public:
   struct TMenu {
     std::intptr_t Owner;
     std::vector<TPopupItem> Items;
-    bool operator==(const TMenu& o) const { return Owner == o.Owner && Items == o.Items; }
+    bool operator==(const TMenu& Other) const
+    {
+      return Owner == Other.Owner && Items == Other.Items;
+    }
   };
   mutable std::vector<TMenu> Menus;
   std::optional<std::size_t> MenuChoice; // nothing: the user cancels
@@ -114,7 +120,7 @@ public:
 
   void AddSettings(std::string Bytes)
   {
-    Files[Directory + "Kestrova.ini"] = {TFile::Regular, std::move(Bytes)};
+    Files[Directory + "Kestrova.ini"] = {TFile::fkRegular, std::move(Bytes)};
   }
 
   std::string WideToShiftJis(const char16_t* Text, std::size_t Length) const override
@@ -136,13 +142,13 @@ public:
   {
     Record(caIsRegularFile, Path);
     const auto Found = Files.find(Path);
-    return Found != Files.end() && Found->second.Kind != TFile::Directory;
+    return Found != Files.end() && Found->second.Kind != TFile::fkDirectory;
   }
   std::string ReadWholeFile(const TPath& Path) const override
   {
     Record(caReadWholeFile, Path);
     const auto Found = Files.find(Path);
-    if (Found == Files.end() || Found->second.Kind != TFile::Regular)
+    if (Found == Files.end() || Found->second.Kind != TFile::fkRegular)
       throw EFileReadError(Path, "Access denied");
     if (Found->second.Bytes.size() > ReadableFileLimit)
       throw EFileTooLargeError(Path, Found->second.Bytes.size());
@@ -175,10 +181,10 @@ public:
   {
     Record(caMakeFolder, Path);
     const auto Found = Files.find(Path);
-    if (MakeRefused || (Found != Files.end() && Found->second.Kind != TFile::Directory))
+    if (MakeRefused || (Found != Files.end() && Found->second.Kind != TFile::fkDirectory))
       throw EFileError(Path,
                        MakeRefused.value_or("Cannot create a file when that file already exists."));
-    Files[Path] = {TFile::Directory, {}};
+    Files[Path] = {TFile::fkDirectory, {}};
   }
   bool WriteNewFile(const TPath& Path, std::string_view Bytes) const override
   {
@@ -190,11 +196,11 @@ public:
     if (AppearsMeanwhile)
       Files[Path] = *AppearsMeanwhile;
     const auto Found = Files.find(Path);
-    if (Found != Files.end() && Found->second.Kind != TFile::Directory)
+    if (Found != Files.end() && Found->second.Kind != TFile::fkDirectory)
       return false;
     if (Found != Files.end())
       throw EFileError(Path, "The file exists.");
-    Files[Path] = {TFile::Regular, std::string(Bytes)};
+    Files[Path] = {TFile::fkRegular, std::string(Bytes)};
     return true;
   }
   void OpenInHost(const TPath& File) const override

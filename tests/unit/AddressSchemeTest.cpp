@@ -47,6 +47,6 @@ TEST(AddressScheme, OnlyAnAddressWithASchemeOtherThanFileOrShellOpens)
       {"www.example.test/?q=a:b", false},
       {"/x:", false},
   };
-  for (const auto& c : Cases)
-    EXPECT_EQ(OpensAsAddress(c.Start), c.Opens) << c.Start;
+  for (const auto& Case : Cases)
+    EXPECT_EQ(OpensAsAddress(Case.Start), Case.Opens) << Case.Start;
 }

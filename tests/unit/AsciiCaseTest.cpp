@@ -9,11 +9,11 @@ using namespace kestrova;
 
 TEST(AsciiCase, FoldsTheLettersAndNothingElse)
 {
-  for (unsigned c = 0; c < 256; ++c) {
-    const unsigned char Byte = static_cast<unsigned char>(c);
-    const bool Upper = c >= 'A' && c <= 'Z', Lower = c >= 'a' && c <= 'z';
-    EXPECT_EQ(AsciiLower(Byte), Upper ? c + 32 : c) << c;
-    EXPECT_EQ(AsciiUpper(Byte), Lower ? c - 32 : c) << c;
+  for (unsigned Code = 0; Code < 256; ++Code) {
+    const unsigned char Byte = static_cast<unsigned char>(Code);
+    const bool Upper = Code >= 'A' && Code <= 'Z', Lower = Code >= 'a' && Code <= 'z';
+    EXPECT_EQ(AsciiLower(Byte), Upper ? Code + 32 : Code) << Code;
+    EXPECT_EQ(AsciiUpper(Byte), Lower ? Code - 32 : Code) << Code;
   }
   // The neighbours of the letters stay apart: @ and `, [ and {.
   const struct {
@@ -32,6 +32,6 @@ TEST(AsciiCase, FoldsTheLettersAndNothingElse)
       {"\xC0", "\xE0", false},
       {"ab", "abc", false},
   };
-  for (const auto& c : Cases)
-    EXPECT_EQ(EqualsIgnoringAsciiCase(c.A, c.B), c.Equal) << c.A << " / " << c.B;
+  for (const auto& Case : Cases)
+    EXPECT_EQ(EqualsIgnoringAsciiCase(Case.A, Case.B), Case.Equal) << Case.A << " / " << Case.B;
 }

@@ -15,7 +15,7 @@
 using namespace kestrova;
 using kestrova::test::FromHex;
 using kestrova::test::ToHex;
-using Tokens = std::vector<std::string>;
+using TTokens = std::vector<std::string>;
 
 namespace {
 
@@ -34,12 +34,12 @@ std::string Token(TSjisCharKind Kind, unsigned char First, unsigned char Second,
 }
 
 // Every character the reader takes off Text, up to its 0x00 end.
-Tokens ReadAll(const std::string& Text)
+TTokens ReadAll(const std::string& Text)
 {
   // A trail byte: a rejected Second never equals it, and a taken one is
   // shown with its ckDouble anyway.
   constexpr unsigned char Untouched = 0x40;
-  Tokens Result;
+  TTokens Result;
   const unsigned char* Cursor = reinterpret_cast<const unsigned char*>(Text.c_str());
   while (*Cursor != 0) {
     TSjisCharKind Kind = ckDouble;
@@ -55,7 +55,7 @@ TEST(ReadSjisChar, ClassesEachCharacterAndMovesPastIt)
 {
   const struct {
     const char* Input;
-    Tokens Expected;
+    TTokens Expected;
   } Cases[] = {
       {"41 42", {"S 41", "S 42"}},
       {"88 9F", {"D 88 9F"}},
@@ -91,7 +91,7 @@ TEST(ReadSjisChar, ClassesEachCharacterAndMovesPastIt)
 // ---------------------------------------------------------------------------
 // The driver, seen through a writer that records its calls.
 
-Tokens* WriterLog = nullptr;
+TTokens* WriterLog = nullptr;
 
 // Records "D 88 9F after S" (Second only where a writer may use it: for a
 // two-byte character and in the closing call) and writes First, as a
@@ -109,7 +109,7 @@ TEST(ConvertSjis, CallsTheWriterPerCharacterAndClosesAfterDoubleOrKana)
 {
   const struct {
     const char* Input;
-    Tokens Calls;
+    TTokens Calls;
     const char* Output;
   } Cases[] = {
       {"", {}, ""},
@@ -122,7 +122,7 @@ TEST(ConvertSjis, CallsTheWriterPerCharacterAndClosesAfterDoubleOrKana)
       {"88 9F 00 B1", {"D 88 9F after S", "S 00 00 after D"}, "88"},
   };
   for (const auto& Case : Cases) {
-    Tokens Calls;
+    TTokens Calls;
     WriterLog = &Calls;
     std::string Dest = "old";
     ConvertSjis(FromHex(Case.Input), ReadSjisChar, RecordingWriter, Dest);
@@ -178,8 +178,8 @@ void BoundsCheckingWriter(unsigned char*& OutPos, const TSjisCharKind& Kind,
     return;
   }
   EXPECT_LE(Count, Bounds->PerInputByte * (Kind == ckDouble ? 2 : 1));
-  for (const unsigned char* p = Before; p != OutPos; ++p)
-    EXPECT_NE(*p, 0) << "0x00 written during the walk";
+  for (const unsigned char* Written = Before; Written != OutPos; ++Written)
+    EXPECT_NE(*Written, 0) << "0x00 written during the walk";
 }
 
 TEST(ConvertSjis, WritersKeepToTheStoreBounds)
@@ -197,15 +197,15 @@ TEST(ConvertSjis, WritersKeepToTheStoreBounds)
       {"JIS", WriteJisChar, SjisToJis, 4, 4},
       {"EUC", WriteEucChar, SjisToEuc, 2, 1},
   };
-  for (const auto& W : Writers)
+  for (const auto& Writer : Writers)
     for (const char* Input : Inputs) {
-      TBoundsCheck Check{W.Writer, W.PerInputByte, W.Closing, 0};
+      TBoundsCheck Check{Writer.Writer, Writer.PerInputByte, Writer.Closing, 0};
       Bounds = &Check;
       std::string Checked, Converted;
       ConvertSjis(FromHex(Input), ReadSjisChar, BoundsCheckingWriter, Checked);
-      W.Convert(FromHex(Input), Converted);
-      EXPECT_EQ(ToHex(Checked), ToHex(Converted)) << W.Name << " " << Input;
-      EXPECT_LE(Check.Written, 4 * FromHex(Input).size() + 4) << W.Name << " " << Input;
+      Writer.Convert(FromHex(Input), Converted);
+      EXPECT_EQ(ToHex(Checked), ToHex(Converted)) << Writer.Name << " " << Input;
+      EXPECT_LE(Check.Written, 4 * FromHex(Input).size() + 4) << Writer.Name << " " << Input;
     }
   Bounds = nullptr;
 }
@@ -235,7 +235,7 @@ TEST(CheckedStoreSize, ComputesOrRefusesToWrap)
 {
   constexpr std::size_t Max = std::numeric_limits<std::size_t>::max();
   const struct {
-    std::size_t n, PerByte, Extra, Expected;
+    std::size_t Count, PerByte, Extra, Expected;
   } Fits[] = {
       {0, 4, 4, 4},
       {5, 4, 4, 24},
@@ -245,15 +245,16 @@ TEST(CheckedStoreSize, ComputesOrRefusesToWrap)
       {Max, 0, 7, 7},
   };
   for (const auto& Case : Fits)
-    EXPECT_EQ(CheckedStoreSize(Case.n, Case.PerByte, Case.Extra), Case.Expected) << Case.n;
+    EXPECT_EQ(CheckedStoreSize(Case.Count, Case.PerByte, Case.Extra), Case.Expected) << Case.Count;
 
   const struct {
-    std::size_t n, PerByte, Extra;
+    std::size_t Count, PerByte, Extra;
   } Overflows[] = {
       {Max / 4, 4, 4}, {Max / 2, 2, 2}, {Max / 3 + 1, 3, 0}, {Max / 3, 3, 3}, {Max, 1, 1},
   };
   for (const auto& Case : Overflows)
-    EXPECT_THROW(CheckedStoreSize(Case.n, Case.PerByte, Case.Extra), std::length_error) << Case.n;
+    EXPECT_THROW(CheckedStoreSize(Case.Count, Case.PerByte, Case.Extra), std::length_error)
+        << Case.Count;
 }
 
 } // namespace

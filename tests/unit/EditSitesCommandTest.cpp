@@ -41,8 +41,8 @@ TEST(EditSitesCommand, MakesTheUsersFileWhenMissingAndOpensIt)
     std::optional<TFile> AtFolder = {}; // what stands where the folder must be
   } Cases[] = {
       {"the user's file: opened as it is, even with a machine file",
-       TFile{TFile::Regular, Mine},
-       TFile{TFile::Regular, Machine},
+       TFile{TFile::fkRegular, Mine},
+       TFile{TFile::fkRegular, Machine},
        {},
        {},
        {"OpenInHost " + UserFile},
@@ -50,7 +50,7 @@ TEST(EditSitesCommand, MakesTheUsersFileWhenMissingAndOpensIt)
        ""},
       {"a machine file only: copied byte for byte",
        {},
-       TFile{TFile::Regular, Machine},
+       TFile{TFile::fkRegular, Machine},
        {},
        {},
        {"MakeFolder " + Folder, "WriteNewFile " + UserFile, "OpenInHost " + UserFile},
@@ -66,7 +66,7 @@ TEST(EditSitesCommand, MakesTheUsersFileWhenMissingAndOpensIt)
        ""},
       {"a folder beside the editor is no machine file",
        {},
-       TFile{TFile::Directory, ""},
+       TFile{TFile::fkDirectory, ""},
        {},
        {},
        {"MakeFolder " + Folder, "WriteNewFile " + UserFile, "OpenInHost " + UserFile},
@@ -74,7 +74,7 @@ TEST(EditSitesCommand, MakesTheUsersFileWhenMissingAndOpensIt)
        ""},
       {"a machine file that cannot be read: nothing is made",
        {},
-       TFile{TFile::Unreadable, ""},
+       TFile{TFile::fkUnreadable, ""},
        {},
        {},
        {},
@@ -83,7 +83,7 @@ TEST(EditSitesCommand, MakesTheUsersFileWhenMissingAndOpensIt)
        "ファイルを開いているほかのプログラムを閉じるか、ファイルのアクセス許可を確かめてください"
        "。"},
       {"a folder where the user's file would be: it cannot be made",
-       TFile{TFile::Directory, ""},
+       TFile{TFile::fkDirectory, ""},
        {},
        {},
        {},
@@ -94,13 +94,13 @@ TEST(EditSitesCommand, MakesTheUsersFileWhenMissingAndOpensIt)
            "そのフォルダーに書き込めるか、ドライブに空きがあるかを確かめてください。"},
       {"a file made between the look and the move: opened as it is",
        {},
-       TFile{TFile::Regular, Machine},
+       TFile{TFile::fkRegular, Machine},
        {},
        {},
        {"MakeFolder " + Folder, "WriteNewFile " + UserFile, "OpenInHost " + UserFile},
        Mine,
        "",
-       TFile{TFile::Regular, Mine}},
+       TFile{TFile::fkRegular, Mine}},
       {"a folder made there meanwhile: it cannot be made",
        {},
        {},
@@ -111,7 +111,7 @@ TEST(EditSitesCommand, MakesTheUsersFileWhenMissingAndOpensIt)
        "自分用の設定ファイル「" + UserFile +
            "」を作れません: The file exists."
            "そのフォルダーに書き込めるか、ドライブに空きがあるかを確かめてください。",
-       TFile{TFile::Directory, ""}},
+       TFile{TFile::fkDirectory, ""}},
       {"the write fails and its copy stays: the copy is named",
        {},
        {},
@@ -135,10 +135,10 @@ TEST(EditSitesCommand, MakesTheUsersFileWhenMissingAndOpensIt)
            "さい。",
        {},
        false,
-       TFile{TFile::Regular, "x"}},
+       TFile{TFile::fkRegular, "x"}},
       {"a machine file past the size limit: nothing is made",
        {},
-       TFile{TFile::Regular, std::string(ReadableFileLimit + 1, ';')},
+       TFile{TFile::fkRegular, std::string(ReadableFileLimit + 1, ';')},
        {},
        {},
        {},
@@ -147,7 +147,7 @@ TEST(EditSitesCommand, MakesTheUsersFileWhenMissingAndOpensIt)
            " バイトあり、読める " + std::to_string(ReadableFileLimit) +
            " バイトを超えるので読みません。正しいファイルか確かめ、小さくしてください。"},
       {"the editor cannot be started: the shell opens it",
-       TFile{TFile::Regular, Mine},
+       TFile{TFile::fkRegular, Mine},
        {},
        "Not found.",
        {},
@@ -165,30 +165,30 @@ TEST(EditSitesCommand, MakesTheUsersFileWhenMissingAndOpensIt)
        "設定ファイル「" + UserFile +
            "」を開けません: No association.秀丸エディタの「ファイル」メニューから開いてください。"},
   };
-  for (const auto& c : Cases) {
+  for (const auto& Case : Cases) {
     TRecordingPlatform Platform;
     Platform.Roaming = Roaming;
-    if (c.User)
-      Platform.Files[UserFile] = *c.User;
-    if (c.Machine)
-      Platform.Files[MachineFile] = *c.Machine;
-    if (c.AtFolder)
-      Platform.Files[Folder] = *c.AtFolder;
-    Platform.AppearsMeanwhile = c.Appears;
-    Platform.LeftBehind = c.LeftBehind;
-    Platform.HostRefused = c.HostRefused;
-    Platform.ShellRefused = c.ShellRefused;
+    if (Case.User)
+      Platform.Files[UserFile] = *Case.User;
+    if (Case.Machine)
+      Platform.Files[MachineFile] = *Case.Machine;
+    if (Case.AtFolder)
+      Platform.Files[Folder] = *Case.AtFolder;
+    Platform.AppearsMeanwhile = Case.Appears;
+    Platform.LeftBehind = Case.LeftBehind;
+    Platform.HostRefused = Case.HostRefused;
+    Platform.ShellRefused = Case.ShellRefused;
     EditSitesCommand(Platform, 0x77);
-    EXPECT_EQ(Platform.CallsOf(MakesOrOpens), c.Calls) << c.Name;
+    EXPECT_EQ(Platform.CallsOf(MakesOrOpens), Case.Calls) << Case.Name;
     const auto Found = Platform.Files.find(UserFile);
-    const bool IsFile = Found != Platform.Files.end() && Found->second.Kind == TFile::Regular;
-    EXPECT_EQ(IsFile ? std::optional<std::string>(Found->second.Bytes) : std::nullopt, c.Written)
-        << c.Name;
+    const bool IsFile = Found != Platform.Files.end() && Found->second.Kind == TFile::fkRegular;
+    EXPECT_EQ(IsFile ? std::optional<std::string>(Found->second.Bytes) : std::nullopt, Case.Written)
+        << Case.Name;
     std::vector<TRecordingPlatform::TMessage> Messages;
-    if (!c.Message.empty())
-      Messages.push_back({0x77, c.Message});
-    EXPECT_EQ(Platform.Messages, Messages) << c.Name;
-    EXPECT_TRUE(Platform.OpenedUrls.empty()) << c.Name;
+    if (!Case.Message.empty())
+      Messages.push_back({0x77, Case.Message});
+    EXPECT_EQ(Platform.Messages, Messages) << Case.Name;
+    EXPECT_TRUE(Platform.OpenedUrls.empty()) << Case.Name;
   }
 }
 

@@ -17,8 +17,8 @@ TEST(StrToEncType, MapsTheOwnNamesInAnyAsciiCase)
       {"utf8", etUTF8},   {"Utf8", etUTF8},   {"ETUTF8", etUTF8}, {"eteuc", etEUC},
       {" JIS\t", etJIS},  {"\fEUC\r", etEUC},
   };
-  for (const auto& c : Cases)
-    EXPECT_EQ(StrToEncType(c.Value), c.Kind) << '"' << c.Value << '"';
+  for (const auto& Case : Cases)
+    EXPECT_EQ(StrToEncType(Case.Value), Case.Kind) << '"' << Case.Value << '"';
 }
 
 TEST(StrToEncType, MapsTheWhatwgLabelsOfTheFourEncodings)
@@ -54,8 +54,8 @@ TEST(StrToEncType, MapsTheWhatwgLabelsOfTheFourEncodings)
       {"windows-31j", etSJIS},
       {"x-sjis", etSJIS},
   };
-  for (const auto& c : Cases)
-    EXPECT_EQ(StrToEncType(c.Value), c.Kind) << '"' << c.Value << '"';
+  for (const auto& Case : Cases)
+    EXPECT_EQ(StrToEncType(Case.Value), Case.Kind) << '"' << Case.Value << '"';
 }
 
 TEST(StrToEncType, GivesShiftJisForAnythingElse)

@@ -12,19 +12,19 @@
 #include "settings/SettingsText.h"
 
 using namespace kestrova;
-using Items = std::vector<std::string>;
+using TItems = std::vector<std::string>;
 
 namespace {
 
 // The menu's item texts for a settings file's bytes.
-Items MenuOf(const std::string& File)
+TItems MenuOf(const std::string& File)
 {
   const TSystemPlatform Platform;
   const TMemIniFile Settings(Platform, DecodeSettingsFile(File));
-  Items Texts;
+  TItems Texts;
   const std::vector<TSite> Engines = ReadSites(Platform, Settings);
-  for (std::size_t i = 0; i < Engines.size(); ++i)
-    Texts.push_back(MenuItemText(i, Engines[i].Title));
+  for (std::size_t Index = 0; Index < Engines.size(); ++Index)
+    Texts.push_back(MenuItemText(Index, Engines[Index].Title));
   return Texts;
 }
 
@@ -35,7 +35,7 @@ TEST(EngineMenu, ListsEveryNamedEngineOnceUnderItsTitle)
   const struct {
     const char* Name;
     std::string File;
-    Items Expected;
+    TItems Expected;
   } Cases[] = {
       {"in file order, by title or name",
        "[General]\nPrefix=G:\n[wiki]\nPrefix=W:\nTitle=Wikipedia 日本語版\n[weblio]\nPrefix=B:\n",
@@ -68,16 +68,16 @@ TEST(EngineMenu, ListsEveryNamedEngineOnceUnderItsTitle)
                    42),
        {"&1 特"}},
   };
-  for (const auto& c : Cases)
-    EXPECT_EQ(MenuOf(c.File), c.Expected) << c.Name;
+  for (const auto& Case : Cases)
+    EXPECT_EQ(MenuOf(Case.File), Case.Expected) << Case.Name;
 }
 
 TEST(EngineMenu, AccessKeysForTheFirst36Items)
 {
   std::string File;
-  for (int i = 0; i < 40; ++i)
-    File += "[e" + std::to_string(i) + "]\nPrefix=p\n";
-  const Items Menu = MenuOf(File);
+  for (int Index = 0; Index < 40; ++Index)
+    File += "[e" + std::to_string(Index) + "]\nPrefix=p\n";
+  const TItems Menu = MenuOf(File);
   ASSERT_EQ(Menu.size(), 40u);
   EXPECT_EQ(Menu[0], "&1 e0");
   EXPECT_EQ(Menu[8], "&9 e8");
@@ -194,6 +194,7 @@ TEST(EngineMenu, TheQueryTheSitesAndTheEditItemInThatOrder)
         EditItem(false)},
        "https://e.test/"},
   };
-  for (const auto& c : Cases)
-    EXPECT_EQ(SitesMenu(c.Engines, c.Query, c.Address, c.Japanese), c.Expected) << c.Name;
+  for (const auto& Case : Cases)
+    EXPECT_EQ(SitesMenu(Case.Engines, Case.Query, Case.Address, Case.Japanese), Case.Expected)
+        << Case.Name;
 }

@@ -100,9 +100,10 @@ TEST(EngineSettings, TheParameterChoosesTheSection)
        TExpected{"S:", "", etUTF8}},
   };
   const TSystemPlatform Platform;
-  for (const auto& c : Cases) {
-    const TMemIniFile Settings(Platform, DecodeSettingsFile(c.Settings));
-    EXPECT_EQ(Describe(ReadEngineSettings(Settings, c.Engine)), Describe(c.Expected)) << c.Name;
+  for (const auto& Case : Cases) {
+    const TMemIniFile Settings(Platform, DecodeSettingsFile(Case.Settings));
+    EXPECT_EQ(Describe(ReadEngineSettings(Settings, Case.Engine)), Describe(Case.Expected))
+        << Case.Name;
   }
 }
 

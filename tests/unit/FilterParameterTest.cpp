@@ -37,10 +37,10 @@ TEST(FilterParameter, ReadsUpToTheFirstZeroAndNeverPastTheSize)
       {"bytes up to 0x20 and above 0x7F are kept", FromHex("20 01 FF 5D 00"), 5,
        FromHex("20 01 FF 5D")},
   };
-  for (const auto& c : Cases) {
-    const std::unique_ptr<char[]> Buffer(new char[c.Bytes.size()]);
-    c.Bytes.copy(Buffer.get(), c.Bytes.size());
-    EXPECT_EQ(ReadFilterParameter(Buffer.get(), c.Size), c.Expected) << c.Name;
+  for (const auto& Case : Cases) {
+    const std::unique_ptr<char[]> Buffer(new char[Case.Bytes.size()]);
+    Case.Bytes.copy(Buffer.get(), Case.Bytes.size());
+    EXPECT_EQ(ReadFilterParameter(Buffer.get(), Case.Size), Case.Expected) << Case.Name;
   }
   EXPECT_EQ(ReadFilterParameter(nullptr, 256), "") << "a null buffer with a size";
 }

@@ -33,8 +33,8 @@ TEST(LanguageCodes, ThePrimaryLanguagesCode)
       {0x33, ""},
       {0x111, ""},
   };
-  for (const auto& c : Cases)
-    EXPECT_EQ(PrimaryLanguageToCode(c.PrimaryLanguage), c.Code) << c.PrimaryLanguage;
+  for (const auto& Case : Cases)
+    EXPECT_EQ(PrimaryLanguageToCode(Case.PrimaryLanguage), Case.Code) << Case.PrimaryLanguage;
 }
 
 TEST(LanguageCodes, EachOnceAsTwoLowerCaseLetters)

@@ -13,16 +13,16 @@ namespace {
 // and "(E)" stand for the defaults.
 struct TLookups {
   std::string Prefix, Suffix, Encode;
-  bool operator==(const TLookups& o) const
+  bool operator==(const TLookups& Other) const
   {
-    return Prefix == o.Prefix && Suffix == o.Suffix && Encode == o.Encode;
+    return Prefix == Other.Prefix && Suffix == Other.Suffix && Encode == Other.Encode;
   }
 };
 
-std::ostream& operator<<(std::ostream& os, const TLookups& l)
+std::ostream& operator<<(std::ostream& Stream, const TLookups& Value)
 {
-  return os << "{Prefix \"" << l.Prefix << "\", Suffix \"" << l.Suffix << "\", Encode \""
-            << l.Encode << "\"}";
+  return Stream << "{Prefix \"" << Value.Prefix << "\", Suffix \"" << Value.Suffix
+                << "\", Encode \"" << Value.Encode << "\"}";
 }
 
 TLookups Lookups(const TMemIniFile& Ini)
@@ -109,8 +109,8 @@ TEST(MemIniFile, ReadsTheFormatByTheTable)
       {"empty section name", "[]\nPrefix=A\n[ ]\n", {"(P)", "(S)", "(E)"}},
       {"[] ends the section before it", "[General]\nPrefix=A\n[]\nPrefix=B\n", {"A", "(S)", "(E)"}},
   };
-  for (const auto& c : Cases)
-    EXPECT_EQ(Parse(c.Text), c.Expected) << c.Name;
+  for (const auto& Case : Cases)
+    EXPECT_EQ(Parse(Case.Text), Case.Expected) << Case.Name;
 }
 
 TEST(MemIniFile, FindStringTellsAMissingKeyFromAnEmptyOne)
@@ -132,8 +132,9 @@ TEST(MemIniFile, FindStringTellsAMissingKeyFromAnEmptyOne)
   };
   const TSystemPlatform Platform;
   const TMemIniFile Ini(Platform, {Text, teAnsi});
-  for (const auto& c : Cases)
-    EXPECT_EQ(Ini.FindString(c.Section, c.Key), c.Expected) << c.Section << "/" << c.Key;
+  for (const auto& Case : Cases)
+    EXPECT_EQ(Ini.FindString(Case.Section, Case.Key), Case.Expected)
+        << Case.Section << "/" << Case.Key;
 }
 
 TEST(MemIniFile, NamesFoldAsTheirTextsEncodingFolds)
@@ -143,8 +144,8 @@ TEST(MemIniFile, NamesFoldAsTheirTextsEncodingFolds)
   struct TFoldingAll : TRecordingPlatform {
     void UpperCase(char* Name, std::size_t Length) const override
     {
-      for (std::size_t i = 0; i < Length; ++i)
-        Name[i] = 'X';
+      for (std::size_t Index = 0; Index < Length; ++Index)
+        Name[Index] = 'X';
     }
   } Platform;
   const std::string Text = "[abcdefg]\nzzzzzz=1\n[\u00E9t\u00E9]\nKey=2\n";

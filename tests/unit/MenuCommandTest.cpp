@@ -51,16 +51,16 @@ TEST(MenuCommand, ChoosingAnItemDoesWhatItSays)
       {"one past the last item", Shown.size(), {}},
       {"far past it", SIZE_MAX, {}},
   };
-  for (const auto& c : Cases) {
+  for (const auto& Case : Cases) {
     TRecordingPlatform Platform;
     Platform.AddSettings(File);
     // Where the edit item makes the user's own file (see EditSitesCommand).
     Platform.Roaming = "/home/u/.roaming/";
-    Platform.MenuChoice = c.Choice;
-    EXPECT_NO_THROW(MenuCommand(Platform, u" 駅\r\n", 0x77)) << c.Name;
-    EXPECT_EQ(Platform.Menus, (std::vector<TRecordingPlatform::TMenu>{{0x77, Shown}})) << c.Name;
-    EXPECT_EQ(Platform.OpenedUrls, c.Urls) << c.Name;
-    EXPECT_TRUE(Platform.Messages.empty()) << c.Name;
+    Platform.MenuChoice = Case.Choice;
+    EXPECT_NO_THROW(MenuCommand(Platform, u" 駅\r\n", 0x77)) << Case.Name;
+    EXPECT_EQ(Platform.Menus, (std::vector<TRecordingPlatform::TMenu>{{0x77, Shown}})) << Case.Name;
+    EXPECT_EQ(Platform.OpenedUrls, Case.Urls) << Case.Name;
+    EXPECT_TRUE(Platform.Messages.empty()) << Case.Name;
   }
 }
 
@@ -97,16 +97,17 @@ TEST(MenuCommand, AGroupIsAnItemWithItsCountOfSites)
       {false, 5, {"BB:%89w"}, 0},
       {false, 6, {}, 1},
   };
-  for (const auto& c : Cases) {
+  for (const auto& Case : Cases) {
     TRecordingPlatform Platform;
-    Platform.Language = c.Japanese ? "ja" : "en";
+    Platform.Language = Case.Japanese ? "ja" : "en";
     Platform.AddSettings(File);
-    Platform.MenuChoice = c.Choice;
+    Platform.MenuChoice = Case.Choice;
     MenuCommand(Platform, u"駅", 0x77);
-    EXPECT_EQ(Platform.Menus, (std::vector<TRecordingPlatform::TMenu>{{0x77, Shown(c.Japanese)}}))
-        << c.Choice;
-    EXPECT_EQ(Platform.OpenedUrls, c.Urls) << c.Choice;
-    EXPECT_EQ(Platform.Messages.size(), c.Messages) << c.Choice;
+    EXPECT_EQ(Platform.Menus,
+              (std::vector<TRecordingPlatform::TMenu>{{0x77, Shown(Case.Japanese)}}))
+        << Case.Choice;
+    EXPECT_EQ(Platform.OpenedUrls, Case.Urls) << Case.Choice;
+    EXPECT_EQ(Platform.Messages.size(), Case.Messages) << Case.Choice;
   }
 }
 
@@ -116,10 +117,10 @@ TEST(MenuCommand, AGroupsSitesCutTheHeaderAndAreCountedInItsItem)
   // of 2,074 characters and no Suffix, its search has room for 東 alone.
   const std::string General = "[General]\nPrefix=GG:" + std::string(2071, 'G') + "\nSuffix=\n";
   std::string Eleven = General, Sites = "Sites=s0";
-  for (int i = 0; i <= 10; ++i)
-    Eleven += "[s" + std::to_string(i) + "]\nPrefix=S:\n";
-  for (int i = 1; i <= 10; ++i)
-    Sites += ",s" + std::to_string(i);
+  for (int Index = 0; Index <= 10; ++Index)
+    Eleven += "[s" + std::to_string(Index) + "]\nPrefix=S:\n";
+  for (int Index = 1; Index <= 10; ++Index)
+    Sites += ",s" + std::to_string(Index);
   Eleven += "[g]\n" + Sites + "\n";
   const struct {
     const char* Name;
@@ -135,15 +136,15 @@ TEST(MenuCommand, AGroupsSitesCutTheHeaderAndAreCountedInItsItem)
        "\"東京 駅\" を検索", "&2 g (2 サイト)"},
       {"a group of more sites than it may have", Eleven, "\"東京 駅\" を検索", "&B g (11 サイト)"},
   };
-  for (const auto& c : Cases) {
+  for (const auto& Case : Cases) {
     TRecordingPlatform Platform;
-    Platform.AddSettings(c.File);
+    Platform.AddSettings(Case.File);
     MenuCommand(Platform, u"東京 駅", 0x77);
-    ASSERT_EQ(Platform.Menus.size(), 1u) << c.Name;
+    ASSERT_EQ(Platform.Menus.size(), 1u) << Case.Name;
     const TItems& Shown = Platform.Menus[0].Items;
-    ASSERT_GE(Shown.size(), 5u) << c.Name;
-    EXPECT_EQ(Shown[0], (TPopupItem{pkGrayed, c.Header})) << c.Name;
-    EXPECT_EQ(Shown[Shown.size() - 3], (TPopupItem{pkString, c.GroupItem})) << c.Name;
+    ASSERT_GE(Shown.size(), 5u) << Case.Name;
+    EXPECT_EQ(Shown[0], (TPopupItem{pkGrayed, Case.Header})) << Case.Name;
+    EXPECT_EQ(Shown[Shown.size() - 3], (TPopupItem{pkString, Case.GroupItem})) << Case.Name;
   }
 }
 
@@ -167,17 +168,17 @@ TEST(MenuCommand, TitlesInTheUsersLanguageCutTo40Characters)
        {"&1 エー", "&2 辞書 (2 サイト)", "&3 " + Forty.substr(0, 39) + "&&…",
         "&4 " + Forty + "… (1 サイト)"}},
   };
-  for (const auto& c : Cases) {
+  for (const auto& Case : Cases) {
     TRecordingPlatform Platform;
-    Platform.Language = c.Language;
+    Platform.Language = Case.Language;
     Platform.AddSettings(File);
     MenuCommand(Platform, u"駅", 0);
-    ASSERT_EQ(Platform.Menus.size(), 1u) << c.Language;
+    ASSERT_EQ(Platform.Menus.size(), 1u) << Case.Language;
     std::vector<std::string> Sites;
     for (const TPopupItem& Item : Platform.Menus[0].Items)
       if (Item.Kind == pkString && Item.Text[0] == '&')
         Sites.push_back(Item.Text);
-    EXPECT_EQ(Sites, c.Expected) << c.Language;
+    EXPECT_EQ(Sites, Case.Expected) << Case.Language;
   }
 }
 
@@ -203,7 +204,7 @@ TEST(MenuCommand, NoSitesAMenuAllTheSame)
   // A file that cannot be read says so, as a search does, and shows no
   // menu.
   TRecordingPlatform Platform;
-  Platform.Files["/host/Kestrova.ini"] = {TRecordingPlatform::TFile::Unreadable, ""};
+  Platform.Files["/host/Kestrova.ini"] = {TRecordingPlatform::TFile::fkUnreadable, ""};
   MenuCommand(Platform, u"駅", 0x77);
   EXPECT_TRUE(Platform.Menus.empty());
   EXPECT_EQ(Platform.Messages,

@@ -42,7 +42,7 @@ TEST(MenuHeader, WhatTheSearchWillUseUpTo24Characters)
   // 24 times 𠮷, two units each.
   std::u16string Pair24;
   std::string PairText24;
-  for (int i = 0; i < 24; ++i) {
+  for (int Index = 0; Index < 24; ++Index) {
     Pair24 += u"\U00020BB7";
     PairText24 += "\U00020BB7";
   }
@@ -135,10 +135,10 @@ TEST(MenuHeader, WhatTheSearchWillUseUpTo24Characters)
       {"a site that leaves no room", u"東京 駅", {Plain, Leaving(0, etUTF8)}, false, "…"},
       {"no sites: the tidied selection", u" 東京  駅 ", {}, false, "東京 駅"},
   };
-  for (const auto& c : Cases) {
+  for (const auto& Case : Cases) {
     TRecordingPlatform Platform;
-    Platform.Wine = c.Wine;
-    EXPECT_EQ(MenuQueryText(Platform, c.Engines, c.Text.c_str()), c.Expected) << c.Name;
+    Platform.Wine = Case.Wine;
+    EXPECT_EQ(MenuQueryText(Platform, Case.Engines, Case.Text.c_str()), Case.Expected) << Case.Name;
   }
   TRecordingPlatform Platform;
   EXPECT_EQ(MenuQueryText(Platform, {Plain}, nullptr), "");
@@ -155,7 +155,7 @@ TEST(MenuHeader, TitlesUpTo40Characters)
 {
   const std::string Letters40 = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMN";
   std::string Pairs40, Kanji40;
-  for (int i = 0; i < 40; ++i) {
+  for (int Index = 0; Index < 40; ++Index) {
     Pairs40 += "\U00020BB7";
     Kanji40 += "字";
   }
@@ -178,6 +178,6 @@ TEST(MenuHeader, TitlesUpTo40Characters)
        Letters40.substr(0, 39) + "&more", Letters40.substr(0, 39) + "&…"},
       {"empty", "", ""},
   };
-  for (const auto& c : Cases)
-    EXPECT_EQ(CutTitle(c.Title), c.Expected) << c.Name;
+  for (const auto& Case : Cases)
+    EXPECT_EQ(CutTitle(Case.Title), Case.Expected) << Case.Name;
 }

@@ -72,9 +72,9 @@ TMenuPlacement AboveCaret(const TScreenRect& Caret)
   return {{Caret.Left, Caret.Top}, true, Caret};
 }
 
-TMenuPlacement At(std::int32_t X, std::int32_t Y)
+TMenuPlacement At(std::int32_t PointX, std::int32_t PointY)
 {
-  return {{X, Y}, false, std::nullopt};
+  return {{PointX, PointY}, false, std::nullopt};
 }
 
 } // namespace
@@ -113,31 +113,31 @@ TEST(MenuPlacement, NextToTheTextInsideTheEditor)
       // What the system did not say is not guessed.
       {"no client area: the caret cannot be seen to be inside",
        [&] {
-         TPlacementFacts f = With(Editor(), Caret);
-         f.Client.reset();
-         return f;
+         TPlacementFacts Facts = With(Editor(), Caret);
+         Facts.Client.reset();
+         return Facts;
        }(),
        At(640, 480)},
       {"no client area, the pointer outside: the window's corner",
        [&] {
-         TPlacementFacts f = With(Editor(), std::nullopt, Outside);
-         f.Client.reset();
-         return f;
+         TPlacementFacts Facts = With(Editor(), std::nullopt, Outside);
+         Facts.Client.reset();
+         return Facts;
        }(),
        At(280, 120)},
       {"no window: the pointer is not known to be inside",
        [&] {
-         TPlacementFacts f = With(Editor(), std::nullopt);
-         f.Window.reset();
-         return f;
+         TPlacementFacts Facts = With(Editor(), std::nullopt);
+         Facts.Window.reset();
+         return Facts;
        }(),
        At(300, 200)},
       {"neither area: the pointer wherever it is",
        [&] {
-         TPlacementFacts f = With(Editor(), std::nullopt, Outside);
-         f.Client.reset();
-         f.Window.reset();
-         return f;
+         TPlacementFacts Facts = With(Editor(), std::nullopt, Outside);
+         Facts.Client.reset();
+         Facts.Window.reset();
+         return Facts;
        }(),
        At(1500, 900)},
       {"nothing known", Unknown, At(0, 0)},
@@ -148,48 +148,48 @@ TEST(MenuPlacement, NextToTheTextInsideTheEditor)
       {"one pixel short", LowEditor(45), AboveCaret(Low)},
       {"less room above than below: below all the same",
        [&] {
-         TPlacementFacts f = With(Editor(), Caret);
-         f.WorkArea = TScreenRect{0, 100, 1920, 400};
-         f.MenuHeight = 250;
-         return f;
+         TPlacementFacts Facts = With(Editor(), Caret);
+         Facts.WorkArea = TScreenRect{0, 100, 1920, 400};
+         Facts.MenuHeight = 250;
+         return Facts;
        }(),
        BelowCaret(Caret)},
       {"as much room above as below: below",
        [&] {
-         TPlacementFacts f = With(Editor(), Caret);
-         f.WorkArea = TScreenRect{0, 20, 1920, 436};
-         f.MenuHeight = 250;
-         return f;
+         TPlacementFacts Facts = With(Editor(), Caret);
+         Facts.WorkArea = TScreenRect{0, 20, 1920, 436};
+         Facts.MenuHeight = 250;
+         return Facts;
        }(),
        BelowCaret(Caret)},
       {"a work area that does not start at 0",
        [&] {
-         TPlacementFacts f = With(Editor(), Caret);
-         f.WorkArea = TScreenRect{-1920, -200, 0, 300};
-         f.MenuHeight = 100;
-         return f;
+         TPlacementFacts Facts = With(Editor(), Caret);
+         Facts.WorkArea = TScreenRect{-1920, -200, 0, 300};
+         Facts.MenuHeight = 100;
+         return Facts;
        }(),
        AboveCaret(Caret)},
       {"no work area: below",
        [&] {
-         TPlacementFacts f = LowEditor();
-         f.WorkArea.reset();
-         return f;
+         TPlacementFacts Facts = LowEditor();
+         Facts.WorkArea.reset();
+         return Facts;
        }(),
        BelowCaret(Low)},
       {"the extremes of 32 bits",
        [&] {
-         TPlacementFacts f;
-         f.Client = TScreenRect{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX};
-         f.Caret = TScreenRect{0, INT32_MAX - 16, 2, INT32_MAX};
-         f.WorkArea = TScreenRect{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX};
-         f.MenuHeight = INT32_MAX;
-         return f;
+         TPlacementFacts Facts;
+         Facts.Client = TScreenRect{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX};
+         Facts.Caret = TScreenRect{0, INT32_MAX - 16, 2, INT32_MAX};
+         Facts.WorkArea = TScreenRect{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX};
+         Facts.MenuHeight = INT32_MAX;
+         return Facts;
        }(),
        AboveCaret({0, INT32_MAX - 16, 2, INT32_MAX})},
   };
-  for (const auto& c : Cases)
-    EXPECT_EQ(PlaceMenu(c.Facts), c.Expected) << c.Name;
+  for (const auto& Case : Cases)
+    EXPECT_EQ(PlaceMenu(Case.Facts), Case.Expected) << Case.Name;
 }
 
 TEST(MenuPlacement, TheMenusHeightFromTheSystemsMetrics)
@@ -222,6 +222,6 @@ TEST(MenuPlacement, TheMenusHeightFromTheSystemsMetrics)
       {"no metrics", {0, 0, 0}, {Item}, 0},
       {"beyond 32 bits", {INT32_MAX, 0, INT32_MAX}, {Item, Item}, INT32_MAX},
   };
-  for (const auto& c : Cases)
-    EXPECT_EQ(MenuHeight(c.Metrics, c.Items), c.Expected) << c.Name;
+  for (const auto& Case : Cases)
+    EXPECT_EQ(MenuHeight(Case.Metrics, Case.Items), Case.Expected) << Case.Name;
 }

@@ -50,25 +50,26 @@ TEST(PercentEncode, PassesOnlyAsciiLettersAndDigits)
 TEST(PercentEncode, EveryByteValue)
 {
   std::string All;
-  for (unsigned b = 0; b < 256; ++b)
-    All.push_back(static_cast<char>(b));
+  for (unsigned Byte = 0; Byte < 256; ++Byte)
+    All.push_back(static_cast<char>(Byte));
   const std::string Query = Escaped(All);
 
   std::size_t Pos = 0;
-  for (unsigned b = 0; b < 256; ++b) {
-    const bool Passes = (b >= '0' && b <= '9') || (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z');
+  for (unsigned Byte = 0; Byte < 256; ++Byte) {
+    const bool Passes = (Byte >= '0' && Byte <= '9') || (Byte >= 'A' && Byte <= 'Z') ||
+                        (Byte >= 'a' && Byte <= 'z');
     if (Passes) {
-      ASSERT_EQ(static_cast<unsigned char>(Query.at(Pos)), b);
+      ASSERT_EQ(static_cast<unsigned char>(Query.at(Pos)), Byte);
       Pos += 1;
       continue;
     }
     const std::string Escape = Query.substr(Pos, 3);
-    ASSERT_EQ(Escape.size(), 3u) << b;
-    EXPECT_EQ(Escape[0], '%') << b;
+    ASSERT_EQ(Escape.size(), 3u) << Byte;
+    EXPECT_EQ(Escape[0], '%') << Byte;
     for (const char Digit : Escape.substr(1))
       EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(Digit)) || (Digit >= 'A' && Digit <= 'F'))
-          << b;
-    EXPECT_EQ(std::stoul(Escape.substr(1), nullptr, 16), b);
+          << Byte;
+    EXPECT_EQ(std::stoul(Escape.substr(1), nullptr, 16), Byte);
     Pos += 3;
   }
   EXPECT_EQ(Pos, Query.size());

@@ -48,8 +48,8 @@ std::string Search(const std::string& Settings, std::string_view Engine = {})
 void ExpectWellFormed(const std::string& Url, const std::string& Preset)
 {
   EXPECT_EQ(Url.rfind("https://", 0), 0u) << Preset;
-  for (unsigned char c : Url)
-    EXPECT_TRUE(c > 0x20 && c < 0x7F) << Preset << ": byte " << int(c);
+  for (unsigned char Byte : Url)
+    EXPECT_TRUE(Byte > 0x20 && Byte < 0x7F) << Preset << ": byte " << int(Byte);
   const char* Queries[] = {"%E6%9D%B1%E4%BA%AC%20%E9%A7%85", "%93%8C%8B%9E%20%89w",
                            "%C5%EC%B5%FE%20%B1%D8", "%1B%24BEl5%7E%1B%28J%20%1B%24B1X%1B%28J"};
   bool Found = false;
@@ -89,8 +89,8 @@ TEST(SampleSettings, EveryEngineGivesItsOwnWellFormedUrl)
     ++Engines;
     const std::string Name = Line.substr(1, Line.size() - 2);
     EXPECT_LE(Name.size(), 12u) << Name;
-    for (const unsigned char c : Name)
-      EXPECT_TRUE(std::isalnum(c) || c == '-') << Name;
+    for (const unsigned char Byte : Name)
+      EXPECT_TRUE(std::isalnum(Byte) || Byte == '-') << Name;
     const std::string Url = Search(Sample, Name);
     ExpectWellFormed(Url, Name);
     EXPECT_TRUE(Urls.insert(Url).second) << Name << " searches where another engine does";

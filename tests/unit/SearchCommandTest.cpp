@@ -8,8 +8,8 @@
 
 using namespace kestrova;
 using kestrova::test::TRecordingPlatform;
-using Calls = std::vector<std::string>;
-using Shown = std::vector<TRecordingPlatform::TMessage>;
+using TCalls = std::vector<std::string>;
+using TShown = std::vector<TRecordingPlatform::TMessage>;
 
 namespace {
 
@@ -39,13 +39,13 @@ TEST(SearchCommand, WithoutSettingsSearchesTheDefaultSiteInUtf8)
   SearchCommand(Platform, TokyoStation, "", 0);
   EXPECT_EQ(
       Platform.OpenedUrls,
-      Calls{"https://www.google.co.jp/search?hl=ja&q=%E6%9D%B1%E4%BA%AC%20%E9%A7%85&lr=lang_ja"});
+      TCalls{"https://www.google.co.jp/search?hl=ja&q=%E6%9D%B1%E4%BA%AC%20%E9%A7%85&lr=lang_ja"});
   // Settings first, then the limit of the URL (checked against Prefix and
   // Suffix, then taken for the query), then the text goes straight to UTF-8:
   // the code page plays no part.
   EXPECT_EQ(Platform.Calls,
-            (Calls{"RoamingDataDirectory", "HostDirectory", "IsRegularFile /host/Kestrova.ini",
-                   "RunsUnderWine", "RunsUnderWine", "OpenUrl"}));
+            (TCalls{"RoamingDataDirectory", "HostDirectory", "IsRegularFile /host/Kestrova.ini",
+                    "RunsUnderWine", "RunsUnderWine", "OpenUrl"}));
 }
 
 TEST(SearchCommand, Utf8EncodesTheTextAndTheOtherKindsItsCodePageBytes)
@@ -82,17 +82,17 @@ TEST(SearchCommand, Utf8EncodesTheTextAndTheOtherKindsItsCodePageBytes)
       {"Shift_JIS", Tokyo, "%93%8C%8B%9E"},
       {"Unknown", Tokyo, "%93%8C%8B%9E"},
   };
-  for (const auto& c : Cases)
-    EXPECT_EQ(Search(Settings(c.Encode).c_str(), c.Text),
-              Calls{std::string("PP:") + c.Query + ":S"})
-        << c.Encode;
+  for (const auto& Case : Cases)
+    EXPECT_EQ(Search(Settings(Case.Encode).c_str(), Case.Text),
+              TCalls{std::string("PP:") + Case.Query + ":S"})
+        << Case.Encode;
 }
 
 TEST(SearchCommand, EmptyOrNullTextOpensPrefixAndSuffix)
 {
   for (const char16_t* Text : {static_cast<const char16_t*>(nullptr), u""})
     for (const char* Encode : {"SJIS", "JIS", "EUC", "UTF8"})
-      EXPECT_EQ(Search(Settings(Encode).c_str(), Text), Calls{"PP::S"}) << Encode;
+      EXPECT_EQ(Search(Settings(Encode).c_str(), Text), TCalls{"PP::S"}) << Encode;
 }
 
 TEST(SearchCommand, EmptyPrefixReadsSettingsButNeverTheText)
@@ -101,8 +101,8 @@ TEST(SearchCommand, EmptyPrefixReadsSettingsButNeverTheText)
   Platform.AddSettings("[General]\nPrefix=\n");
   SearchCommand(Platform, TokyoStation, "", 0);
   EXPECT_EQ(Platform.Calls,
-            (Calls{"RoamingDataDirectory", "HostDirectory", "IsRegularFile /host/Kestrova.ini",
-                   "ReadWholeFile /host/Kestrova.ini"}));
+            (TCalls{"RoamingDataDirectory", "HostDirectory", "IsRegularFile /host/Kestrova.ini",
+                    "ReadWholeFile /host/Kestrova.ini"}));
 }
 
 TEST(SearchCommand, PrefixAndSuffixGoInAsTheCharactersTheyAre)
@@ -112,14 +112,14 @@ TEST(SearchCommand, PrefixAndSuffixGoInAsTheCharactersTheyAre)
   // The URL is UTF-8, which the shell gets as UTF-16.
   EXPECT_EQ(
       Search("[General]\nPrefix=ab:a b\x81\x40?q=\"x\"\nSuffix= & \xB1 \nEncode=SJIS\n", u"z"),
-      Calls{"ab:a b\u3000?q=\"x\"z& \uFF71"});
+      TCalls{"ab:a b\u3000?q=\"x\"z& \uFF71"});
   EXPECT_EQ(
       Search("[General]\nPrefix=https://ja.wikipedia.org/wiki/特別:検索?search=\nSuffix=\n", u"z"),
-      Calls{"https://ja.wikipedia.org/wiki/特別:検索?search=z"});
+      TCalls{"https://ja.wikipedia.org/wiki/特別:検索?search=z"});
   EXPECT_EQ(Search("\xEF\xBB\xBF[General]\nPrefix=https://ko.wikipedia.org/wiki/특수:검색?q=\n"
                    "Suffix=&특\n",
                    u"z"),
-            Calls{"https://ko.wikipedia.org/wiki/특수:검색?q=z&특"});
+            TCalls{"https://ko.wikipedia.org/wiki/특수:검색?q=z&특"});
 }
 
 TEST(SearchCommand, UnreadableSettingsOpenNothingAndSayWhy)
@@ -130,7 +130,7 @@ TEST(SearchCommand, UnreadableSettingsOpenNothingAndSayWhy)
     for (const char* Engine : {"", "wiki"}) {
       TRecordingPlatform Platform;
       Platform.Language = Japanese ? "ja" : "en";
-      Platform.Files["/host/Kestrova.ini"] = {TRecordingPlatform::TFile::Unreadable, ""};
+      Platform.Files["/host/Kestrova.ini"] = {TRecordingPlatform::TFile::fkUnreadable, ""};
       SearchCommand(Platform, TokyoStation, Engine, 0x42);
       EXPECT_TRUE(Platform.OpenedUrls.empty()) << Engine;
       const std::string Expected =
@@ -159,7 +159,7 @@ TEST(SearchCommand, ASettingsFilePastTheSizeLimitOpensNothingAndSaysItsSize)
     TPath Path;
     std::size_t Size;
     bool Menu;
-    Calls Opened;
+    TCalls Opened;
     std::string Message; // empty: none
   } Cases[] = {
       {"the machine's file at the limit",
@@ -196,18 +196,18 @@ TEST(SearchCommand, ASettingsFilePastTheSizeLimitOpensNothingAndSaysItsSize)
        "設定ファイル「/r/Kestrova/Kestrova.ini」は " + Over + " バイトあり、読める " + Limit +
            " バイトを超えるので読みません。正しいファイルか確かめ、小さくしてください。"},
   };
-  for (const auto& c : Cases) {
+  for (const auto& Case : Cases) {
     TRecordingPlatform Platform;
     Platform.Roaming = "/r/";
-    Platform.Files[c.Path] = {TRecordingPlatform::TFile::Regular, FileOf(c.Size)};
-    if (c.Menu)
+    Platform.Files[Case.Path] = {TRecordingPlatform::TFile::fkRegular, FileOf(Case.Size)};
+    if (Case.Menu)
       MenuCommand(Platform, u"A", 0x42);
     else
       SearchCommand(Platform, u"A", "", 0x42);
-    EXPECT_EQ(Platform.OpenedUrls, c.Opened) << c.Name;
-    EXPECT_TRUE(Platform.Menus.empty()) << c.Name;
-    EXPECT_EQ(Platform.Messages, (c.Message.empty() ? Shown{} : Shown{{0x42, c.Message}}))
-        << c.Name;
+    EXPECT_EQ(Platform.OpenedUrls, Case.Opened) << Case.Name;
+    EXPECT_TRUE(Platform.Menus.empty()) << Case.Name;
+    EXPECT_EQ(Platform.Messages, (Case.Message.empty() ? TShown{} : TShown{{0x42, Case.Message}}))
+        << Case.Name;
   }
 }
 
@@ -218,7 +218,7 @@ TEST(SearchCommand, SettingsAreReadAfreshAtEveryCall)
   SearchCommand(Platform, u"A", "", 0);
   Platform.AddSettings("[General]\nPrefix=QQ:\n");
   SearchCommand(Platform, u"A", "", 0);
-  EXPECT_EQ(Platform.OpenedUrls, (Calls{"PP:A:S", "QQ:A&lr=lang_ja"}));
+  EXPECT_EQ(Platform.OpenedUrls, (TCalls{"PP:A:S", "QQ:A&lr=lang_ja"}));
 }
 
 TEST(SearchCommand, TheUsersOwnSettingsFileIsTheWholeSettings)
@@ -231,26 +231,26 @@ TEST(SearchCommand, TheUsersOwnSettingsFileIsTheWholeSettings)
   const struct {
     const char* Name;
     TRecordingPlatform::TFile User;
-    Calls Opened;
+    TCalls Opened;
   } Cases[] = {
       {"readable",
-       {TRecordingPlatform::TFile::Regular, "[General]\nPrefix=UU:\nEncode=SJIS\n"},
+       {TRecordingPlatform::TFile::fkRegular, "[General]\nPrefix=UU:\nEncode=SJIS\n"},
        {"UU:A&lr=lang_ja"}},
-      {"unreadable", {TRecordingPlatform::TFile::Unreadable, ""}, {}},
-      {"a folder", {TRecordingPlatform::TFile::Directory, ""}, {"PP:A:S"}},
+      {"unreadable", {TRecordingPlatform::TFile::fkUnreadable, ""}, {}},
+      {"a folder", {TRecordingPlatform::TFile::fkDirectory, ""}, {"PP:A:S"}},
   };
-  for (const auto& c : Cases) {
+  for (const auto& Case : Cases) {
     TRecordingPlatform Platform;
     Platform.Roaming = "/home/u/.roaming/";
     Platform.AddSettings(Settings("SJIS"));
-    Platform.Files[UserFile] = c.User;
+    Platform.Files[UserFile] = Case.User;
     SearchCommand(Platform, u"A", "", 0);
-    EXPECT_EQ(Platform.Messages.size(), c.User.Kind == TRecordingPlatform::TFile::Unreadable)
-        << c.Name;
-    EXPECT_EQ(Platform.OpenedUrls, c.Opened) << c.Name;
+    EXPECT_EQ(Platform.Messages.size(), Case.User.Kind == TRecordingPlatform::TFile::fkUnreadable)
+        << Case.Name;
+    EXPECT_EQ(Platform.OpenedUrls, Case.Opened) << Case.Name;
     EXPECT_EQ(Platform.CountCalls(test::caReadWholeFile, "/host/Kestrova.ini"),
-              c.User.Kind == TRecordingPlatform::TFile::Directory)
-        << c.Name;
+              Case.User.Kind == TRecordingPlatform::TFile::fkDirectory)
+        << Case.Name;
   }
 }
 
@@ -299,20 +299,20 @@ TEST(SearchCommand, TheParameterNamesTheEngine)
       // file in UTF-8.
       {"\x8E\xAB\x8F\x91", Groups.c_str(), {"AA:%E9%A7%85"}, nullptr},
   };
-  for (const auto& c : Cases) {
+  for (const auto& Case : Cases) {
     TRecordingPlatform Platform;
-    if (c.Settings)
-      Platform.AddSettings(c.Settings);
-    SearchCommand(Platform, u"駅", c.Engine, 0x5678);
-    EXPECT_EQ(Platform.OpenedUrls, c.Urls) << c.Engine;
+    if (Case.Settings)
+      Platform.AddSettings(Case.Settings);
+    SearchCommand(Platform, u"駅", Case.Engine, 0x5678);
+    EXPECT_EQ(Platform.OpenedUrls, Case.Urls) << Case.Engine;
     std::vector<TRecordingPlatform::TMessage> Messages;
-    if (c.MissingSection) {
-      std::string Text = c.Settings ? Missing : MissingBuiltIn;
+    if (Case.MissingSection) {
+      std::string Text = Case.Settings ? Missing : MissingBuiltIn;
       for (std::size_t At; (At = Text.find("%s")) != Text.npos;)
-        Text.replace(At, 2, c.MissingSection);
+        Text.replace(At, 2, Case.MissingSection);
       Messages.push_back({0x5678, Text});
     }
-    EXPECT_EQ(Platform.Messages, Messages) << c.Engine;
+    EXPECT_EQ(Platform.Messages, Messages) << Case.Engine;
   }
 }
 
@@ -322,8 +322,8 @@ TEST(SearchCommand, AMissingEngineIsReportedAfterTheSettingsWithoutReadingTheTex
   Platform.AddSettings("[General]\nPrefix=GG:\n");
   SearchCommand(Platform, TokyoStation, "wiki", 0);
   EXPECT_EQ(Platform.Calls,
-            (Calls{"RoamingDataDirectory", "HostDirectory", "IsRegularFile /host/Kestrova.ini",
-                   "ReadWholeFile /host/Kestrova.ini", "UserLanguage", "ShowMessage"}));
+            (TCalls{"RoamingDataDirectory", "HostDirectory", "IsRegularFile /host/Kestrova.ini",
+                    "ReadWholeFile /host/Kestrova.ini", "UserLanguage", "ShowMessage"}));
 }
 
 TEST(SearchCommand, UnderWineTheUrlIsKeptShorter)
@@ -366,15 +366,15 @@ TEST(SearchCommand, AShellThatRefusesIsReportedWithTheSiteAndTheSystemsReason)
        "Windows cannot open the site https://www.weblio.jp: Refused. Check that a default web "
        "browser is set in Windows' settings."},
   };
-  for (const auto& c : Cases) {
+  for (const auto& Case : Cases) {
     TRecordingPlatform Platform;
-    Platform.Language = c.Japanese ? "ja" : "en";
-    Platform.ShellAnswer = {false, "Refused.", c.NoProgram};
-    Platform.AddSettings(std::string("[General]\nPrefix=") + c.Prefix + "\n");
+    Platform.Language = Case.Japanese ? "ja" : "en";
+    Platform.ShellAnswer = {false, "Refused.", Case.NoProgram};
+    Platform.AddSettings(std::string("[General]\nPrefix=") + Case.Prefix + "\n");
     SearchCommand(Platform, Tokyo, "", 0x42);
-    EXPECT_EQ(Platform.OpenOwners, std::vector<std::intptr_t>{0x42}) << c.Prefix;
-    EXPECT_EQ(Platform.Messages, (std::vector<TRecordingPlatform::TMessage>{{0x42, c.Expected}}))
-        << c.Prefix;
+    EXPECT_EQ(Platform.OpenOwners, std::vector<std::intptr_t>{0x42}) << Case.Prefix;
+    EXPECT_EQ(Platform.Messages, (std::vector<TRecordingPlatform::TMessage>{{0x42, Case.Expected}}))
+        << Case.Prefix;
   }
 }
 
@@ -398,16 +398,16 @@ TEST(SearchCommand, APrefixAndSuffixPastTheLimitOpenNothingAndSaySo)
       {true, 960 - 2, "\xF0\x9F\x98\x80", true},
       {true, 961 - 2, "\xF0\x9F\x98\x80", false},
   };
-  for (const auto& c : Cases) {
+  for (const auto& Case : Cases) {
     for (const bool Japanese : {true, false}) {
       TRecordingPlatform Platform;
-      Platform.Wine = c.Wine;
+      Platform.Wine = Case.Wine;
       Platform.Language = Japanese ? "ja" : "en";
-      const std::string Prefix = "pp:" + std::string(c.PrefixUnits - 3, 'a');
-      Platform.AddSettings("[General]\nPrefix=" + Prefix + "\nSuffix=" + c.Suffix + "\n");
+      const std::string Prefix = "pp:" + std::string(Case.PrefixUnits - 3, 'a');
+      Platform.AddSettings("[General]\nPrefix=" + Prefix + "\nSuffix=" + Case.Suffix + "\n");
       SearchCommand(Platform, Tokyo, "", 0x42);
-      const std::string Length = std::to_string(c.PrefixUnits + 2);
-      const std::string Limit = c.Wine ? "960" : "2083";
+      const std::string Length = std::to_string(Case.PrefixUnits + 2);
+      const std::string Limit = Case.Wine ? "960" : "2083";
       const std::string Message =
           Japanese
               ? "設定ファイル「/host/Kestrova.ini」の [General] の Prefix と Suffix は合わせて " +
@@ -417,10 +417,10 @@ TEST(SearchCommand, APrefixAndSuffixPastTheLimitOpenNothingAndSaySo)
                 "\"/host/Kestrova.ini\" are " +
                     Length + " characters together, more than the " + Limit +
                     " an address may have. Shorten them.";
-      EXPECT_EQ(Platform.OpenedUrls, (c.Opens ? Calls{Prefix + c.Suffix} : Calls{}))
-          << c.PrefixUnits << c.Suffix;
-      EXPECT_EQ(Platform.Messages, (c.Opens ? Shown{} : Shown{{0x42, Message}}))
-          << c.PrefixUnits << c.Suffix;
+      EXPECT_EQ(Platform.OpenedUrls, (Case.Opens ? TCalls{Prefix + Case.Suffix} : TCalls{}))
+          << Case.PrefixUnits << Case.Suffix;
+      EXPECT_EQ(Platform.Messages, (Case.Opens ? TShown{} : TShown{{0x42, Message}}))
+          << Case.PrefixUnits << Case.Suffix;
     }
   }
 }
@@ -446,12 +446,14 @@ TEST(SearchCommand, AnEncodingThatIsNotSentOpensNothingAndNamesTheFourThatAre)
       {"[General]\nPrefix=PP:\nSuffix=\nEncode=cp932\n", "", nullptr},
       {"[General]\nPrefix=PP:\nSuffix=\nEncode=\n", "", nullptr},
   };
-  for (const auto& c : Cases) {
+  for (const auto& Case : Cases) {
     TRecordingPlatform Platform;
-    Platform.AddSettings(c.Settings);
-    SearchCommand(Platform, Tokyo, c.Engine, 0x42);
-    EXPECT_EQ(Platform.OpenedUrls, (c.Expected ? Calls{} : Calls{"PP:%93%8C%8B%9E"})) << c.Settings;
-    EXPECT_EQ(Platform.Messages, (c.Expected ? Shown{{0x42, c.Expected}} : Shown{})) << c.Settings;
+    Platform.AddSettings(Case.Settings);
+    SearchCommand(Platform, Tokyo, Case.Engine, 0x42);
+    EXPECT_EQ(Platform.OpenedUrls, (Case.Expected ? TCalls{} : TCalls{"PP:%93%8C%8B%9E"}))
+        << Case.Settings;
+    EXPECT_EQ(Platform.Messages, (Case.Expected ? TShown{{0x42, Case.Expected}} : TShown{}))
+        << Case.Settings;
   }
   TRecordingPlatform English;
   English.Language = "en";
@@ -502,12 +504,12 @@ TEST(SearchCommand, AGroupAtFaultOpensNothingAndSaysWhereAndWhy)
   const std::string Sites = "[a]\nPrefix=AA:\nEncode=SJIS\n[b]\nPrefix=BB:\n[draft]\nSuffix=:d\n"
                             "[inner]\nSites=a\n";
   std::string Eleven = "Sites=a";
-  for (int i = 0; i < 10; ++i) {
-    Eleven += ",s" + std::to_string(i);
+  for (int Index = 0; Index < 10; ++Index) {
+    Eleven += ",s" + std::to_string(Index);
   }
   std::string Many;
-  for (int i = 0; i < 10; ++i)
-    Many += "[s" + std::to_string(i) + "]\nPrefix=p\n";
+  for (int Index = 0; Index < 10; ++Index)
+    Many += "[s" + std::to_string(Index) + "]\nPrefix=p\n";
   const struct {
     const char* Group;
     bool Japanese;
@@ -534,16 +536,16 @@ TEST(SearchCommand, AGroupAtFaultOpensNothingAndSaysWhereAndWhy)
        "設定ファイル「/host/Kestrova.ini」のグループ [Dict] の Sites キーには 10 を超えるサイトが"
        "あります (11 番目は「s9」)。10 サイトまでのグループに分けてください。"},
   };
-  for (const auto& c : Cases) {
+  for (const auto& Case : Cases) {
     TRecordingPlatform Platform;
-    Platform.Language = c.Japanese ? "ja" : "en";
-    Platform.AddSettings(Sites + Many + "[dict]\n" + c.Group + "\n");
+    Platform.Language = Case.Japanese ? "ja" : "en";
+    Platform.AddSettings(Sites + Many + "[dict]\n" + Case.Group + "\n");
     SearchCommand(Platform, u"駅", "Dict", 0x42);
-    EXPECT_TRUE(Platform.OpenedUrls.empty()) << c.Group;
-    EXPECT_EQ(Platform.Messages, (std::vector<TRecordingPlatform::TMessage>{{0x42, c.Message}}))
-        << c.Group;
+    EXPECT_TRUE(Platform.OpenedUrls.empty()) << Case.Group;
+    EXPECT_EQ(Platform.Messages, (std::vector<TRecordingPlatform::TMessage>{{0x42, Case.Message}}))
+        << Case.Group;
     // The group is checked before the text is read.
-    EXPECT_EQ(Platform.CountCalls(test::caWideToShiftJis), 0u) << c.Group;
+    EXPECT_EQ(Platform.CountCalls(test::caWideToShiftJis), 0u) << Case.Group;
   }
 }
 
@@ -594,18 +596,18 @@ TEST(SearchCommand, AGroupIsCheckedWholeAndStopsAtTheFirstSiteTheShellRefuses)
        "設定ファイル「/host/Kestrova.ini」の [long] の Prefix と Suffix は合わせて 2118 文字あり、"
        "開ける URL の上限 2083 文字を超えています。Prefix と Suffix を短くしてください。"},
   };
-  for (const auto& c : Cases) {
+  for (const auto& Case : Cases) {
     TRecordingPlatform Platform;
     Platform.AddSettings(File);
-    if (c.RefusedFrom) {
+    if (Case.RefusedFrom) {
       Platform.ShellAnswer = {false, "No association"};
-      Platform.ShellAnswerFrom = c.RefusedFrom;
+      Platform.ShellAnswerFrom = Case.RefusedFrom;
     }
-    SearchCommand(Platform, u"駅", c.Group, 0x42);
-    EXPECT_EQ(Platform.OpenedUrls, c.Urls) << c.Group << c.RefusedFrom;
+    SearchCommand(Platform, u"駅", Case.Group, 0x42);
+    EXPECT_EQ(Platform.OpenedUrls, Case.Urls) << Case.Group << Case.RefusedFrom;
     std::vector<TRecordingPlatform::TMessage> Messages;
-    if (c.Message)
-      Messages.push_back({0x42, c.Message});
-    EXPECT_EQ(Platform.Messages, Messages) << c.Group << c.RefusedFrom;
+    if (Case.Message)
+      Messages.push_back({0x42, Case.Message});
+    EXPECT_EQ(Platform.Messages, Messages) << Case.Group << Case.RefusedFrom;
   }
 }

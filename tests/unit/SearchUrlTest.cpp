@@ -19,7 +19,7 @@ namespace {
 std::string Repeat(const std::string& Unit, std::size_t Times)
 {
   std::string Text;
-  for (std::size_t i = 0; i < Times; ++i)
+  for (std::size_t Index = 0; Index < Times; ++Index)
     Text += Unit;
   return Text;
 }
@@ -27,7 +27,7 @@ std::string Repeat(const std::string& Unit, std::size_t Times)
 std::u16string Repeat(const std::u16string& Unit, std::size_t Times)
 {
   std::u16string Text;
-  for (std::size_t i = 0; i < Times; ++i)
+  for (std::size_t Index = 0; Index < Times; ++Index)
     Text += Unit;
   return Text;
 }
@@ -77,12 +77,12 @@ TEST(SearchUrl, CutsTheSelectionToWhatTheShellOpens)
         // White space is tidied before the cut, however long its runs.
         {"white space", etUTF8, u"  a" + Repeat(u" \u3000\r\n", 5000) + u"b  ", "a%20b"},
     };
-    for (const auto& c : Cases) {
+    for (const auto& Case : Cases) {
       TRecordingPlatform Platform;
       Platform.Wine = Wine;
-      const std::string Url = SearchUrl(Platform, {"p:", "", c.Kind}, c.Text.c_str());
-      EXPECT_EQ(Url, "p:" + c.Query) << c.Name << (Wine ? " under Wine" : "");
-      EXPECT_LE(Url.size(), Room + 2) << c.Name;
+      const std::string Url = SearchUrl(Platform, {"p:", "", Case.Kind}, Case.Text.c_str());
+      EXPECT_EQ(Url, "p:" + Case.Query) << Case.Name << (Wine ? " under Wine" : "");
+      EXPECT_LE(Url.size(), Room + 2) << Case.Name;
     }
   }
 }
@@ -101,11 +101,11 @@ TEST(SearchUrl, CountsPrefixAndSuffixInUtf16Units)
       {"\U0001F600", "\U0001F600", WindowsUrlLimit - 4},
       {"p", "", WindowsUrlLimit - 1},
   };
-  for (const auto& c : Cases) {
+  for (const auto& Case : Cases) {
     TRecordingPlatform Platform;
-    EXPECT_EQ(SearchUrl(Platform, {c.Prefix, c.Suffix, etUTF8}, Text.c_str()),
-              c.Prefix + Repeat("a", c.Query) + c.Suffix)
-        << c.Prefix;
+    EXPECT_EQ(SearchUrl(Platform, {Case.Prefix, Case.Suffix, etUTF8}, Text.c_str()),
+              Case.Prefix + Repeat("a", Case.Query) + Case.Suffix)
+        << Case.Prefix;
   }
 }
 
@@ -126,8 +126,8 @@ TEST(SearchUrl, ReadsNoMoreOfTheSelectionThanTheUrlCanHold)
   // is never read (the sanitizers and valgrind see any read there).
   const std::size_t Room = WindowsUrlLimit - 2;
   const std::unique_ptr<char16_t[]> Text(new char16_t[Room]);
-  for (std::size_t i = 0; i < Room; ++i)
-    Text[i] = u'x';
+  for (std::size_t Index = 0; Index < Room; ++Index)
+    Text[Index] = u'x';
   for (const TEncType Kind : {etSJIS, etJIS, etEUC, etUTF8}) {
     TRecordingPlatform Platform;
     EXPECT_EQ(SearchUrl(Platform, {"p:", "", Kind}, Text.get()), "p:" + Repeat("x", Room)) << Kind;

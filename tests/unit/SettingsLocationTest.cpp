@@ -16,9 +16,9 @@ TEST(SettingsLocation, TheUsersFileWinsWheneverItIsAFile)
   using TFile = TRecordingPlatform::TFile;
   const std::string User = "/home/u/.roaming/Kestrova/Kestrova.ini";
   const std::string Machine = "/host/Kestrova.ini";
-  const std::optional<TFile> None, File = TFile{TFile::Regular, ""},
-                                   Unreadable = TFile{TFile::Unreadable, ""},
-                                   Folder = TFile{TFile::Directory, ""};
+  const std::optional<TFile> None, File = TFile{TFile::fkRegular, ""},
+                                   Unreadable = TFile{TFile::fkUnreadable, ""},
+                                   Folder = TFile{TFile::fkDirectory, ""};
   const struct {
     const char* Name;
     const char* Roaming;
@@ -37,20 +37,20 @@ TEST(SettingsLocation, TheUsersFileWinsWheneverItIsAFile)
       {"no roaming folder", "", File, File, Machine},
       {"no roaming folder, no file", "", None, None, Machine},
   };
-  for (const auto& c : Cases) {
+  for (const auto& Case : Cases) {
     TRecordingPlatform Platform;
-    Platform.Roaming = c.Roaming;
-    if (c.UserFile)
-      Platform.Files[User] = *c.UserFile;
-    if (c.MachineFile)
-      Platform.Files[Machine] = *c.MachineFile;
+    Platform.Roaming = Case.Roaming;
+    if (Case.UserFile)
+      Platform.Files[User] = *Case.UserFile;
+    if (Case.MachineFile)
+      Platform.Files[Machine] = *Case.MachineFile;
     const TSettingsLocation Location = LocateSettings(Platform);
-    EXPECT_EQ(Location.Path, c.Read) << c.Name;
+    EXPECT_EQ(Location.Path, Case.Read) << Case.Name;
     // A file there, readable or not, is to be read; a folder or nothing
     // means the defaults.
-    const auto Found = Platform.Files.find(c.Read);
+    const auto Found = Platform.Files.find(Case.Read);
     EXPECT_EQ(Location.Found,
-              Found != Platform.Files.end() && Found->second.Kind != TFile::Directory)
-        << c.Name;
+              Found != Platform.Files.end() && Found->second.Kind != TFile::fkDirectory)
+        << Case.Name;
   }
 }

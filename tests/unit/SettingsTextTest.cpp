@@ -47,9 +47,9 @@ TEST(SettingsText, TheFileSaysWhatItIs)
       {"surrogate", "P=\xED\xA0\x80", "P=\xED\xA0\x80", teAnsi},
       {"cut sequence", "P=\xE7\x89", "P=\xE7\x89", teAnsi},
   };
-  for (const auto& c : Cases) {
-    const TSettingsText Text = DecodeSettingsFile(c.File);
-    EXPECT_EQ(ToHex(Text.Bytes), ToHex(c.Text)) << c.Name;
-    EXPECT_EQ(Text.Encoding, c.Encoding) << c.Name;
+  for (const auto& Case : Cases) {
+    const TSettingsText Text = DecodeSettingsFile(Case.File);
+    EXPECT_EQ(ToHex(Text.Bytes), ToHex(Case.Text)) << Case.Name;
+    EXPECT_EQ(Text.Encoding, Case.Encoding) << Case.Name;
   }
 }

@@ -12,7 +12,7 @@
 #include "text/Utf16ToUtf8.h"
 
 using namespace kestrova;
-using Names = std::vector<std::string>;
+using TNames = std::vector<std::string>;
 
 namespace {
 
@@ -26,14 +26,14 @@ const std::string Sites = "[General]\nPrefix=G:\n"
 
 // The Prefix of each site of the group [g], or the fault and the name at
 // fault as "fault N: name".
-Names ReadGroup(const std::string& Group, const std::string& Others = Sites)
+TNames ReadGroup(const std::string& Group, const std::string& Others = Sites)
 {
   const TSystemPlatform Platform;
   const TMemIniFile Settings(Platform, DecodeSettingsFile(Others + "[g]\n" + Group + "\n"));
   const TSiteGroup Found = ReadSiteGroup(Settings, "g");
   if (Found.Fault != gfNone)
     return {"fault " + std::to_string(Found.Fault) + ": " + Found.BadMember};
-  Names Prefixes;
+  TNames Prefixes;
   for (const TEngineSettings& Site : Found.Sites)
     Prefixes.push_back(Site.Prefix);
   return Prefixes;
@@ -42,8 +42,8 @@ Names ReadGroup(const std::string& Group, const std::string& Others = Sites)
 std::string TenSites()
 {
   std::string File;
-  for (char c = '0'; c <= '9'; ++c)
-    File += std::string("[s") + c + "]\nPrefix=" + c + ":\n";
+  for (char Digit = '0'; Digit <= '9'; ++Digit)
+    File += std::string("[s") + Digit + "]\nPrefix=" + Digit + ":\n";
   return File;
 }
 
@@ -54,7 +54,7 @@ TEST(SiteGroups, ListsEachSiteOnceInTheOrderWritten)
   const struct {
     const char* Name;
     std::string Group;
-    Names Expected;
+    TNames Expected;
   } Cases[] = {
       {"in order", "Sites=c,a,b", {"C:", "A:", "B:"}},
       {"white space around names", "Sites= c ,\ta\t,  b ", {"C:", "A:", "B:"}},
@@ -69,8 +69,8 @@ TEST(SiteGroups, ListsEachSiteOnceInTheOrderWritten)
       {"a Prefix beside Sites is ignored", "Prefix=X:\nSites=b", {"B:"}},
       {"the last Sites key counts", "Sites=a\nSites=b", {"B:"}},
   };
-  for (const auto& c : Cases)
-    EXPECT_EQ(ReadGroup(c.Group), c.Expected) << c.Name;
+  for (const auto& Case : Cases)
+    EXPECT_EQ(ReadGroup(Case.Group), Case.Expected) << Case.Name;
 }
 
 TEST(SiteGroups, TheSitesOfAGroupKeepTheirOwnSettings)
@@ -96,7 +96,7 @@ TEST(SiteGroups, AGroupWithANameThatIsNoSiteHasNoSites)
     const char* Name;
     std::string Group;
     std::string Others;
-    Names Expected;
+    TNames Expected;
   } Cases[] = {
       {"no Sites value", "Sites=", Sites, {"fault 1: "}},
       {"only commas and blanks", "Sites= , ,\t", Sites, {"fault 1: "}},
@@ -109,8 +109,8 @@ TEST(SiteGroups, AGroupWithANameThatIsNoSiteHasNoSites)
       // The 11th is past the limit before it is looked at.
       {"a missing 11th", "Sites=s0,s1,s2,s3,s4,s5,s6,s7,s8,s9,zz", TenSites(), {"fault 4: zz"}},
   };
-  for (const auto& c : Cases)
-    EXPECT_EQ(ReadGroup(c.Group, c.Others), c.Expected) << c.Name;
+  for (const auto& Case : Cases)
+    EXPECT_EQ(ReadGroup(Case.Group, Case.Others), Case.Expected) << Case.Name;
   // Ten sites, with names given twice, are not too many.
   EXPECT_EQ(ReadGroup("Sites=s0,s1,s2,s3,s4,s5,s6,s7,s8,s9,S0,s9", TenSites()).size(), 10u);
 }
@@ -160,8 +160,8 @@ TEST(SiteGroups, WhichSectionsAreGroups)
       {"was", false, 0},
       {"missing", false, 0},
   };
-  for (const auto& c : Cases) {
-    EXPECT_EQ(IsSiteGroup(Settings, c.Name), c.Group) << c.Name;
-    EXPECT_EQ(GroupMembers(Settings, c.Name).size(), c.Members) << c.Name;
+  for (const auto& Case : Cases) {
+    EXPECT_EQ(IsSiteGroup(Settings, Case.Name), Case.Group) << Case.Name;
+    EXPECT_EQ(GroupMembers(Settings, Case.Name).size(), Case.Members) << Case.Name;
   }
 }

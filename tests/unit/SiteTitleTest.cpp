@@ -42,9 +42,9 @@ TEST(SiteTitle, TheUsersLanguageThenTitleThenTheName)
       {"Shift_JIS, no title", "[\x93\x8c]\nPrefix=x\n", "en", "東"},
   };
   const TSystemPlatform Platform;
-  for (const auto& c : Cases) {
-    const TMemIniFile Settings(Platform, DecodeSettingsFile(c.File));
-    const std::string Name = c.File.substr(1, c.File.find(']') - 1);
-    EXPECT_EQ(ReadSiteTitle(Settings, Name, c.Language), c.Expected) << c.Name;
+  for (const auto& Case : Cases) {
+    const TMemIniFile Settings(Platform, DecodeSettingsFile(Case.File));
+    const std::string Name = Case.File.substr(1, Case.File.find(']') - 1);
+    EXPECT_EQ(ReadSiteTitle(Settings, Name, Case.Language), Case.Expected) << Case.Name;
   }
 }

@@ -16,7 +16,7 @@
 
 using namespace kestrova;
 using kestrova::test::TRecordingPlatform;
-using Names = std::vector<std::string>;
+using TNames = std::vector<std::string>;
 
 namespace {
 
@@ -60,7 +60,7 @@ TEST(Sites, EachSiteOrGroupIsOneValueWithItsFault)
     const char* Site;
     bool Wine;
     std::optional<TSiteFault> Expected; // nothing: no site of that name
-    Names Prefixes;
+    TNames Prefixes;
     std::optional<std::size_t> GroupSites;
   } Cases[] = {
       {"a site", "", "a", false, TSiteFault{}, {"AA:"}, {}},
@@ -156,29 +156,29 @@ TEST(Sites, EachSiteOrGroupIsOneValueWithItsFault)
        {},
        12},
   };
-  for (const auto& c : Cases) {
+  for (const auto& Case : Cases) {
     TRecordingPlatform Platform;
-    Platform.Wine = c.Wine;
-    const TMemIniFile Settings(Platform, DecodeSettingsFile(Sites + "[g]\n" + c.Group + "\n"));
-    const std::optional<TSite> Found = std::string(c.Site) == "General"
+    Platform.Wine = Case.Wine;
+    const TMemIniFile Settings(Platform, DecodeSettingsFile(Sites + "[g]\n" + Case.Group + "\n"));
+    const std::optional<TSite> Found = std::string(Case.Site) == "General"
                                            ? ReadGeneralSite(Platform, Settings, "ja")
-                                           : ReadNamedSite(Platform, Settings, c.Site, "ja");
-    ASSERT_EQ(Found.has_value(), c.Expected.has_value()) << c.Name;
+                                           : ReadNamedSite(Platform, Settings, Case.Site, "ja");
+    ASSERT_EQ(Found.has_value(), Case.Expected.has_value()) << Case.Name;
     if (!Found)
       continue;
     const TSiteFault& Fault = Found->Fault;
-    const TSiteFault& Expected = *c.Expected;
-    EXPECT_EQ(Fault.Kind, Expected.Kind) << c.Name;
-    EXPECT_EQ(Fault.Section, Expected.Section) << c.Name;
-    EXPECT_EQ(Fault.Member, Expected.Member) << c.Name;
-    EXPECT_EQ(Fault.Value, Expected.Value) << c.Name;
-    EXPECT_EQ(Fault.Length, Expected.Length) << c.Name;
-    EXPECT_EQ(Fault.Limit, Expected.Limit) << c.Name;
-    EXPECT_EQ(Fault.Position, Expected.Position) << c.Name;
-    Names Prefixes;
+    const TSiteFault& Expected = *Case.Expected;
+    EXPECT_EQ(Fault.Kind, Expected.Kind) << Case.Name;
+    EXPECT_EQ(Fault.Section, Expected.Section) << Case.Name;
+    EXPECT_EQ(Fault.Member, Expected.Member) << Case.Name;
+    EXPECT_EQ(Fault.Value, Expected.Value) << Case.Name;
+    EXPECT_EQ(Fault.Length, Expected.Length) << Case.Name;
+    EXPECT_EQ(Fault.Limit, Expected.Limit) << Case.Name;
+    EXPECT_EQ(Fault.Position, Expected.Position) << Case.Name;
+    TNames Prefixes;
     for (const TEngineSettings& Search : Found->Searches)
       Prefixes.push_back(Search.Prefix);
-    EXPECT_EQ(Prefixes, c.Prefixes) << c.Name;
-    EXPECT_EQ(Found->GroupSites, c.GroupSites) << c.Name;
+    EXPECT_EQ(Prefixes, Case.Prefixes) << Case.Name;
+    EXPECT_EQ(Found->GroupSites, Case.GroupSites) << Case.Name;
   }
 }

@@ -64,9 +64,10 @@ TEST(SjisTwinTable, MatchesCodePage932)
   };
   const std::vector<std::uint16_t> Derived = tools::DeriveCp932Twins();
   ASSERT_EQ(Compiled.size(), Derived.size());
-  for (std::size_t i = 0; i < Derived.size(); ++i)
-    EXPECT_EQ(Compiled[i], Derived[i])
-        << "code " << std::hex << std::uppercase << (0xFA00 + (i / 189) * 0x100 + 0x40 + i % 189);
+  for (std::size_t Index = 0; Index < Derived.size(); ++Index)
+    EXPECT_EQ(Compiled[Index], Derived[Index])
+        << "code " << std::hex << std::uppercase
+        << (0xFA00 + (Index / 189) * 0x100 + 0x40 + Index % 189);
 }
 
 } // namespace

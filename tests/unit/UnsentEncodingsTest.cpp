@@ -115,8 +115,8 @@ const TEncoding Encodings[] = {
 
 std::string Upper(std::string Text)
 {
-  for (char& c : Text)
-    c = static_cast<char>(AsciiUpper(static_cast<unsigned char>(c)));
+  for (char& Char : Text)
+    Char = static_cast<char>(AsciiUpper(static_cast<unsigned char>(Char)));
   return Text;
 }
 
@@ -136,21 +136,21 @@ TEST(NamesUnsentEncoding, TheLabelsOfTheFourSentEncodingsAreTheKindsOwn)
 {
   // What the plug-in sends, it knows by every label of it.
   const TEncType Kinds[] = {etUTF8, etEUC, etJIS, etSJIS};
-  std::size_t k = 0;
+  std::size_t KindIndex = 0;
   for (const TEncoding& Encoding : Encodings)
     if (Encoding.Sent) {
       const TEncType Kind = Encoding.Name == std::string("UTF-8")         ? etUTF8
                             : Encoding.Name == std::string("EUC-JP")      ? etEUC
                             : Encoding.Name == std::string("ISO-2022-JP") ? etJIS
                                                                           : etSJIS;
-      ++k;
+      ++KindIndex;
       for (const char* Label : Encoding.Labels)
         for (const std::string& Value : {Upper(Label), " \t" + std::string(Label) + "\r\n\f"}) {
           EXPECT_EQ(StrToEncType(Value), Kind) << '"' << Value << '"';
           EXPECT_FALSE(NamesUnsentEncoding(Value)) << '"' << Value << '"';
         }
     }
-  EXPECT_EQ(k, sizeof Kinds / sizeof Kinds[0]);
+  EXPECT_EQ(KindIndex, sizeof Kinds / sizeof Kinds[0]);
 }
 
 TEST(NamesUnsentEncoding, NoOtherValue)

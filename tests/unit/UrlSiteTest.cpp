@@ -33,6 +33,6 @@ TEST(UrlSite, GivesTheSchemeAndHostWithoutPathQueryOrUser)
       {"1http://x/", "1http:"},
       {"", ""},
   };
-  for (const auto& c : Cases)
-    EXPECT_EQ(UrlSite(c.Url), c.Site) << c.Url;
+  for (const auto& Case : Cases)
+    EXPECT_EQ(UrlSite(Case.Url), Case.Site) << Case.Url;
 }

@@ -40,10 +40,10 @@ TEST(UrlTemplate, EveryPlaceholderTakesTheQueryAndTheRestStaysAsWritten)
       {"%s", 1, 0, "", "Q%20q"},
       {"", 0, 0, "", ""},
   };
-  for (const auto& c : Cases) {
-    EXPECT_EQ(QueryPlaceholders(c.Template), c.Placeholders) << c.Template;
-    EXPECT_EQ(TemplateFixedLength(c.Template), c.FixedLength) << c.Template;
-    EXPECT_EQ(TemplateStart(c.Template), c.Start) << c.Template;
-    EXPECT_EQ(ExpandUrlTemplate(c.Template, "Q%20q"), c.Expanded) << c.Template;
+  for (const auto& Case : Cases) {
+    EXPECT_EQ(QueryPlaceholders(Case.Template), Case.Placeholders) << Case.Template;
+    EXPECT_EQ(TemplateFixedLength(Case.Template), Case.FixedLength) << Case.Template;
+    EXPECT_EQ(TemplateStart(Case.Template), Case.Start) << Case.Template;
+    EXPECT_EQ(ExpandUrlTemplate(Case.Template, "Q%20q"), Case.Expanded) << Case.Template;
   }
 }

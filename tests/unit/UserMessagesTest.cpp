@@ -39,7 +39,8 @@ TEST(UserMessages, WhatWhereAndWhatToDoWithTheSlotsFilledIn)
       {umMissingEngine,
        false,
        {{msFile, "C:\\表\\Kestrova.ini"}, {msSection, "辞書"}},
-       "The settings file \"C:\\表\\Kestrova.ini\" has no site \"辞書\": its section [辞書] or that "
+       "The settings file \"C:\\表\\Kestrova.ini\" has no site \"辞書\": its section [辞書] or "
+       "that "
        "section's Prefix key is missing. Check the site's name in the macro, or add the site to "
        "the settings file."},
       {umUnreadableSettings,
@@ -70,7 +71,9 @@ TEST(UserMessages, WhatWhereAndWhatToDoWithTheSlotsFilledIn)
       // [General]'s faults name the file too.
       {umAddressTooLong,
        true,
-       {{msFile, "C:\\a\\Kestrova.ini"}, {msSection, "General"}, {msLength, "2100"},
+       {{msFile, "C:\\a\\Kestrova.ini"},
+        {msSection, "General"},
+        {msLength, "2100"},
         {msLimit, "2083"}},
        "設定ファイル「C:\\a\\Kestrova.ini」の [General] の Prefix と Suffix は合わせて 2100 文字"
        "あり、開ける URL の上限 2083 文字を超えています。Prefix と Suffix を短くしてください。"},
@@ -163,8 +166,9 @@ TEST(UserMessages, WhatWhereAndWhatToDoWithTheSlotsFilledIn)
        "section's Prefix key is missing. Check the site's name in the macro, or add the site to "
        "the settings file."},
   };
-  for (const auto& c : Cases)
-    EXPECT_EQ(FormatUserMessage(c.Message, c.Japanese, c.Slots), c.Expected) << c.Expected;
+  for (const auto& Case : Cases)
+    EXPECT_EQ(FormatUserMessage(Case.Message, Case.Japanese, Case.Slots), Case.Expected)
+        << Case.Expected;
 }
 
 TEST(UserMessages, ShownInTheUsersLanguageToTheOwner)

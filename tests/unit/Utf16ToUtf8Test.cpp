@@ -34,8 +34,8 @@ std::string Encode(TEncoder Encoder, const std::u16string& Units)
   std::vector<unsigned char> Out(Room + Guard, 0x5A);
   const unsigned char* const End = Encoder(Units.data(), Units.size(), Out.data());
   EXPECT_TRUE(End >= Out.data() && End <= Out.data() + Room);
-  for (std::size_t i = Room; i < Out.size(); ++i)
-    EXPECT_EQ(Out[i], 0x5A) << "byte " << i - Room << " past the room of " << Room;
+  for (std::size_t Index = Room; Index < Out.size(); ++Index)
+    EXPECT_EQ(Out[Index], 0x5A) << "byte " << Index - Room << " past the room of " << Room;
   return std::string(Out.begin(), Out.begin() + (End - Out.data()));
 }
 
@@ -108,10 +108,10 @@ TEST(Utf16ToUtf8, EncodesEachFormAtItsBoundsAndReplacesLoneSurrogates)
             const std::u16string Units =
                 Repeat(Filler.Unit, Before) + Case.Units + Repeat(Filler.Unit, After);
             std::string Expected;
-            for (std::size_t i = 0; i < Before; ++i)
+            for (std::size_t Index = 0; Index < Before; ++Index)
               Expected += FromHex(Filler.Utf8);
             Expected += FromHex(Case.Utf8);
-            for (std::size_t i = 0; i < After; ++i)
+            for (std::size_t Index = 0; Index < After; ++Index)
               Expected += FromHex(Filler.Utf8);
             EXPECT_EQ(ToHex(Encode(Encoder.Encode, Units)), ToHex(Expected))
                 << Encoder.Name << ": " << Case.Utf8 << " after " << Before << " and before "
@@ -181,7 +181,7 @@ TEST(Utf16ToUtf8, NeverReadsTheUnitAfterTheText)
       const std::size_t Length = Buffer.size();
       Buffer += Next;
       std::string Tokyo;
-      for (std::size_t i = 0; i < Filler; ++i)
+      for (std::size_t Index = 0; Index < Filler; ++Index)
         Tokyo += "\xE6\x9D\xB1";
       for (const auto& Encoder : Encoders) {
         std::vector<unsigned char> Out(3 * Length);

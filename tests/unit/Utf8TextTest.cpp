@@ -48,10 +48,10 @@ TEST(Utf8Text, WellFormedOrRepairedByTheTable)
       // Past a run of ASCII, where the bytes are taken eight at a time.
       {"41 42 43 44 45 46 47 48 49 E6 9D", false, "41 42 43 44 45 46 47 48 49 EF BF BD"},
   };
-  for (const auto& c : Cases) {
-    const std::string Bytes = FromHex(c.Bytes);
-    EXPECT_EQ(IsUtf8(Bytes), c.Utf8) << c.Bytes;
-    EXPECT_EQ(ToHex(RepairUtf8(Bytes)), c.Repaired) << c.Bytes;
+  for (const auto& Case : Cases) {
+    const std::string Bytes = FromHex(Case.Bytes);
+    EXPECT_EQ(IsUtf8(Bytes), Case.Utf8) << Case.Bytes;
+    EXPECT_EQ(ToHex(RepairUtf8(Bytes)), Case.Repaired) << Case.Bytes;
   }
 }
 
@@ -67,7 +67,7 @@ TEST(Utf8Text, AgreesWithIconvOnRandomBytes)
   ASSERT_NE(Check, reinterpret_cast<iconv_t>(-1));
   for (int Round = 0; Round < 20000; ++Round) {
     std::string Bytes;
-    for (std::size_t n = Random() % 6; n > 0; --n)
+    for (std::size_t Left = Random() % 6; Left > 0; --Left)
       Bytes += static_cast<char>(Edges[Random() % sizeof Edges]);
     char Out[64];
     char* In = Bytes.data();
@@ -142,12 +142,12 @@ TEST(Utf8Text, Utf8ToUtf16ReplacesAsRepairDoesAndStopsAtItsRoom)
       {"E6 9D B1 F0 A0 AE B7 41", 3, u"東𠮷"},
       {"E6 9D B1", 0, u""},
   };
-  for (const auto& c : Cases) {
+  for (const auto& Case : Cases) {
     char16_t Out[16];
     std::fill(std::begin(Out), std::end(Out), u'#');
-    const std::size_t Written = Utf8ToUtf16(FromHex(c.Bytes), Out, c.Room);
-    EXPECT_EQ(std::u16string(Out, Written), c.Units) << c.Bytes << ", room " << c.Room;
+    const std::size_t Written = Utf8ToUtf16(FromHex(Case.Bytes), Out, Case.Room);
+    EXPECT_EQ(std::u16string(Out, Written), Case.Units) << Case.Bytes << ", room " << Case.Room;
     EXPECT_TRUE(Written == std::size(Out) || Out[Written] == u'#')
-        << c.Bytes << ": written past its units";
+        << Case.Bytes << ": written past its units";
   }
 }

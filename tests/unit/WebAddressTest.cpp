@@ -63,8 +63,8 @@ TEST(WebAddress, OneAbsoluteHttpOrHttpsAddressWithAHost)
       {"a scheme that starts with http", u"httpx://example.com/", false},
       {"empty", u"", false},
   };
-  for (const auto& c : Cases)
-    EXPECT_EQ(IsWebAddress(c.Text, 2083), c.Address) << c.Name;
+  for (const auto& Case : Cases)
+    EXPECT_EQ(IsWebAddress(Case.Text, 2083), Case.Address) << Case.Name;
 }
 
 TEST(WebAddress, FitsTheShellsLimit)

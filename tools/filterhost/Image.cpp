@@ -13,10 +13,10 @@ TImage::TImage(HMODULE Module)
 {
 }
 
-bool TImage::Contains(const void* p) const
+bool TImage::Contains(const void* Address) const
 {
-  const BYTE* b = static_cast<const BYTE*>(p);
-  return b >= Base && b < Base + Nt->OptionalHeader.SizeOfImage;
+  const BYTE* Byte = static_cast<const BYTE*>(Address);
+  return Byte >= Base && Byte < Base + Nt->OptionalHeader.SizeOfImage;
 }
 
 int TImage::PatchImport(const char* Dll, const char* Name, void* Replacement, void*& Original) const
@@ -52,10 +52,10 @@ int TImage::PatchImport(const char* Dll, const char* Name, void* Replacement, vo
   return Patched;
 }
 
-bool ReadOnly(const void* p)
+bool ReadOnly(const void* Address)
 {
   MEMORY_BASIC_INFORMATION Info;
-  if (VirtualQuery(p, &Info, sizeof Info) == 0)
+  if (VirtualQuery(Address, &Info, sizeof Info) == 0)
     return false;
   const DWORD Protect = Info.Protect & 0xFF;
   return Protect == PAGE_READONLY || Protect == PAGE_EXECUTE_READ;

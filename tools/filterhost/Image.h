@@ -10,7 +10,7 @@ class TImage {
 public:
   explicit TImage(HMODULE Module);
 
-  bool Contains(const void* p) const;
+  bool Contains(const void* Address) const;
 
   // Points every import slot of Dll!Name at Replacement. Returns how many
   // slots point there now and their former target in Original. A slot that
@@ -23,7 +23,7 @@ private:
   IMAGE_NT_HEADERS* Nt;
 };
 
-// Whether p lies in memory that can be read but not written.
-bool ReadOnly(const void* p);
+// Whether Address lies in memory that can be read but not written.
+bool ReadOnly(const void* Address);
 
 } // namespace filterhost

@@ -31,15 +31,15 @@ namespace {
 
 std::string ReadFileBytes(const std::wstring& Path)
 {
-  std::FILE* f = _wfopen(Path.c_str(), L"rb");
-  if (!f)
+  std::FILE* File = _wfopen(Path.c_str(), L"rb");
+  if (!File)
     Fail("cannot read the text file");
   std::string Bytes;
   char Buffer[4096];
-  std::size_t n;
-  while ((n = std::fread(Buffer, 1, sizeof Buffer, f)) > 0)
-    Bytes.append(Buffer, n);
-  std::fclose(f);
+  std::size_t Read;
+  while ((Read = std::fread(Buffer, 1, sizeof Buffer, File)) > 0)
+    Bytes.append(Buffer, Read);
+  std::fclose(File);
   return Bytes;
 }
 
@@ -49,12 +49,12 @@ bool ParseHex(const std::wstring& Hex, std::string& Bytes)
   if (Hex.size() % 2 != 0)
     return false;
   Bytes.clear();
-  for (std::size_t i = 0; i < Hex.size(); i += 2) {
+  for (std::size_t Index = 0; Index < Hex.size(); Index += 2) {
     int Byte = 0;
-    for (const wchar_t c : {Hex[i], Hex[i + 1]}) {
+    for (const wchar_t Digit : {Hex[Index], Hex[Index + 1]}) {
       const wchar_t* Digits = L"0123456789ABCDEF0123456789abcdef";
-      const wchar_t* Found = std::wcschr(Digits, c);
-      if (!c || !Found)
+      const wchar_t* Found = std::wcschr(Digits, Digit);
+      if (!Digit || !Found)
         return false;
       Byte = Byte * 16 + static_cast<int>((Found - Digits) % 16);
     }
@@ -76,10 +76,10 @@ bool ParseNumber(const wchar_t* Text, long Low, long High, long& Value)
 bool ParseNumbers(const std::wstring& Text, int Count, long* Values)
 {
   std::size_t Start = 0;
-  for (int i = 0; i < Count; ++i) {
-    const std::size_t End = i + 1 < Count ? Text.find(L',', Start) : Text.size();
+  for (int Index = 0; Index < Count; ++Index) {
+    const std::size_t End = Index + 1 < Count ? Text.find(L',', Start) : Text.size();
     if (End == std::wstring::npos ||
-        !ParseNumber(Text.substr(Start, End - Start).c_str(), INT_MIN, INT_MAX, Values[i]))
+        !ParseNumber(Text.substr(Start, End - Start).c_str(), INT_MIN, INT_MAX, Values[Index]))
       return false;
     Start = End + 1;
   }
@@ -91,9 +91,9 @@ bool ParseNumbers(const std::wstring& Text, int Count, long* Values)
 TOptions ParseOptions(int Argc, wchar_t** Argv)
 {
   TOptions Options;
-  for (int i = 1; i < Argc; ++i) {
-    const std::wstring Arg = Argv[i];
-    const bool HasValue = i + 1 < Argc;
+  for (int Index = 1; Index < Argc; ++Index) {
+    const std::wstring Arg = Argv[Index];
+    const bool HasValue = Index + 1 < Argc;
     if (Arg == L"--table")
       Options.Table = true;
     else if (Arg == L"--pause")
@@ -112,96 +112,96 @@ TOptions ParseOptions(int Argc, wchar_t** Argv)
       Options.NoRoamingFolder = true;
     else if (Arg == L"--roaming-folder" && HasValue) {
       Options.RoamingFolder = true;
-      Options.RoamingFolderPath = Argv[++i];
+      Options.RoamingFolderPath = Argv[++Index];
     } else if (Arg == L"--fail-alloc" && HasValue) {
-      Options.FailAlloc = _wtoi(Argv[++i]);
+      Options.FailAlloc = _wtoi(Argv[++Index]);
       if (Options.FailAlloc < 1)
         Usage();
     } else if (Arg == L"--url-file" && HasValue)
-      Options.UrlFile = Argv[++i];
+      Options.UrlFile = Argv[++Index];
     else if (Arg == L"--null-text")
       Options.HasText = Options.NullText = true;
     else if (Arg == L"--text" && HasValue) {
       Options.HasText = true;
-      Options.TextValue = Argv[++i];
+      Options.TextValue = Argv[++Index];
     } else if (Arg == L"--text-file" && HasValue) {
       Options.HasText = true;
-      Options.TextValue = FromUtf8(ReadFileBytes(Argv[++i]));
+      Options.TextValue = FromUtf8(ReadFileBytes(Argv[++Index]));
     } else if (Arg == L"--text-utf16" && HasValue) {
       Options.HasText = true;
-      Options.Utf16File = Argv[++i];
+      Options.Utf16File = Argv[++Index];
     } else if (Arg == L"--calls" && HasValue) {
       Options.CallsGiven = true;
-      Options.Calls = _wtoi(Argv[++i]);
+      Options.Calls = _wtoi(Argv[++Index]);
     } else if (Arg == L"--thread-code-page" && HasValue) {
-      Options.ThreadCodePage = static_cast<UINT>(_wtoi(Argv[++i]));
+      Options.ThreadCodePage = static_cast<UINT>(_wtoi(Argv[++Index]));
       if (Options.ThreadCodePage == 0)
         Usage();
     } else if (Arg == L"--param-hex" && HasValue && !Options.ParamGiven) {
       Options.ParamGiven = true;
-      if (!ParseHex(Argv[++i], Options.ParamBytes))
+      if (!ParseHex(Argv[++Index], Options.ParamBytes))
         Usage();
     } else if (Arg == L"--param-null" && !Options.ParamGiven) {
       Options.ParamGiven = Options.ParamNull = true;
       Options.ParamBytes.clear();
     } else if (Arg == L"--param-size" && HasValue) {
       long Size;
-      if (!ParseNumber(Argv[++i], INT_MIN, INT_MAX, Size))
+      if (!ParseNumber(Argv[++Index], INT_MIN, INT_MAX, Size))
         Usage();
       Options.ParamSizeGiven = true;
       Options.ParamSize = static_cast<int>(Size);
     } else if (Arg == L"--ui-language" && HasValue) {
-      Options.UiLanguage = static_cast<LANGID>(std::wcstoul(Argv[++i], nullptr, 16));
+      Options.UiLanguage = static_cast<LANGID>(std::wcstoul(Argv[++Index], nullptr, 16));
       if (Options.UiLanguage == 0)
         Usage();
     } else if (Arg == L"--only" && HasValue) {
-      Options.Only = ToUtf8(Argv[++i]);
+      Options.Only = ToUtf8(Argv[++Index]);
       if (Options.Only.empty())
         Usage();
     } else if (Arg == L"--short-read" && HasValue) {
-      Options.ShortRead = _wtoi(Argv[++i]);
+      Options.ShortRead = _wtoi(Argv[++Index]);
       if (Options.ShortRead < 1)
         Usage();
     } else if (Arg == L"--filter" && HasValue) {
-      Options.Filter = ToUtf8(Argv[++i]);
+      Options.Filter = ToUtf8(Argv[++Index]);
       if (Options.Filter.empty())
         Usage();
     } else if (Arg == L"--text-chunk" && HasValue) {
       long Units;
-      if (!ParseNumber(Argv[++i], 1, INT_MAX, Units))
+      if (!ParseNumber(Argv[++Index], 1, INT_MAX, Units))
         Usage();
       Options.TextChunk = static_cast<int>(Units);
     } else if (Arg == L"--menu-choose" && HasValue) {
       long Id;
-      if (!ParseNumber(Argv[++i], 1, INT_MAX, Id))
+      if (!ParseNumber(Argv[++Index], 1, INT_MAX, Id))
         Usage();
       Options.MenuChoice = static_cast<UINT>(Id);
     } else if (Arg == L"--fail-append-menu" && HasValue) {
-      long K;
-      if (!ParseNumber(Argv[++i], 1, INT_MAX, K))
+      long Nth;
+      if (!ParseNumber(Argv[++Index], 1, INT_MAX, Nth))
         Usage();
-      Options.FailAppendMenu = static_cast<int>(K);
+      Options.FailAppendMenu = static_cast<int>(Nth);
     } else if (Arg == L"--caret" && HasValue) {
       long Edges[4];
-      if (!ParseNumbers(Argv[++i], 4, Edges))
+      if (!ParseNumbers(Argv[++Index], 4, Edges))
         Usage();
       Options.Caret = true;
       Options.CaretRect = {Edges[0], Edges[1], Edges[2], Edges[3]};
     } else if (Arg == L"--cursor" && HasValue) {
       long Point[2];
-      if (!ParseNumbers(Argv[++i], 2, Point))
+      if (!ParseNumbers(Argv[++Index], 2, Point))
         Usage();
       Options.Cursor = {Point[0], Point[1]};
     } else if ((Arg == L"--window" || Arg == L"--work-area") && HasValue) {
       long Edges[4];
-      if (!ParseNumbers(Argv[++i], 4, Edges))
+      if (!ParseNumbers(Argv[++Index], 4, Edges))
         Usage();
       (Arg == L"--window" ? Options.Window : Options.WorkArea) = {Edges[0], Edges[1], Edges[2],
                                                                   Edges[3]};
     } else if (Arg == L"--foreground-elsewhere") {
       Options.ForegroundElsewhere = true;
     } else if (Arg == L"--fail-call" && HasValue) {
-      const std::string Name = ToUtf8(Argv[++i]);
+      const std::string Name = ToUtf8(Argv[++Index]);
       bool Known = false;
       for (const char* Served :
            {"GetGUIThreadInfo", "ClientToScreen", "GetClientRect", "GetWindowRect", "GetCursorPos",
@@ -215,17 +215,17 @@ TOptions ParseOptions(int Argc, wchar_t** Argv)
     } else if (Arg == L"--system-language" && HasValue) {
       // German is the one language without English or Japanese the host
       // has the system's texts of.
-      if (std::wcscmp(Argv[++i], L"0407") != 0)
+      if (std::wcscmp(Argv[++Index], L"0407") != 0)
         Usage();
       Options.GermanTexts = true;
     } else if (Arg == L"--no-code-page" && HasValue) {
       long Page;
-      if (!ParseNumber(Argv[++i], 1, 65535, Page))
+      if (!ParseNumber(Argv[++Index], 1, 65535, Page))
         Usage();
       Options.NoCodePage = static_cast<UINT>(Page);
     } else if (Arg == L"--fail-shell" && HasValue) {
       // CODE, or CODE,K: an error code (1 and up), and the call that fails.
-      const std::wstring Value = Argv[++i];
+      const std::wstring Value = Argv[++Index];
       const std::size_t Comma = Value.find(L',');
       long Code, At = 0;
       if (!ParseNumber(Value.substr(0, Comma).c_str(), 1, LONG_MAX, Code) ||
@@ -238,7 +238,7 @@ TOptions ParseOptions(int Argc, wchar_t** Argv)
                 Arg == L"--fail-move" || Arg == L"--fail-delete") &&
                HasValue) {
       long Code;
-      if (!ParseNumber(Argv[++i], 1, LONG_MAX, Code))
+      if (!ParseNumber(Argv[++Index], 1, LONG_MAX, Code))
         Usage();
       (Arg == L"--fail-create"   ? Options.FailCreateCode
        : Arg == L"--fail-write"  ? Options.FailWriteCode
@@ -246,10 +246,10 @@ TOptions ParseOptions(int Argc, wchar_t** Argv)
        : Arg == L"--fail-delete" ? Options.FailDeleteCode
                                  : Options.FailProcessCode) = static_cast<DWORD>(Code);
     } else if (Arg == L"--made-meanwhile" && HasValue) {
-      Options.MadeMeanwhile = Argv[++i];
+      Options.MadeMeanwhile = Argv[++Index];
     } else if ((Arg == L"--hold" || Arg == L"--hold-read") && HasValue) {
       Options.HoldForReading = Arg == L"--hold-read";
-      Options.HoldFile = Argv[++i];
+      Options.HoldFile = Argv[++Index];
     } else if (Arg.rfind(L"--", 0) != 0 && Options.Plugin.empty())
       Options.Plugin = Arg;
     else

@@ -24,42 +24,42 @@ std::string Hex(const void* Data, std::size_t Size)
 {
   static const char Digits[] = "0123456789ABCDEF";
   std::string Result;
-  for (std::size_t i = 0; i < Size; ++i) {
-    const unsigned char b = static_cast<const unsigned char*>(Data)[i];
-    Result += Digits[b >> 4];
-    Result += Digits[b & 15];
+  for (std::size_t Index = 0; Index < Size; ++Index) {
+    const unsigned char Byte = static_cast<const unsigned char*>(Data)[Index];
+    Result += Digits[Byte >> 4];
+    Result += Digits[Byte & 15];
   }
   return Result;
 }
 
-std::string Text(const char* s)
+std::string Text(const char* Field)
 {
-  if (!s)
+  if (!Field)
     return "null";
   std::string Result;
-  for (; *s; ++s) {
-    const unsigned char b = static_cast<unsigned char>(*s);
-    if (b > 0x20 && b < 0x7F)
-      Result += *s;
+  for (; *Field; ++Field) {
+    const unsigned char Byte = static_cast<unsigned char>(*Field);
+    if (Byte > 0x20 && Byte < 0x7F)
+      Result += *Field;
     else
-      Result += "\\x" + Hex(s, 1);
+      Result += "\\x" + Hex(Field, 1);
   }
   return Result;
 }
 
-std::string YesNo(bool b)
+std::string YesNo(bool Flag)
 {
-  return b ? "yes" : "no";
+  return Flag ? "yes" : "no";
 }
 
 std::string ToUtf8(const wchar_t* Text)
 {
-  const int n = WideCharToMultiByte(CP_UTF8, 0, Text, -1, nullptr, 0, nullptr, nullptr);
-  if (n <= 1)
+  const int Size = WideCharToMultiByte(CP_UTF8, 0, Text, -1, nullptr, 0, nullptr, nullptr);
+  if (Size <= 1)
     return {};
-  std::string Result(static_cast<std::size_t>(n), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, Text, -1, &Result[0], n, nullptr, nullptr);
-  Result.resize(static_cast<std::size_t>(n) - 1);
+  std::string Result(static_cast<std::size_t>(Size), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, Text, -1, &Result[0], Size, nullptr, nullptr);
+  Result.resize(static_cast<std::size_t>(Size) - 1);
   return Result;
 }
 
@@ -96,17 +96,17 @@ std::wstring FromUtf8(const std::string& Bytes)
 {
   if (Bytes.empty())
     return {};
-  const int n =
+  const int Length =
       MultiByteToWideChar(CP_UTF8, 0, Bytes.data(), static_cast<int>(Bytes.size()), nullptr, 0);
-  std::wstring Result(static_cast<std::size_t>(n), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, Bytes.data(), static_cast<int>(Bytes.size()), &Result[0], n);
+  std::wstring Result(static_cast<std::size_t>(Length), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, Bytes.data(), static_cast<int>(Bytes.size()), &Result[0], Length);
   return Result;
 }
 
 void WaitForLine()
 {
-  int c;
-  while ((c = std::getchar()) != EOF && c != '\n') {
+  int Char;
+  while ((Char = std::getchar()) != EOF && Char != '\n') {
   }
 }
 

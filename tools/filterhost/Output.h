@@ -21,9 +21,9 @@ std::string Hex(const void* Data, std::size_t Size);
 
 // A field's text: printable ASCII as it is, other bytes as \xNN; null for a
 // null pointer.
-std::string Text(const char* s);
+std::string Text(const char* Field);
 
-std::string YesNo(bool b);
+std::string YesNo(bool Flag);
 
 std::string ToUtf8(const wchar_t* Text);
 // The UTF-8 of UTF-16 text as it stands, a lone surrogate as the three bytes

@@ -30,9 +30,9 @@ const char* FilterName(const TFilterRecord* Table, const std::string& Wanted)
       Fail("the filter table names no filter");
     return Table->FunctionName;
   }
-  for (int i = 0; Table && i < MaxRecords && Table[i].RecordSize != 0; ++i)
-    if (Table[i].FunctionName && Wanted == Table[i].FunctionName)
-      return Table[i].FunctionName;
+  for (int Index = 0; Table && Index < MaxRecords && Table[Index].RecordSize != 0; ++Index)
+    if (Table[Index].FunctionName && Wanted == Table[Index].FunctionName)
+      return Table[Index].FunctionName;
   Fail("the filter table has no record of the filter " + Wanted);
 }
 

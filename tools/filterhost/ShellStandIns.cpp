@@ -62,7 +62,7 @@ void RecordShell(bool Exact, const char* Function, const std::string& Mask, HWND
 // stays null.
 class TUtf8 {
 public:
-  explicit TUtf8(LPCWSTR s) : Null(!s), Bytes(s ? ToWtf8(s) : std::string()) {}
+  explicit TUtf8(LPCWSTR Wide) : Null(!Wide), Bytes(Wide ? ToWtf8(Wide) : std::string()) {}
   const char* Get() const { return Null ? nullptr : Bytes.c_str(); }
 
 private:

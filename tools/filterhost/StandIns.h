@@ -138,7 +138,8 @@ extern int FailAppendMenu;
 
 HMENU WINAPI CreateBookedMenu();
 BOOL WINAPI AppendBookedMenu(HMENU Menu, UINT Flags, UINT_PTR Id, LPCWSTR Text);
-BOOL WINAPI TrackBookedMenu(HMENU Menu, UINT Flags, int x, int y, HWND Owner, LPTPMPARAMS Params);
+BOOL WINAPI TrackBookedMenu(HMENU Menu, UINT Flags, int PointX, int PointY, HWND Owner,
+                            LPTPMPARAMS Params);
 BOOL WINAPI DestroyBookedMenu(HMENU Menu);
 
 // How many of the menus created during filter call Call are still alive.

@@ -20,20 +20,22 @@ void PrintTable(const TImage& Image, TEnumFunc Enum, TVersionFunc Version)
   const TFilterRecord* Table = Enum();
   Emit("table stable=" + YesNo(Table && Enum() == Table) + " readonly=" + YesNo(ReadOnly(Table)) +
        " in-image=" + YesNo(Image.Contains(Table)));
-  for (int i = 0; Table && i < MaxRecords; ++i) {
-    const TFilterRecord& r = Table[i];
-    const char* Names[] = {r.FunctionName, r.JapaneseName, r.EnglishName};
+  for (int Index = 0; Table && Index < MaxRecords; ++Index) {
+    const TFilterRecord& Record = Table[Index];
+    const char* Names[] = {Record.FunctionName, Record.JapaneseName, Record.EnglishName};
     bool InImage = true;
     for (const char* Name : Names)
       InImage = InImage && (!Name || Image.Contains(Name));
-    Emit("record " + std::to_string(i + 1) + " size=" + std::to_string(r.RecordSize) +
-         " function=" + Text(r.FunctionName) + " japanese=" +
-         (r.JapaneseName ? Hex(r.JapaneseName, std::strlen(r.JapaneseName)) : "null") +
-         " english=" + Text(r.EnglishName) +
-         " shared-name=" + YesNo(r.FunctionName && r.FunctionName == r.EnglishName) +
-         " letter=" + Hex(&r.Letter, 1) + " fill=" + Hex(r.ZeroFill, sizeof r.ZeroFill) +
-         " in-image=" + YesNo(InImage) + " raw=" + Hex(&r, sizeof r));
-    if (r.RecordSize == 0)
+    Emit("record " + std::to_string(Index + 1) + " size=" + std::to_string(Record.RecordSize) +
+         " function=" + Text(Record.FunctionName) + " japanese=" +
+         (Record.JapaneseName ? Hex(Record.JapaneseName, std::strlen(Record.JapaneseName))
+                              : "null") +
+         " english=" + Text(Record.EnglishName) +
+         " shared-name=" + YesNo(Record.FunctionName && Record.FunctionName == Record.EnglishName) +
+         " letter=" + Hex(&Record.Letter, 1) +
+         " fill=" + Hex(Record.ZeroFill, sizeof Record.ZeroFill) + " in-image=" + YesNo(InImage) +
+         " raw=" + Hex(&Record, sizeof Record));
+    if (Record.RecordSize == 0)
       break;
   }
   if (Version)

@@ -259,7 +259,8 @@ BOOL WINAPI AppendBookedMenu(HMENU Menu, UINT Flags, UINT_PTR Id, LPCWSTR Text)
   return TRUE;
 }
 
-BOOL WINAPI TrackBookedMenu(HMENU Menu, UINT Flags, int x, int y, HWND Owner, LPTPMPARAMS Params)
+BOOL WINAPI TrackBookedMenu(HMENU Menu, UINT Flags, int PointX, int PointY, HWND Owner,
+                            LPTPMPARAMS Params)
 {
   // The chosen item's id as the result, and no message to the owner; the
   // menu's bottom at the point or its top, with or without a rectangle to
@@ -287,16 +288,17 @@ BOOL WINAPI TrackBookedMenu(HMENU Menu, UINT Flags, int x, int y, HWND Owner, LP
   const std::string Call = std::to_string(CurrentCall);
   std::string Exclude = "none";
   if (Params) {
-    const RECT& r = Params->rcExclude;
-    Exclude = std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) +
-              "," + std::to_string(r.bottom);
+    const RECT& Rect = Params->rcExclude;
+    Exclude = std::to_string(Rect.left) + "," + std::to_string(Rect.top) + "," +
+              std::to_string(Rect.right) + "," + std::to_string(Rect.bottom);
   }
   Emit("menu " + Call + " owner=" + Hex(&Owner, sizeof Owner) + " flags=" + Hex8(Flags) +
-       " x=" + std::to_string(x) + " y=" + std::to_string(y) + " exclude=" + Exclude +
+       " x=" + std::to_string(PointX) + " y=" + std::to_string(PointY) + " exclude=" + Exclude +
        " items=" + std::to_string(Items.size()) + " chosen=" + std::to_string(Chosen));
-  for (std::size_t i = 0; i < Items.size(); ++i)
-    Emit("item " + Call + " " + std::to_string(i + 1) + " id=" + std::to_string(Items[i].Id) +
-         " flags=" + Hex8(Items[i].Flags) + " text=" + Items[i].Text);
+  for (std::size_t Index = 0; Index < Items.size(); ++Index)
+    Emit("item " + Call + " " + std::to_string(Index + 1) +
+         " id=" + std::to_string(Items[Index].Id) + " flags=" + Hex8(Items[Index].Flags) +
+         " text=" + Items[Index].Text);
   if (!Shown)
     return Failed(ERROR_INVALID_WINDOW_HANDLE);
   return static_cast<BOOL>(Chosen);

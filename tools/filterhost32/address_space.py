@@ -45,12 +45,12 @@ EMULATOR_PROT = {
 }
 
 
-def round_up(n, to):
-    return (n + to - 1) // to * to
+def round_up(value, to):
+    return (value + to - 1) // to * to
 
 
-def round_down(n, to):
-    return n // to * to
+def round_down(value, to):
+    return value // to * to
 
 
 class Region:
@@ -67,7 +67,7 @@ class Region:
         return self.base + self.size
 
     def committed_bytes(self):
-        return PAGE * sum(1 for p in self.pages if p is not None)
+        return PAGE * sum(1 for page in self.pages if page is not None)
 
 
 class AddressSpace:
@@ -81,26 +81,26 @@ class AddressSpace:
     # --- Books -------------------------------------------------------------
 
     def region_at(self, address):
-        i = bisect.bisect_right(self.bases, address) - 1
-        if i >= 0:
-            region = self.regions[self.bases[i]]
+        index = bisect.bisect_right(self.bases, address) - 1
+        if index >= 0:
+            region = self.regions[self.bases[index]]
             if address < region.end:
                 return region
         return None
 
     def is_free(self, base, size):
-        i = bisect.bisect_left(self.bases, base + size)
-        return i == 0 or self.regions[self.bases[i - 1]].end <= base
+        index = bisect.bisect_left(self.bases, base + size)
+        return index == 0 or self.regions[self.bases[index - 1]].end <= base
 
     def find_free(self, size, align=GRANULARITY, lowest=LOWEST, highest=HIGHEST):
         """The lowest aligned base at or above `lowest` where `size` bytes are
         free, or None."""
         base = round_up(lowest, align)
-        i = bisect.bisect_right(self.bases, base) - 1
-        if i >= 0:
-            base = max(base, round_up(self.regions[self.bases[i]].end, align))
-        for j in range(i + 1, len(self.bases)):
-            region_base = self.bases[j]
+        below = bisect.bisect_right(self.bases, base) - 1
+        if below >= 0:
+            base = max(base, round_up(self.regions[self.bases[below]].end, align))
+        for index in range(below + 1, len(self.bases)):
+            region_base = self.bases[index]
             if base + size <= region_base:
                 break
             base = max(base, round_up(self.regions[region_base].end, align))
@@ -206,8 +206,8 @@ class AddressSpace:
         address = round_down(address, PAGE)
         region = self.region_at(address)
         if region is None:
-            i = bisect.bisect_right(self.bases, address)
-            end = self.bases[i] if i < len(self.bases) else HIGHEST
+            index = bisect.bisect_right(self.bases, address)
+            end = self.bases[index] if index < len(self.bases) else HIGHEST
             return (address, 0, 0, end - address, MEM_FREE, PAGE_NOACCESS, 0)
         page = (address - region.base) // PAGE
         state = region.pages[page]

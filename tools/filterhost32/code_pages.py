@@ -35,8 +35,8 @@ class CodePage:
 
     def __init__(self, number):
         path = os.path.join(NLS_DIR, "c_%d.nls" % number)
-        with open(path, "rb") as f:
-            data = f.read()
+        with open(path, "rb") as nls_file:
+            data = nls_file.read()
         words = np.frombuffer(data[:len(data) // 2 * 2], dtype="<u2")
         header = int(words[0])
         self.number = int(words[1])
@@ -54,11 +54,11 @@ class CodePage:
         if self.double:
             offsets = words[at + 1:]
             # Per lead byte, its 256 codes (zero offset: not a lead byte).
-            self.lead = np.array([offsets[b] != 0 for b in range(256)])
+            self.lead = np.array([offsets[byte] != 0 for byte in range(256)])
             self.pairs = np.zeros((256, 256), dtype=np.uint16)
-            for b in np.nonzero(self.lead)[0]:
-                start = int(offsets[b])
-                self.pairs[b] = offsets[start:start + 256]
+            for byte in np.nonzero(self.lead)[0]:
+                start = int(offsets[byte])
+                self.pairs[byte] = offsets[start:start + 256]
             self.from_unicode = words[wide_table_at:wide_table_at + 65536].copy()
         else:
             self.lead = np.zeros(256, dtype=bool)
@@ -88,19 +88,19 @@ class CodePage:
         its trail, so in a run of lead-byte values every other byte, counted
         from the run's first, is a lead, and a byte is a trail exactly when
         the byte before it is a lead at an even place in its run."""
-        n = len(data)
-        if not self.double or n == 0:
-            return np.ones(n, dtype=bool)
+        count = len(data)
+        if not self.double or count == 0:
+            return np.ones(count, dtype=bool)
         lead = self.lead[data]
-        begins = np.empty(n, dtype=bool)
+        begins = np.empty(count, dtype=bool)
         begins[0] = lead[0]
         np.greater(lead[1:], lead[:-1], out=begins[1:])
-        run_start = np.zeros(n, dtype=np.int32)
+        run_start = np.zeros(count, dtype=np.int32)
         at = np.flatnonzero(begins).astype(np.int32)
         run_start[at] = at
         np.maximum.accumulate(run_start, out=run_start)
-        even = ((np.arange(n, dtype=np.int32) - run_start) & 1) == 0
-        starts = np.ones(n, dtype=bool)
+        even = ((np.arange(count, dtype=np.int32) - run_start) & 1) == 0
+        starts = np.ones(count, dtype=bool)
         starts[1:] = ~(lead[:-1] & even[:-1])
         return starts
 
@@ -119,8 +119,8 @@ class CodePage:
 
 
 def _upper_table():
-    with open(os.path.join(NLS_DIR, "l_intl.nls"), "rb") as f:
-        words = np.frombuffer(f.read(), dtype="<u2").astype(np.int64)
+    with open(os.path.join(NLS_DIR, "l_intl.nls"), "rb") as nls_file:
+        words = np.frombuffer(nls_file.read(), dtype="<u2").astype(np.int64)
     table = words[2:2 + words[1]]
     ch = np.arange(65536)
     step = table[table[table[ch >> 8] + ((ch >> 4) & 15)] + (ch & 15)]
@@ -206,16 +206,17 @@ class CodePages:
         """upper_bytes for a few bytes, a character at a time: for the many
         short names of a settings file, array set-up would cost more."""
         page, upper = self.system, self._upper_list()
-        units, i = [], 0
-        while i < len(data):
-            byte = data[i]
+        units, index = [], 0
+        while index < len(data):
+            byte = data[index]
             if page.lead[byte]:
-                pair = i + 1 < len(data)
-                units.append(int(page.pairs[byte, data[i + 1]]) if pair else page.uni_default_char)
-                i += 2 if pair else 1
+                pair = index + 1 < len(data)
+                units.append(int(page.pairs[byte, data[index + 1]]) if pair
+                             else page.uni_default_char)
+                index += 2 if pair else 1
             else:
                 units.append(int(page.to_unicode[byte]))
-                i += 1
+                index += 1
         out = bytearray()
         for unit in units:
             code = int(page.from_unicode[upper[unit]])

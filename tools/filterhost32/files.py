@@ -48,8 +48,8 @@ INVALID_FILE_ATTRIBUTES = 0xFFFFFFFF
 RIGHTS = ("read", "write", "delete")
 SHARE_BITS = {"read": FILE_SHARE_READ, "write": FILE_SHARE_WRITE, "delete": FILE_SHARE_DELETE}
 LOCKS_AT = 1 << 62
-HAS = {right: LOCKS_AT + i for i, right in enumerate(RIGHTS)}
-DENIES = {right: LOCKS_AT + 8 + i for i, right in enumerate(RIGHTS)}
+HAS = {right: LOCKS_AT + index for index, right in enumerate(RIGHTS)}
+DENIES = {right: LOCKS_AT + 8 + index for index, right in enumerate(RIGHTS)}
 FLOCK = "@hhqqi4x"  # struct flock on 64-bit Linux
 
 
@@ -139,11 +139,11 @@ class OpenFile:
         denied = {right for right in RIGHTS if not share & SHARE_BITS[right]}
         fcntl.flock(self.lock_fd, fcntl.LOCK_EX)
         try:
-            conflicts = [DENIES[r] for r in self.rights] + [HAS[r] for r in denied]
+            conflicts = [DENIES[right] for right in self.rights] + [HAS[right] for right in denied]
             for at in conflicts:
                 if _lock(self.lock_fd, fcntl.F_OFD_GETLK, fcntl.F_WRLCK, at) != fcntl.F_UNLCK:
                     raise FileError(ERROR_SHARING_VIOLATION)
-            for at in [HAS[r] for r in self.rights] + [DENIES[r] for r in denied]:
+            for at in [HAS[right] for right in self.rights] + [DENIES[right] for right in denied]:
                 _lock(self.lock_fd, fcntl.F_OFD_SETLK, fcntl.F_RDLCK, at)
         finally:
             fcntl.flock(self.lock_fd, fcntl.LOCK_UN)

@@ -39,7 +39,7 @@ class Handles:
             close()
 
     def of_kind(self, kind):
-        return {h: o for h, o in self.open.items() if isinstance(o, kind)}
+        return {handle: thing for handle, thing in self.open.items() if isinstance(thing, kind)}
 
     def __len__(self):
         return len(self.open)
@@ -101,4 +101,4 @@ class UserObjects:
         del self.open[handle]
 
     def of_kind(self, kind):
-        return {h: o for h, o in self.open.items() if isinstance(o, kind)}
+        return {handle: thing for handle, thing in self.open.items() if isinstance(thing, kind)}

@@ -216,8 +216,9 @@ class Loader:
             region = machine.memory.map_committed(PAGE, PAGE_READWRITE, "the thread's TLS array")
             self._tls_array = region.base
             machine.write_u32(machine.teb + TEB_TLS_POINTER, region.base)
-        used = {m.tls_index for m in self.modules.values() if m.tls_index is not None}
-        index = min(i for i in range(IMPLICIT_TLS_SLOTS) if i not in used)
+        used = {loaded.tls_index for loaded in self.modules.values()
+                if loaded.tls_index is not None}
+        index = min(slot for slot in range(IMPLICIT_TLS_SLOTS) if slot not in used)
         start, end, index_at, _, zero_fill = tls
         template = machine.read(module.image.from_file(start), end - start)
         block = machine.memory.map_committed(len(template) + zero_fill + 1, PAGE_READWRITE,

@@ -219,9 +219,9 @@ class Machine:
         out = bytearray()
         while len(out) < 2 * limit:
             chunk = self.load(address + len(out), PAGE - (address + len(out)) % PAGE)
-            for i in range(0, len(chunk) - 1, 2):
-                if chunk[i] == 0 and chunk[i + 1] == 0:
-                    return bytes(out + chunk[:i]).decode("utf-16-le", "surrogatepass")
+            for index in range(0, len(chunk) - 1, 2):
+                if chunk[index] == 0 and chunk[index + 1] == 0:
+                    return bytes(out + chunk[:index]).decode("utf-16-le", "surrogatepass")
             out += chunk
         raise Stop("wide string at %#x runs on for more than %d units" % (address, limit))
 
@@ -253,9 +253,9 @@ class Machine:
         self.next_gate += size
         return address
 
-    def args(self, n):
-        data = self.read(self.uc.reg_read(UC_X86_REG_ESP) + 4, 4 * n)
-        return struct.unpack("<%dI" % n, data)
+    def args(self, count):
+        data = self.read(self.uc.reg_read(UC_X86_REG_ESP) + 4, 4 * count)
+        return struct.unpack("<%dI" % count, data)
 
     def set_high_result(self, value):
         """EDX of a served function's 64-bit result."""
@@ -362,7 +362,8 @@ class Machine:
         what = what or "the function at %#x" % address
         uc = self.uc
         esp = uc.reg_read(UC_X86_REG_ESP)
-        frame = struct.pack("<I%dI" % len(args), self.return_trap, *[a & 0xFFFFFFFF for a in args])
+        frame = struct.pack("<I%dI" % len(args), self.return_trap,
+                            *[argument & 0xFFFFFFFF for argument in args])
         after_args = esp - 4 * len(args)
         self.write(after_args - 4, frame)
         uc.reg_write(UC_X86_REG_ESP, after_args - 4)

@@ -187,24 +187,24 @@ def joined(arguments):
     argument after it (`--text -x` as `--text=-x`): argparse would not take
     a value that starts with '-' on its own. '--' is no option here."""
     result = []
-    i = 0
-    while i < len(arguments):
-        argument = arguments[i]
+    index = 0
+    while index < len(arguments):
+        argument = arguments[index]
         if argument == "--":
             fail("usage: " + USAGE, 2)
-        if argument in TAKING_VALUES and i + 1 < len(arguments):
-            result.append("%s=%s" % (argument, arguments[i + 1]))
-            i += 2
+        if argument in TAKING_VALUES and index + 1 < len(arguments):
+            result.append("%s=%s" % (argument, arguments[index + 1]))
+            index += 2
         else:
             result.append(argument)
-            i += 1
+            index += 1
     return result
 
 
 def read_host_file(path, what="the text file"):
     try:
-        with open(files.unix_path(path), "rb") as f:
-            return f.read()
+        with open(files.unix_path(path), "rb") as host_file:
+            return host_file.read()
     except (OSError, files.FileError):
         fail("cannot read " + what)
 

@@ -24,7 +24,7 @@ def text(data):
     """Printable ASCII as it is, other bytes as \\xNN; None as null."""
     if data is None:
         return "null"
-    return "".join(chr(b) if 0x20 < b < 0x7F else "\\x%02X" % b for b in data)
+    return "".join(chr(byte) if 0x20 < byte < 0x7F else "\\x%02X" % byte for byte in data)
 
 
 def text_of(wide):

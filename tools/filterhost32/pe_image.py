@@ -28,8 +28,8 @@ class ImageFile:
     again maps the same file)."""
 
     def __init__(self, path):
-        with open(path, "rb") as f:
-            self.data = f.read()
+        with open(path, "rb") as image_file:
+            self.data = image_file.read()
         pe = pefile.PE(data=self.data, fast_load=True)
         pe.parse_data_directories(directories=[
             pefile.DIRECTORY_ENTRY["IMAGE_DIRECTORY_ENTRY_IMPORT"],
@@ -47,10 +47,12 @@ class ImageFile:
         self.section_alignment = opt.SectionAlignment
         # (name, RVA, mapped size, initial data, characteristics); a section
         # without a virtual size takes its size in the file.
-        self.sections = [(s.Name.rstrip(b"\0").decode("ascii", "replace"), s.VirtualAddress,
-                          round_up(s.Misc_VirtualSize or s.SizeOfRawData, opt.SectionAlignment),
-                          s.get_data()[:s.Misc_VirtualSize or s.SizeOfRawData],
-                          s.Characteristics) for s in pe.sections]
+        self.sections = [(section.Name.rstrip(b"\0").decode("ascii", "replace"),
+                          section.VirtualAddress,
+                          round_up(section.Misc_VirtualSize or section.SizeOfRawData,
+                                   opt.SectionAlignment),
+                          section.get_data()[:section.Misc_VirtualSize or section.SizeOfRawData],
+                          section.Characteristics) for section in pe.sections]
         self.relocations = []  # RVAs of 32-bit absolute addresses
         for block in getattr(pe, "DIRECTORY_ENTRY_BASERELOC", []):
             for entry in block.entries:
@@ -71,10 +73,10 @@ class ImageFile:
                     self.exports[exp.name.decode("ascii")] = exp.address
         self.tls = None
         if hasattr(pe, "DIRECTORY_ENTRY_TLS"):
-            t = pe.DIRECTORY_ENTRY_TLS.struct
+            tls = pe.DIRECTORY_ENTRY_TLS.struct
             # Virtual addresses at the preferred base, as the file holds them.
-            self.tls = (t.StartAddressOfRawData, t.EndAddressOfRawData, t.AddressOfIndex,
-                        t.AddressOfCallBacks, t.SizeOfZeroFill)
+            self.tls = (tls.StartAddressOfRawData, tls.EndAddressOfRawData, tls.AddressOfIndex,
+                        tls.AddressOfCallBacks, tls.SizeOfZeroFill)
         pe.close()
 
 

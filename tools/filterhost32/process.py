@@ -96,7 +96,7 @@ class Process:
         return self.machine.memory.private_committed()
 
     def open_files(self):
-        return [f.path for f in self.handles.of_kind(OpenFile).values()]
+        return [open_file.path for open_file in self.handles.of_kind(OpenFile).values()]
 
     def check_no_open_files(self, what):
         """After a call into the plug-in: it keeps no file open."""

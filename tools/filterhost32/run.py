@@ -157,8 +157,8 @@ class Host:
         machine = self.machine
         table = self.call(self.enum, (), ENUM_NAME)
         wanted = self.options.filter
-        for i in range(MAX_RECORDS if table else 0):
-            size, name = struct.unpack("<II", machine.read(table + RECORD_SIZE * i, 8))
+        for index in range(MAX_RECORDS if table else 0):
+            size, name = struct.unpack("<II", machine.read(table + RECORD_SIZE * index, 8))
             if size == 0 or not name:
                 break
             function = machine.read_c_string(name)
@@ -184,16 +184,16 @@ class Host:
         emit("table stable=%s readonly=%s in-image=%s" % (yes_no(table and again == table),
                                                           yes_no(table and readonly),
                                                           yes_no(image.contains(table))))
-        for i in range(MAX_RECORDS if table else 0):
-            raw = machine.read(table + RECORD_SIZE * i, RECORD_SIZE)
+        for index in range(MAX_RECORDS if table else 0):
+            raw = machine.read(table + RECORD_SIZE * index, RECORD_SIZE)
             size, function, japanese, english = struct.unpack_from("<IIII", raw)
             letter, fill = raw[16:17], raw[17:20]
             names = [function, japanese, english]
-            in_image = all(not n or image.contains(n) for n in names)
+            in_image = all(not address or image.contains(address) for address in names)
             japanese_text = hex_bytes(machine.read_c_string(japanese)) if japanese else "null"
             emit("record %d size=%d function=%s japanese=%s english=%s shared-name=%s letter=%s "
                  "fill=%s in-image=%s raw=%s"
-                 % (i + 1, size, text(machine.read_c_string(function) if function else None),
+                 % (index + 1, size, text(machine.read_c_string(function) if function else None),
                     japanese_text, text(machine.read_c_string(english) if english else None),
                     yes_no(function and function == english), hex_bytes(letter), hex_bytes(fill),
                     yes_no(in_image), hex_bytes(raw)))
@@ -227,8 +227,8 @@ class Host:
                    text(directory), struct.unpack("<i", struct.pack("<I", show))[0]))
         if self.options.url_file:
             data = url or b""
-            with open(files.unix_path(self.options.url_file), "wb") as f:
-                f.write(data)
+            with open(files.unix_path(self.options.url_file), "wb") as url_file:
+                url_file.write(data)
             emit(line.encode() + b" length=%d url=" % len(data))
         else:
             emit(line.encode() + b" url=" + (url or b""))
@@ -258,15 +258,16 @@ class Host:
         """What the plug-in left for a debugger (OutputDebugStringW)."""
         emit(("debug %d text=" % self.call_index).encode() + text.encode("utf-8", "surrogatepass"))
 
-    def record_popup_menu(self, owner, flags, x, y, exclude, items, chosen):
+    def record_popup_menu(self, owner, flags, point_x, point_y, exclude, items, chosen):
         """A popup menu, recorded instead of shown, with the rectangle it
         keeps clear (None: none) and the id the host answered: its line,
         then one for each item."""
         emit("menu %d owner=%s flags=%08X x=%d y=%d exclude=%s items=%d chosen=%d"
-             % (self.call_index, hex_bytes(struct.pack("<I", owner)), flags, x, y,
+             % (self.call_index, hex_bytes(struct.pack("<I", owner)), flags, point_x, point_y,
                 ",".join(map(str, exclude)) if exclude else "none", len(items), chosen))
-        for j, (item_id, item_flags, item_text) in enumerate(items, 1):
-            emit(("item %d %d id=%d flags=%08X text=" % (self.call_index, j, item_id, item_flags))
+        for number, (item_id, item_flags, item_text) in enumerate(items, 1):
+            emit(("item %d %d id=%d flags=%08X text="
+                  % (self.call_index, number, item_id, item_flags))
                  .encode() + item_text.encode("utf-8", "surrogatepass"))
 
     # --- Lines of books ------------------------------------------------------

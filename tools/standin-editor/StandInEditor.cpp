@@ -36,8 +36,8 @@ using filterhost::TFilterRecord;
 const DWORD HangGuardMs = 60000;
 // How often the watcher looks for the filter's windows while a call runs.
 const DWORD LookEveryMs = 20;
-const UINT WM_APPLY = WM_APP;
-const UINT WM_CALL_SETTLED = WM_APP + 1;
+const UINT ApplyMessage = WM_APP;
+const UINT CallSettledMessage = WM_APP + 1;
 const int EditId = 1;
 
 struct TOptions {
@@ -95,13 +95,13 @@ std::wstring Wide(const std::string& Bytes)
 std::string Shown(const wchar_t* Text)
 {
   std::string Line;
-  for (const char c : Utf8(Text)) {
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
+  for (const char Byte : Utf8(Text)) {
+    if (static_cast<unsigned char>(Byte) < 0x20 || Byte == 0x7F) {
       char Escaped[8];
-      std::snprintf(Escaped, sizeof Escaped, "\\x%02X", static_cast<unsigned char>(c));
+      std::snprintf(Escaped, sizeof Escaped, "\\x%02X", static_cast<unsigned char>(Byte));
       Line += Escaped;
     } else {
-      Line += c;
+      Line += Byte;
     }
   }
   return Line;
@@ -143,13 +143,13 @@ std::string Hex(unsigned Value)
 // Parses "A,B,..." into exactly Count ints.
 bool Ints(const std::wstring& Text, int* Values, int Count)
 {
-  const wchar_t* p = Text.c_str();
-  for (int i = 0; i < Count; ++i) {
+  const wchar_t* Position = Text.c_str();
+  for (int Index = 0; Index < Count; ++Index) {
     wchar_t* End = nullptr;
-    Values[i] = static_cast<int>(std::wcstol(p, &End, 10));
-    if (End == p || *End != (i + 1 < Count ? L',' : L'\0'))
+    Values[Index] = static_cast<int>(std::wcstol(Position, &End, 10));
+    if (End == Position || *End != (Index + 1 < Count ? L',' : L'\0'))
       return false;
-    p = End + 1;
+    Position = End + 1;
   }
   return true;
 }
@@ -157,26 +157,26 @@ bool Ints(const std::wstring& Text, int* Values, int Count)
 TOptions ReadOptions(int Count, wchar_t** Args)
 {
   TOptions Options;
-  for (int i = 1; i < Count; ++i) {
-    const std::wstring Name = Args[i];
-    if (i + 1 >= Count)
+  for (int Index = 1; Index < Count; ++Index) {
+    const std::wstring Name = Args[Index];
+    if (Index + 1 >= Count)
       Fail("option " + Utf8(Name.c_str()) + " needs a value");
-    const std::wstring Value = Args[++i];
-    int v[4];
+    const std::wstring Value = Args[++Index];
+    int Numbers[4];
     if (Name == L"--plugin")
       Options.Plugin = Value;
     else if (Name == L"--filter")
       Options.Filter = Utf8(Value.c_str());
-    else if (Name == L"--window" && Ints(Value, v, 4))
-      Options.Window = {v[0], v[1], v[0] + v[2], v[1] + v[3]};
+    else if (Name == L"--window" && Ints(Value, Numbers, 4))
+      Options.Window = {Numbers[0], Numbers[1], Numbers[0] + Numbers[2], Numbers[1] + Numbers[3]};
     else if (Name == L"--text-file")
       Options.TextFile = Value;
-    else if (Name == L"--select" && Ints(Value, v, 2))
-      Options.SelectStart = v[0], Options.SelectEnd = v[1];
-    else if (Name == L"--scroll" && Ints(Value, v, 1))
-      Options.Scroll = v[0];
-    else if (Name == L"--calls" && Ints(Value, v, 1) && v[0] > 0)
-      Options.Calls = v[0];
+    else if (Name == L"--select" && Ints(Value, Numbers, 2))
+      Options.SelectStart = Numbers[0], Options.SelectEnd = Numbers[1];
+    else if (Name == L"--scroll" && Ints(Value, Numbers, 1))
+      Options.Scroll = Numbers[0];
+    else if (Name == L"--calls" && Ints(Value, Numbers, 1) && Numbers[0] > 0)
+      Options.Calls = Numbers[0];
     else
       Fail("cannot take option " + Utf8(Name.c_str()) + " " + Utf8(Value.c_str()));
   }
@@ -203,10 +203,10 @@ std::wstring ReadText(const std::wstring& Path)
     Bytes.append(Chunk, Read);
   CloseHandle(File);
   std::wstring Text;
-  for (const wchar_t c : Wide(Bytes)) {
-    if (c == L'\n' && (Text.empty() || Text.back() != L'\r'))
+  for (const wchar_t Unit : Wide(Bytes)) {
+    if (Unit == L'\n' && (Text.empty() || Text.back() != L'\r'))
       Text += L'\r';
-    Text += c;
+    Text += Unit;
   }
   return Text;
 }
@@ -223,10 +223,11 @@ TFilterFunc LoadFilter(const TOptions& Options)
   if (!Enum)
     Fail("the plug-in does not export EnumHidemaruFilter");
   const TFilterRecord* Table = Enum();
-  for (int i = 0; Table && i < filterhost::MaxRecords && Table[i].RecordSize != 0; ++i)
-    if (Table[i].FunctionName && Options.Filter == Table[i].FunctionName) {
+  for (int Index = 0; Table && Index < filterhost::MaxRecords && Table[Index].RecordSize != 0;
+       ++Index)
+    if (Table[Index].FunctionName && Options.Filter == Table[Index].FunctionName) {
       const auto Filter = reinterpret_cast<TFilterFunc>(
-          reinterpret_cast<void*>(GetProcAddress(Module, Table[i].FunctionName)));
+          reinterpret_cast<void*>(GetProcAddress(Module, Table[Index].FunctionName)));
       if (!Filter)
         Fail("the plug-in does not export " + Options.Filter);
       return Filter;
@@ -273,47 +274,47 @@ void Apply()
   Print("result " + std::to_string(Editor.Call) + " " + std::to_string(Result));
   // The window messages that the filter's windows left (activation, focus)
   // are handled before the call counts as settled.
-  PostMessageW(Editor.Main, WM_CALL_SETTLED, 0, 0);
+  PostMessageW(Editor.Main, CallSettledMessage, 0, 0);
 }
 
-LRESULT CALLBACK EditProc(HWND Window, UINT Message, WPARAM w, LPARAM l)
+LRESULT CALLBACK EditProc(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam)
 {
-  if (Message == WM_KEYDOWN && w == VK_F2) {
+  if (Message == WM_KEYDOWN && WParam == VK_F2) {
     if (!Editor.Busy && Editor.Call < Editor.Options.Calls)
-      PostMessageW(Editor.Main, WM_APPLY, 0, 0);
+      PostMessageW(Editor.Main, ApplyMessage, 0, 0);
     return 0;
   }
-  return CallWindowProcW(Editor.EditProc, Window, Message, w, l);
+  return CallWindowProcW(Editor.EditProc, Window, Message, WParam, LParam);
 }
 
-LRESULT CALLBACK MainProc(HWND Window, UINT Message, WPARAM w, LPARAM l)
+LRESULT CALLBACK MainProc(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam)
 {
   switch (Message) {
   case WM_SIZE:
     if (Editor.Edit)
-      MoveWindow(Editor.Edit, 0, 0, LOWORD(l), HIWORD(l), TRUE);
+      MoveWindow(Editor.Edit, 0, 0, LOWORD(LParam), HIWORD(LParam), TRUE);
     return 0;
   // As an editor does, the focus goes back to the text whenever the window
   // is activated again (after a message box, say).
   case WM_ACTIVATE:
-    if (LOWORD(w) != WA_INACTIVE && Editor.Edit)
+    if (LOWORD(WParam) != WA_INACTIVE && Editor.Edit)
       SetFocus(Editor.Edit);
     return 0;
   case WM_SETFOCUS:
     if (Editor.Edit)
       SetFocus(Editor.Edit);
     return 0;
-  case WM_APPLY:
+  case ApplyMessage:
     Apply();
     return 0;
-  case WM_CALL_SETTLED:
+  case CallSettledMessage:
     SetEvent(Editor.CallSettled);
     return 0;
   case WM_DESTROY:
     PostQuitMessage(0);
     return 0;
   default:
-    return DefWindowProcW(Window, Message, w, l);
+    return DefWindowProcW(Window, Message, WParam, LParam);
   }
 }
 
@@ -355,17 +356,17 @@ void ReportMenu(HWND Popup)
   RECT Rect{};
   GetWindowRect(Popup, &Rect);
   Print("menu " + Call + " rect=" + RectText(Rect) + " items=" + std::to_string(Count));
-  for (int i = 0; i < Count; ++i) {
+  for (int Index = 0; Index < Count; ++Index) {
     wchar_t Text[512] = L"";
     MENUITEMINFOW Item{};
     Item.cbSize = sizeof Item;
     Item.fMask = MIIM_FTYPE | MIIM_STATE | MIIM_ID | MIIM_STRING;
     Item.dwTypeData = Text;
     Item.cch = 511;
-    if (!GetMenuItemInfoW(Menu, static_cast<UINT>(i), TRUE, &Item))
-      Print("item " + Call + " " + std::to_string(i + 1) + " unreadable");
+    if (!GetMenuItemInfoW(Menu, static_cast<UINT>(Index), TRUE, &Item))
+      Print("item " + Call + " " + std::to_string(Index + 1) + " unreadable");
     else
-      Print("item " + Call + " " + std::to_string(i + 1) + " id=" + std::to_string(Item.wID) +
+      Print("item " + Call + " " + std::to_string(Index + 1) + " id=" + std::to_string(Item.wID) +
             " type=" + Hex(Item.fType) + " state=" + Hex(Item.fState) + " text=" + Shown(Text));
   }
   Print("shown menu " + Call);
@@ -403,8 +404,8 @@ struct TSeen {
   std::vector<HWND> Windows;
   bool Has(HWND Window) const
   {
-    for (const HWND w : Windows)
-      if (w == Window)
+    for (const HWND Known : Windows)
+      if (Known == Window)
         return true;
     return false;
   }

@@ -93,15 +93,15 @@ class ServedImports:
 
         trace = os.environ.get("FILTERHOST32_TRACE")
 
-        def handler(m):
-            args = m.args(argc)
+        def handler(machine):
+            args = machine.args(argc)
             result = function(process, *args)
             if wide and result is not None:
-                m.set_high_result(result >> 32)
+                machine.set_high_result(result >> 32)
             if trace:
                 sys.stderr.write("filterhost: %s(%s) = %s, from %#x\n" % (
-                    label, ", ".join("%#x" % a for a in args),
-                    "-" if result is None else "%#x" % result, m.caller()))
+                    label, ", ".join("%#x" % argument for argument in args),
+                    "-" if result is None else "%#x" % result, machine.caller()))
             return result
         return machine.add_gate(label, handler, 4 * argc if stdcall else 0)
 

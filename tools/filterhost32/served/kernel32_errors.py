@@ -86,17 +86,17 @@ SYSTEM_LANGUAGE = JAPANESE
 
 
 @serve(KERNEL32, "GetLastError", 0)
-def get_last_error(p):
-    return p.machine.last_error
+def get_last_error(process):
+    return process.machine.last_error
 
 
 @serve(KERNEL32, "SetLastError", 1)
-def set_last_error(p, code):
-    p.machine.last_error = code
+def set_last_error(process, code):
+    process.machine.last_error = code
 
 
-def fail(p, code, result=0):
-    p.machine.last_error = code
+def fail(process, code, result=0):
+    process.machine.last_error = code
     return result
 
 
@@ -109,7 +109,7 @@ FORMAT_MESSAGE_ARGUMENT_ARRAY = 0x2000
 FORMAT_MESSAGE_MAX_WIDTH_MASK = 0xFF
 
 
-def _system_messages(p, language):
+def _system_messages(process, language):
     """The system's texts in the language asked for, or None when this
     Windows has none in it. Language 0 asks for the first of these that has
     them, as FormatMessage looks: the thread's language (the user's
@@ -117,30 +117,30 @@ def _system_messages(p, language):
     system's, US English. A system whose texts exist in German only (the
     process's german_texts_only) has them in German, and in no other
     language."""
-    if p.german_texts_only:
+    if process.german_texts_only:
         return GERMAN_MESSAGES if language in (0, GERMAN) else None
     if language:
         return SYSTEM_MESSAGES.get(language)
-    for candidate in (p.ui_language, SYSTEM_LANGUAGE, ENGLISH_US):
+    for candidate in (process.ui_language, SYSTEM_LANGUAGE, ENGLISH_US):
         if candidate in SYSTEM_MESSAGES:
             return SYSTEM_MESSAGES[candidate]
 
 
 @serve(KERNEL32, "FormatMessageW", 7)
-def format_message_w(p, flags, source, message_id, language, buffer, size, arguments):
+def format_message_w(process, flags, source, message_id, language, buffer, size, arguments):
     if flags & (FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_STRING
                 | FORMAT_MESSAGE_FROM_HMODULE | FORMAT_MESSAGE_MAX_WIDTH_MASK) \
             or not flags & FORMAT_MESSAGE_FROM_SYSTEM:
         raise Stop("FormatMessageW with flags %#x: the host serves system messages into a buffer, "
                    "with their own line breaks" % flags)
-    messages = _system_messages(p, language)
+    messages = _system_messages(process, language)
     if messages is None:
-        return fail(p, ERROR_RESOURCE_LANG_NOT_FOUND)
+        return fail(process, ERROR_RESOURCE_LANG_NOT_FOUND)
     text = messages.get(message_id)
     if text is None:
-        return fail(p, ERROR_MR_MID_NOT_FOUND)
+        return fail(process, ERROR_MR_MID_NOT_FOUND)
     units = (text + "\r\n").encode("utf-16-le")
     if len(units) // 2 + 1 > size:
-        return fail(p, ERROR_INSUFFICIENT_BUFFER)
-    p.machine.store(buffer, units + b"\0\0")
+        return fail(process, ERROR_INSUFFICIENT_BUFFER)
+    process.machine.store(buffer, units + b"\0\0")
     return len(units) // 2

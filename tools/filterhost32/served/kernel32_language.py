@@ -22,60 +22,62 @@ def _conversion_lengths(source, count, dest, size):
     return count, size
 
 
-def _give_converted(p, dest, size, out, fits):
+def _give_converted(process, dest, size, out, fits):
     """A conversion's result as the system gives it: with no room offered,
     the length it needs; else the output written and its length, or, when it
     does not fit, the `fits` elements that do and ERROR_INSUFFICIENT_BUFFER."""
     if size == 0:
         return len(out)
     if len(out) > size:
-        p.machine.store(dest, out[:fits].tobytes())
-        return fail(p, ERROR_INSUFFICIENT_BUFFER)
-    p.machine.store(dest, out.tobytes())
+        process.machine.store(dest, out[:fits].tobytes())
+        return fail(process, ERROR_INSUFFICIENT_BUFFER)
+    process.machine.store(dest, out.tobytes())
     return len(out)
 
 
 @serve(KERNEL32, "WideCharToMultiByte", 8)
-def wide_char_to_multi_byte(p, page, flags, source, units, dest, size, default, used_default):
+def wide_char_to_multi_byte(process, page, flags, source, units, dest, size, default, used_default):
     if flags or default or used_default:
         raise Stop("WideCharToMultiByte with flags %#x or a default character: not served" % flags)
     lengths = _conversion_lengths(source, units, dest, size)
-    if not p.code_pages.known(page) or lengths is None:
-        return fail(p, ERROR_INVALID_PARAMETER)
+    if not process.code_pages.known(page) or lengths is None:
+        return fail(process, ERROR_INVALID_PARAMETER)
     units, size = lengths
     if units == -1:
-        text = p.machine.read_wide_string(source).encode("utf-16-le", "surrogatepass") + b"\0\0"
+        text = (process.machine.read_wide_string(source).encode("utf-16-le", "surrogatepass") +
+                b"\0\0")
     else:
-        text = p.machine.load(source, 2 * units)
-    out = p.code_pages.wide_to_bytes(page, np.frombuffer(text, dtype="<u2"))
-    fits = p.code_pages.fitting_bytes(page, out, size) if 0 < size < len(out) else size
-    return _give_converted(p, dest, size, out, fits)
+        text = process.machine.load(source, 2 * units)
+    out = process.code_pages.wide_to_bytes(page, np.frombuffer(text, dtype="<u2"))
+    fits = process.code_pages.fitting_bytes(page, out, size) if 0 < size < len(out) else size
+    return _give_converted(process, dest, size, out, fits)
 
 
 @serve(KERNEL32, "MultiByteToWideChar", 6)
-def multi_byte_to_wide_char(p, page, flags, source, count, dest, size):
+def multi_byte_to_wide_char(process, page, flags, source, count, dest, size):
     if flags & ~MB_PRECOMPOSED:
         raise Stop("MultiByteToWideChar with flags %#x: not served" % flags)
     lengths = _conversion_lengths(source, count, dest, size)
-    if not p.code_pages.known(page) or lengths is None:
-        return fail(p, ERROR_INVALID_PARAMETER)
+    if not process.code_pages.known(page) or lengths is None:
+        return fail(process, ERROR_INVALID_PARAMETER)
     count, size = lengths
     if count == -1:
-        data = p.machine.read_c_string(source) + b"\0"
+        data = process.machine.read_c_string(source) + b"\0"
     else:
-        data = p.machine.load(source, count)
-    units = p.code_pages.bytes_to_wide(page, np.frombuffer(data, dtype=np.uint8)).astype("<u2")
-    return _give_converted(p, dest, size, units, size)
+        data = process.machine.load(source, count)
+    units = process.code_pages.bytes_to_wide(
+        page, np.frombuffer(data, dtype=np.uint8)).astype("<u2")
+    return _give_converted(process, dest, size, units, size)
 
 
 @serve(KERNEL32, "IsDBCSLeadByteEx", 2)
-def is_dbcs_lead_byte_ex(p, page, byte):
-    tables = p.code_pages.resolve(page)
+def is_dbcs_lead_byte_ex(process, page, byte):
+    tables = process.code_pages.resolve(page)
     if tables is None:
-        return fail(p, ERROR_INVALID_PARAMETER)
+        return fail(process, ERROR_INVALID_PARAMETER)
     return int(tables.is_lead_byte(byte))
 
 
 @serve(KERNEL32, "GetUserDefaultUILanguage", 0)
-def get_user_default_ui_language(p):
-    return p.ui_language
+def get_user_default_ui_language(process):
+    return process.ui_language

@@ -17,7 +17,7 @@ INFINITE = 0xFFFFFFFF
 
 
 @serve(KERNEL32, "Sleep", 1)
-def sleep(p, milliseconds):
+def sleep(process, milliseconds):
     if milliseconds == INFINITE:
         raise Stop("Sleep(INFINITE) on the only thread")
     time.sleep(milliseconds / 1000)
@@ -27,95 +27,95 @@ def sleep(p, milliseconds):
 # CRITICAL_SECTION: DebugInfo, LockCount, RecursionCount, OwningThread,
 # LockSemaphore, SpinCount.
 
-def _critical_section(p, at):
-    return list(struct.unpack("<Iiiiii", p.machine.load(at, 24)))
+def _critical_section(process, at):
+    return list(struct.unpack("<Iiiiii", process.machine.load(at, 24)))
 
 
 @serve(KERNEL32, "InitializeCriticalSection", 1)
-def initialize_critical_section(p, at):
-    p.machine.store(at, struct.pack("<Iiiiii", 0, -1, 0, 0, 0, 0))
+def initialize_critical_section(process, at):
+    process.machine.store(at, struct.pack("<Iiiiii", 0, -1, 0, 0, 0, 0))
 
 
 @serve(KERNEL32, "DeleteCriticalSection", 1)
-def delete_critical_section(p, at):
-    fields = _critical_section(p, at)
+def delete_critical_section(process, at):
+    fields = _critical_section(process, at)
     if fields[2] != 0:
         raise Stop("deletes critical section %#x while it is held" % at)
-    p.machine.store(at, bytes(24))
+    process.machine.store(at, bytes(24))
 
 
 @serve(KERNEL32, "EnterCriticalSection", 1)
-def enter_critical_section(p, at):
-    fields = _critical_section(p, at)
+def enter_critical_section(process, at):
+    fields = _critical_section(process, at)
     if fields[2] and fields[3] != THREAD_ID:
         raise Stop("critical section %#x is held by another thread, which does not exist" % at)
     fields[1] += 1
     fields[2] += 1
     fields[3] = THREAD_ID
-    p.machine.store(at, struct.pack("<Iiiiii", *fields))
+    process.machine.store(at, struct.pack("<Iiiiii", *fields))
 
 
 @serve(KERNEL32, "TryEnterCriticalSection", 1)
-def try_enter_critical_section(p, at):
-    enter_critical_section(p, at)
+def try_enter_critical_section(process, at):
+    enter_critical_section(process, at)
     return 1
 
 
 @serve(KERNEL32, "LeaveCriticalSection", 1)
-def leave_critical_section(p, at):
-    fields = _critical_section(p, at)
+def leave_critical_section(process, at):
+    fields = _critical_section(process, at)
     if fields[2] <= 0 or fields[3] != THREAD_ID:
         raise Stop("leaves critical section %#x, which it does not hold" % at)
     fields[1] -= 1
     fields[2] -= 1
     if fields[2] == 0:
         fields[3] = 0
-    p.machine.store(at, struct.pack("<Iiiiii", *fields))
+    process.machine.store(at, struct.pack("<Iiiiii", *fields))
 
 
 # --- Events and semaphores (one thread) ----------------------------------------
 
 @serve(KERNEL32, "CreateEventA", 4)
-def create_event(p, attributes, manual_reset, initial_state, name):
+def create_event(process, attributes, manual_reset, initial_state, name):
     if name:
         raise Stop("named events are not served")
-    return p.handles.add(Event(bool(manual_reset), bool(initial_state)))
+    return process.handles.add(Event(bool(manual_reset), bool(initial_state)))
 
 
 @serve(KERNEL32, "CreateSemaphoreA", 4)
-def create_semaphore(p, attributes, initial, maximum, name):
+def create_semaphore(process, attributes, initial, maximum, name):
     if name:
         raise Stop("named semaphores are not served")
     if maximum <= 0 or not 0 <= initial <= maximum:
-        return fail(p, ERROR_INVALID_PARAMETER)
-    return p.handles.add(Semaphore(initial, maximum))
+        return fail(process, ERROR_INVALID_PARAMETER)
+    return process.handles.add(Semaphore(initial, maximum))
 
 
 @serve(KERNEL32, "SetEvent", 1)
-def set_event(p, handle):
-    handle_of(p, handle, Event).signalled = True
+def set_event(process, handle):
+    handle_of(process, handle, Event).signalled = True
     return 1
 
 
 @serve(KERNEL32, "ResetEvent", 1)
-def reset_event(p, handle):
-    handle_of(p, handle, Event).signalled = False
+def reset_event(process, handle):
+    handle_of(process, handle, Event).signalled = False
     return 1
 
 
 @serve(KERNEL32, "ReleaseSemaphore", 3)
-def release_semaphore(p, handle, count, previous):
-    semaphore = handle_of(p, handle, Semaphore)
+def release_semaphore(process, handle, count, previous):
+    semaphore = handle_of(process, handle, Semaphore)
     if count <= 0 or semaphore.count + count > semaphore.maximum:
-        return fail(p, 298)  # ERROR_TOO_MANY_POSTS
+        return fail(process, 298)  # ERROR_TOO_MANY_POSTS
     if previous:
-        p.machine.store_u32(previous, semaphore.count)
+        process.machine.store_u32(previous, semaphore.count)
     semaphore.count += count
     return 1
 
 
-def _try_wait(p, handle):
-    obj = p.handles.get(handle)
+def _try_wait(process, handle):
+    obj = process.handles.get(handle)
     if isinstance(obj, Event):
         if obj.signalled and not obj.manual_reset:
             obj.signalled = False
@@ -130,8 +130,8 @@ def _try_wait(p, handle):
 
 
 @serve(KERNEL32, "WaitForSingleObject", 2)
-def wait_for_single_object(p, handle, milliseconds):
-    if _try_wait(p, handle):
+def wait_for_single_object(process, handle, milliseconds):
+    if _try_wait(process, handle):
         return WAIT_OBJECT_0
     if milliseconds == INFINITE:
         raise Stop("waits for ever on %#x, which no other thread can signal" % handle)
@@ -139,13 +139,13 @@ def wait_for_single_object(p, handle, milliseconds):
 
 
 @serve(KERNEL32, "WaitForMultipleObjects", 4)
-def wait_for_multiple_objects(p, count, handles_at, wait_all, milliseconds):
-    handles = struct.unpack("<%dI" % count, p.machine.load(handles_at, 4 * count))
+def wait_for_multiple_objects(process, count, handles_at, wait_all, milliseconds):
+    handles = struct.unpack("<%dI" % count, process.machine.load(handles_at, 4 * count))
     if wait_all:
         raise Stop("waiting for all of several objects is not served")
-    for i, handle in enumerate(handles):
-        if _try_wait(p, handle):
-            return WAIT_OBJECT_0 + i
+    for index, handle in enumerate(handles):
+        if _try_wait(process, handle):
+            return WAIT_OBJECT_0 + index
     if milliseconds == INFINITE:
         raise Stop("waits for ever on objects no other thread can signal")
     return WAIT_TIMEOUT

@@ -9,159 +9,162 @@ from .binding import CODE, DATA, MSVCRT, cdecl
 ENOMEM = 12
 
 
-def _errno_address(p):
-    if p.errno_at is None:
-        p.errno_at = p.served.variable(4, "errno")
-    return p.errno_at
+def _errno_address(process):
+    if process.errno_at is None:
+        process.errno_at = process.served.variable(4, "errno")
+    return process.errno_at
 
 
 @cdecl("_errno", 0)
-def errno_(p):
-    return _errno_address(p)
+def errno_(process):
+    return _errno_address(process)
 
 
-def _allocation_failed(p):
-    p.machine.write_u32(_errno_address(p), ENOMEM)
+def _allocation_failed(process):
+    process.machine.write_u32(_errno_address(process), ENOMEM)
     return 0
 
 
 @cdecl("malloc", 1)
-def malloc(p, size):
-    if p.heap.allocation_fails():
-        return _allocation_failed(p)
-    return p.heap.allocate(size) or _allocation_failed(p)
+def malloc(process, size):
+    if process.heap.allocation_fails():
+        return _allocation_failed(process)
+    return process.heap.allocate(size) or _allocation_failed(process)
 
 
 @cdecl("calloc", 2)
-def calloc(p, count, size):
-    if p.heap.allocation_fails():
-        return _allocation_failed(p)
+def calloc(process, count, size):
+    if process.heap.allocation_fails():
+        return _allocation_failed(process)
     if size and count > 0xFFFFFFE0 // size:
-        return _allocation_failed(p)
-    return p.heap.allocate(count * size, fill=0) or _allocation_failed(p)
+        return _allocation_failed(process)
+    return process.heap.allocate(count * size, fill=0) or _allocation_failed(process)
 
 
 @cdecl("realloc", 2)
-def realloc(p, block, size):
-    if p.heap.allocation_fails():
-        return _allocation_failed(p)
+def realloc(process, block, size):
+    if process.heap.allocation_fails():
+        return _allocation_failed(process)
     if not block:
-        return p.heap.allocate(size) or _allocation_failed(p)
-    old_size = p.heap.size_of(block)
+        return process.heap.allocate(size) or _allocation_failed(process)
+    old_size = process.heap.size_of(block)
     if size == 0:
-        p.heap.free(block)
+        process.heap.free(block)
         return 0
-    new = p.heap.allocate(size)
+    new = process.heap.allocate(size)
     if not new:
-        return _allocation_failed(p)
-    p.machine.write(new, p.machine.read(block, min(old_size, size)))
-    p.heap.free(block)
+        return _allocation_failed(process)
+    process.machine.write(new, process.machine.read(block, min(old_size, size)))
+    process.heap.free(block)
     return new
 
 
 @cdecl("free", 1)
-def free(p, block):
+def free(process, block):
     if block:
-        p.heap.free(block)
+        process.heap.free(block)
 
 
 @cdecl("_strdup", 1)
-def strdup(p, source):
+def strdup(process, source):
     if not source:
         return 0
-    text = p.machine.read_c_string(source) + b"\0"
-    if p.heap.allocation_fails():
-        return _allocation_failed(p)
-    copy = p.heap.allocate(len(text))
+    text = process.machine.read_c_string(source) + b"\0"
+    if process.heap.allocation_fails():
+        return _allocation_failed(process)
+    copy = process.heap.allocate(len(text))
     if not copy:
-        return _allocation_failed(p)
-    p.machine.write(copy, text)
+        return _allocation_failed(process)
+    process.machine.write(copy, text)
     return copy
 
 
 @cdecl("_lock", 1)
-def lock(p, number):
-    p.crt_locks[number] = p.crt_locks.get(number, 0) + 1
+def lock(process, number):
+    process.crt_locks[number] = process.crt_locks.get(number, 0) + 1
 
 
 @cdecl("_unlock", 1)
-def unlock(p, number):
-    if not p.crt_locks.get(number):
+def unlock(process, number):
+    if not process.crt_locks.get(number):
         raise Stop("_unlock(%d) of a lock that is not held" % number)
-    p.crt_locks[number] -= 1
+    process.crt_locks[number] -= 1
 
 
 @cdecl("_amsg_exit", 1)
-def amsg_exit(p, code):
+def amsg_exit(process, code):
     raise Stop("the run-time gave up with _amsg_exit(%d)" % code)
 
 
 @cdecl("abort", 0)
-def abort(p):
+def abort(process):
     raise Stop("abort() was called")
 
 
 @cdecl("exit", 1)
-def exit_(p, code):
+def exit_(process, code):
     raise Stop("exit(%d) was called: the plug-in would end the editor" % code)
 
 
 @cdecl("memcpy", 3)
-def memcpy(p, dest, source, count):
-    p.machine.store(dest, p.machine.load(source, count))
+def memcpy(process, dest, source, count):
+    process.machine.store(dest, process.machine.load(source, count))
     return dest
 
 
 @cdecl("memmove", 3)
-def memmove(p, dest, source, count):
-    p.machine.store(dest, p.machine.load(source, count))
+def memmove(process, dest, source, count):
+    process.machine.store(dest, process.machine.load(source, count))
     return dest
 
 
 @cdecl("memset", 3)
-def memset(p, dest, value, count):
-    p.machine.store(dest, bytes([value & 0xFF]) * count)
+def memset(process, dest, value, count):
+    process.machine.store(dest, bytes([value & 0xFF]) * count)
     return dest
 
 
-def _compare(a, b):
-    return 0 if a == b else (-1 if a < b else 1)
+def _compare(left, right):
+    return 0 if left == right else (-1 if left < right else 1)
 
 
 @cdecl("memcmp", 3)
-def memcmp(p, a, b, count):
-    return _compare(p.machine.load(a, count), p.machine.load(b, count)) & 0xFFFFFFFF
+def memcmp(process, left, right, count):
+    return _compare(process.machine.load(left, count),
+                    process.machine.load(right, count)) & 0xFFFFFFFF
 
 
 @cdecl("memchr", 3)
-def memchr(p, at, value, count):
-    found = p.machine.load(at, count).find(bytes([value & 0xFF]))
+def memchr(process, at, value, count):
+    found = process.machine.load(at, count).find(bytes([value & 0xFF]))
     return 0 if found < 0 else at + found
 
 
 @cdecl("strlen", 1)
-def strlen(p, at):
-    return len(p.machine.read_c_string(at))
+def strlen(process, at):
+    return len(process.machine.read_c_string(at))
 
 
 @cdecl("wcslen", 1)
-def wcslen(p, at):
-    return len(p.machine.read_wide_string(at).encode("utf-16-le", "surrogatepass")) // 2
+def wcslen(process, at):
+    return len(process.machine.read_wide_string(at).encode("utf-16-le", "surrogatepass")) // 2
 
 
 @cdecl("strcmp", 2)
-def strcmp(p, a, b):
-    return _compare(p.machine.read_c_string(a), p.machine.read_c_string(b)) & 0xFFFFFFFF
+def strcmp(process, left, right):
+    return _compare(process.machine.read_c_string(left),
+                    process.machine.read_c_string(right)) & 0xFFFFFFFF
 
 
 @cdecl("strncmp", 3)
-def strncmp(p, a, b, count):
-    return _compare(p.machine.read_c_string(a)[:count], p.machine.read_c_string(b)[:count]) & 0xFFFFFFFF
+def strncmp(process, left, right, count):
+    return _compare(process.machine.read_c_string(left)[:count],
+                    process.machine.read_c_string(right)[:count]) & 0xFFFFFFFF
 
 
 @cdecl("strchr", 2)
-def strchr(p, at, value):
-    text = p.machine.read_c_string(at) + b"\0"
+def strchr(process, at, value):
+    text = process.machine.read_c_string(at) + b"\0"
     found = text.find(bytes([value & 0xFF]))
     return 0 if found < 0 else at + found
 
@@ -187,16 +190,16 @@ CODE[(MSVCRT, "_initterm")] = bytes.fromhex(
     "c3")         # ret
 
 
-def _mb_cur_max(p):
-    address = p.served.variable(4, "__mb_cur_max")
-    p.machine.write_u32(address, 1)  # the "C" locale: one byte a character
+def _mb_cur_max(process):
+    address = process.served.variable(4, "__mb_cur_max")
+    process.machine.write_u32(address, 1)  # the "C" locale: one byte a character
     return address
 
 
-def _iob(p):
+def _iob(process):
     # The run-time's FILE table (20 entries of 32 bytes); its streams are
     # only passed to the output functions, which the host does not serve.
-    return p.served.variable(20 * 32, "_iob")
+    return process.served.variable(20 * 32, "_iob")
 
 
 DATA[(MSVCRT, "__mb_cur_max")] = _mb_cur_max

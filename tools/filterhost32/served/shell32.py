@@ -9,24 +9,25 @@ from .binding import SHELL32, serve
 from .kernel32_errors import ERROR_ACCESS_DENIED, ERROR_INSUFFICIENT_BUFFER, fail
 
 @serve(SHELL32, "ShellExecuteA", 6)
-def shell_execute_a(p, window, verb, file, parameters, directory, show):
+def shell_execute_a(process, window, verb, file, parameters, directory, show):
     def text(at):
-        return None if not at else p.machine.read_c_string(at)
-    return p.shell_execute("ShellExecuteA", window, text(verb), text(file), text(parameters),
-                           text(directory), show)
+        return None if not at else process.machine.read_c_string(at)
+    return process.shell_execute("ShellExecuteA", window, text(verb), text(file), text(parameters),
+                                 text(directory), show)
 
 
-def _wide_text(p, at):
+def _wide_text(process, at):
     """A string of the wide functions as the shell line shows it: UTF-8, a
     lone surrogate, which UTF-16 text may hold, as the three bytes it would
     be in UTF-8 (WTF-8); None for a null pointer."""
-    return None if not at else p.machine.read_wide_string(at).encode("utf-8", "surrogatepass")
+    return None if not at else process.machine.read_wide_string(at).encode("utf-8", "surrogatepass")
 
 
 @serve(SHELL32, "ShellExecuteW", 6)
-def shell_execute_w(p, window, verb, file, parameters, directory, show):
-    return p.shell_execute("ShellExecuteW", window, _wide_text(p, verb), _wide_text(p, file),
-                           _wide_text(p, parameters), _wide_text(p, directory), show)
+def shell_execute_w(process, window, verb, file, parameters, directory, show):
+    return process.shell_execute("ShellExecuteW", window, _wide_text(process, verb),
+                                 _wide_text(process, file), _wide_text(process, parameters),
+                                 _wide_text(process, directory), show)
 
 
 # SHELLEXECUTEINFOW on 32 bits: cbSize, fMask, hwnd, lpVerb, lpFile,
@@ -66,34 +67,34 @@ def failed_instance(error):
 
 
 @serve(SHELL32, "ShellExecuteExW", 1)
-def shell_execute_ex_w(p, info):
+def shell_execute_ex_w(process, info):
     """Checks the structure's size as Windows does, records the request with
     its mask, and opens or fails (the process's fail_shell: (code, K), K
     counted from 1 over the run's calls, None for every call), setting
     hInstApp as Windows does."""
     if not info:
         raise Stop("ShellExecuteExW of a null structure: not served")
-    if p.machine.load_u32(info) != SHELLEXECUTEINFOW_SIZE:
-        return fail(p, ERROR_ACCESS_DENIED)
+    if process.machine.load_u32(info) != SHELLEXECUTEINFOW_SIZE:
+        return fail(process, ERROR_ACCESS_DENIED)
     (mask, window, verb, file, parameters, directory, show) = struct.unpack(
-        "<IIIIIIi", p.machine.load(info + 4, 28))
+        "<IIIIIIi", process.machine.load(info + 4, 28))
     if mask & ~SERVED_MASK:
         raise Stop("ShellExecuteExW with the mask %08X: the host serves no process handle, class, "
                    "item list, hot key, icon or monitor" % mask)
-    if window not in (0, p.editor_window):
+    if window not in (0, process.editor_window):
         raise Stop("ShellExecuteExW owned by the window %#x, which is not the editor's" % window)
-    p.shell_ex_calls += 1
-    instance = p.shell_execute("ShellExecuteExW", window, _wide_text(p, verb), _wide_text(p, file),
-                               _wide_text(p, parameters), _wide_text(p, directory), show & 0xFFFFFFFF,
-                               mask=mask)
-    if p.fail_shell is not None:
-        code, at = p.fail_shell
-        if at is None or at == p.shell_ex_calls:
-            p.machine.store_u32(info + HINSTAPP_AT, failed_instance(code))
-            return fail(p, code)
-    p.machine.store_u32(info + HINSTAPP_AT, instance)
+    process.shell_ex_calls += 1
+    instance = process.shell_execute("ShellExecuteExW", window, _wide_text(process, verb),
+                                     _wide_text(process, file), _wide_text(process, parameters),
+                                     _wide_text(process, directory), show & 0xFFFFFFFF, mask=mask)
+    if process.fail_shell is not None:
+        code, at = process.fail_shell
+        if at is None or at == process.shell_ex_calls:
+            process.machine.store_u32(info + HINSTAPP_AT, failed_instance(code))
+            return fail(process, code)
+    process.machine.store_u32(info + HINSTAPP_AT, instance)
     if instance <= 32:
-        return fail(p, 1155)  # ERROR_NO_ASSOCIATION: --open found no xdg-open
+        return fail(process, 1155)  # ERROR_NO_ASSOCIATION: --open found no xdg-open
     return 1
 
 
@@ -107,11 +108,11 @@ HRESULT_INSUFFICIENT_BUFFER = 0x80070000 | ERROR_INSUFFICIENT_BUFFER
 
 
 @serve(SHELL32, "SHGetFolderPathEx", 5)
-def sh_get_folder_path_ex(p, folder, flags, token, path, size):
+def sh_get_folder_path_ex(process, folder, flags, token, path, size):
     """The user's roaming folder, as the host was told (the process's
     roaming_folder; None: the lookup fails, as for an account without a
     profile)."""
-    guid = p.machine.load(folder, 16)
+    guid = process.machine.load(folder, 16)
     if guid != FOLDERID_ROAMING_APP_DATA:
         raise Stop("SHGetFolderPathEx of the known folder %s: the host serves the roaming "
                    "application-data folder only" % guid.hex())
@@ -120,10 +121,10 @@ def sh_get_folder_path_ex(p, folder, flags, token, path, size):
                    "user's folder, unverified or not" % (flags, token))
     if not path or not size:
         return E_INVALIDARG
-    if p.roaming_folder is None:
+    if process.roaming_folder is None:
         return E_FAIL
-    units = p.roaming_folder.encode("utf-16-le", "surrogatepass") + b"\0\0"
+    units = process.roaming_folder.encode("utf-16-le", "surrogatepass") + b"\0\0"
     if len(units) // 2 > size:
         return HRESULT_INSUFFICIENT_BUFFER
-    p.machine.store(path, units)
+    process.machine.store(path, units)
     return S_OK

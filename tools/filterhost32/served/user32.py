@@ -20,16 +20,16 @@ ERROR_INVALID_MENU_HANDLE = 1401
 
 
 @serve(USER32, "CharUpperBuffA", 2)
-def char_upper_buff_a(p, text, length):
+def char_upper_buff_a(process, text, length):
     if not text or not length:
         return 0
-    data = p.machine.load(text, length)
+    data = process.machine.load(text, length)
     if max(data) < 0x80:
         # ASCII is its own text in the system's code page: only a to z change.
-        p.machine.store(text, data.upper())
+        process.machine.store(text, data.upper())
     else:
-        upper = p.code_pages.upper_bytes(np.frombuffer(data, dtype=np.uint8))
-        p.machine.store(text, upper.tobytes())
+        upper = process.code_pages.upper_bytes(np.frombuffer(data, dtype=np.uint8))
+        process.machine.store(text, upper.tobytes())
     return length
 
 
@@ -39,7 +39,7 @@ IDOK = 1
 
 
 @serve(USER32, "MessageBoxW", 4)
-def message_box_w(p, owner, text, caption, flags):
+def message_box_w(process, owner, text, caption, flags):
     # Recorded, not shown; its one button is pressed at once. Only the
     # editor's window (or none) may own it; for any other owner the system
     # shows nothing and fails.
@@ -48,10 +48,10 @@ def message_box_w(p, owner, text, caption, flags):
                    % (flags & MB_TYPEMASK))
 
     def wide(at):
-        return None if not at else p.machine.read_wide_string(at)
-    p.message_box(owner, wide(text), wide(caption), flags)
-    if owner and owner != p.editor_window:
-        return fail(p, ERROR_INVALID_WINDOW_HANDLE)
+        return None if not at else process.machine.read_wide_string(at)
+    process.message_box(owner, wide(text), wide(caption), flags)
+    if owner and owner != process.editor_window:
+        return fail(process, ERROR_INVALID_WINDOW_HANDLE)
     return IDOK
 
 
@@ -77,17 +77,17 @@ class PopupMenu:
         self.items = []
 
 
-def _menu(p, handle):
-    return p.user_objects.get(handle, PopupMenu)
+def _menu(process, handle):
+    return process.user_objects.get(handle, PopupMenu)
 
 
 @serve(USER32, "CreatePopupMenu", 0)
-def create_popup_menu(p):
-    return p.user_objects.add(PopupMenu())
+def create_popup_menu(process):
+    return process.user_objects.add(PopupMenu())
 
 
 @serve(USER32, "AppendMenuW", 4)
-def append_menu_w(p, handle, flags, item_id, text):
+def append_menu_w(process, handle, flags, item_id, text):
     # A string item, enabled or grayed, with its text; or a separator, whose
     # id and text Windows ignores (the plug-in passes none).
     if flags not in (MF_STRING, MF_STRING | MF_GRAYED, MF_SEPARATOR):
@@ -98,19 +98,19 @@ def append_menu_w(p, handle, flags, item_id, text):
         raise Stop("AppendMenuW of a separator with a text")
     if not separator and not text:
         raise Stop("AppendMenuW of a string item without its text")
-    menu = _menu(p, handle)
+    menu = _menu(process, handle)
     if menu is None:
-        return fail(p, ERROR_INVALID_MENU_HANDLE)
+        return fail(process, ERROR_INVALID_MENU_HANDLE)
     # The system running out of memory for the item, as USER's heap can.
-    p.menu_items_appended += 1
-    if p.menu_items_appended == p.fail_append_menu:
-        return fail(p, ERROR_NOT_ENOUGH_MEMORY)
-    menu.items.append((item_id, flags, "" if separator else p.machine.read_wide_string(text)))
+    process.menu_items_appended += 1
+    if process.menu_items_appended == process.fail_append_menu:
+        return fail(process, ERROR_NOT_ENOUGH_MEMORY)
+    menu.items.append((item_id, flags, "" if separator else process.machine.read_wide_string(text)))
     return 1
 
 
 @serve(USER32, "TrackPopupMenuEx", 6)
-def track_popup_menu_ex(p, handle, flags, x, y, owner, params):
+def track_popup_menu_ex(process, handle, flags, point_x, point_y, owner, params):
     # Recorded, not shown; the user picks the item the host was told of, or
     # (without one, or when no item has its id) none, as Escape does. The
     # chosen item's id is the result, and no message goes to the owner. The
@@ -121,32 +121,33 @@ def track_popup_menu_ex(p, handle, flags, x, y, owner, params):
                    "TPM_NONOTIFY, with TPM_VERTICAL or TPM_BOTTOMALIGN, only" % flags)
     exclude = None
     if params:
-        size = p.machine.load_u32(params)
+        size = process.machine.load_u32(params)
         if size != TPMPARAMS_SIZE:
             raise Stop("TrackPopupMenuEx with a TPMPARAMS of size %d" % size)
-        exclude = struct.unpack("<4i", p.machine.load(params + 4, 16))
-    menu = _menu(p, handle)
+        exclude = struct.unpack("<4i", process.machine.load(params + 4, 16))
+    menu = _menu(process, handle)
     if menu is None:
-        return fail(p, ERROR_INVALID_MENU_HANDLE)
+        return fail(process, ERROR_INVALID_MENU_HANDLE)
     if not menu.items:
         raise Stop("TrackPopupMenuEx of an empty menu: the host serves menus with items")
     # Without the editor's window to own it the system shows nothing and
     # fails; the request is recorded all the same, answered by no choice.
     # Only an enabled string item can be chosen.
-    owned = owner == p.editor_window
-    chosen = p.menu_choice if owned and any(
-        i == p.menu_choice and f == MF_STRING for i, f, _ in menu.items) else 0
-    p.popup_menu(owner, flags, signed(x), signed(y), exclude, menu.items, chosen)
+    owned = owner == process.editor_window
+    chosen = process.menu_choice if owned and any(
+        item_id == process.menu_choice and item_flags == MF_STRING
+        for item_id, item_flags, _ in menu.items) else 0
+    process.popup_menu(owner, flags, signed(point_x), signed(point_y), exclude, menu.items, chosen)
     if not owned:
-        return fail(p, ERROR_INVALID_WINDOW_HANDLE)
+        return fail(process, ERROR_INVALID_WINDOW_HANDLE)
     return chosen
 
 
 @serve(USER32, "DestroyMenu", 1)
-def destroy_menu(p, handle):
-    if _menu(p, handle) is None:
-        return fail(p, ERROR_INVALID_MENU_HANDLE)
-    p.user_objects.destroy(handle)
+def destroy_menu(process, handle):
+    if _menu(process, handle) is None:
+        return fail(process, ERROR_INVALID_MENU_HANDLE)
+    process.user_objects.destroy(handle)
     return 1
 
 
@@ -181,107 +182,110 @@ def edit_client_area(window):
     return (left + 20, top + 80, right - 20, bottom - 40)
 
 
-def _client_area(p, window, function):
+def _client_area(process, window, function):
     """The client area of `window` on the screen, for `function`; None, with
     the last error set, for a handle that is no window or when the host makes
     `function` fail."""
-    if function not in p.failing_calls:
-        if window and window == p.editor_window:
-            return editor_client_area(p.window)
-        if window and window == p.edit_window:
-            return edit_client_area(p.window)
-    fail(p, ERROR_INVALID_WINDOW_HANDLE)
+    if function not in process.failing_calls:
+        if window and window == process.editor_window:
+            return editor_client_area(process.window)
+        if window and window == process.edit_window:
+            return edit_client_area(process.window)
+    fail(process, ERROR_INVALID_WINDOW_HANDLE)
     return None
 
 
 @serve(USER32, "GetGUIThreadInfo", 2)
-def get_gui_thread_info(p, thread, info):
+def get_gui_thread_info(process, thread, info):
     # The one thread is the editor's, whose window is in the foreground, so
     # thread 0 (the foreground thread) is it too, unless another program's
     # thread, which has no caret, is in the foreground.
     if thread not in (0, THREAD_ID):
         raise Stop("GetGUIThreadInfo of thread %#x: the process has the one thread %#x"
                    % (thread, THREAD_ID))
-    size = p.machine.load_u32(info)
+    size = process.machine.load_u32(info)
     if size != GUITHREADINFO_SIZE:
-        return fail(p, ERROR_INVALID_PARAMETER)
-    if "GetGUIThreadInfo" in p.failing_calls:
-        return fail(p, ERROR_ACCESS_DENIED)
+        return fail(process, ERROR_INVALID_PARAMETER)
+    if "GetGUIThreadInfo" in process.failing_calls:
+        return fail(process, ERROR_ACCESS_DENIED)
     # All zero but its size and, when there is a caret, the edit window that
     # holds it and the caret's rectangle: the host keeps no other state of
     # the thread's windows.
-    caret = p.caret if not (thread == 0 and p.foreground_elsewhere) else None
-    p.machine.store(info, struct.pack("<8I4i", size, 0, 0, 0, 0, 0, 0,
-                                      p.edit_window if caret else 0, *(caret or (0, 0, 0, 0))))
+    caret = process.caret if not (thread == 0 and process.foreground_elsewhere) else None
+    process.machine.store(info, struct.pack("<8I4i", size, 0, 0, 0, 0, 0, 0,
+                                            process.edit_window if caret else 0,
+                                            *(caret or (0, 0, 0, 0))))
     return 1
 
 
 @serve(USER32, "ClientToScreen", 2)
-def client_to_screen(p, window, point):
-    area = _client_area(p, window, "ClientToScreen")
+def client_to_screen(process, window, point):
+    area = _client_area(process, window, "ClientToScreen")
     if area is None:
         return 0
-    x, y = struct.unpack("<ii", p.machine.load(point, 8))
-    p.machine.store(point, struct.pack("<II", (x + area[0]) & 0xFFFFFFFF,
-                                       (y + area[1]) & 0xFFFFFFFF))
+    point_x, point_y = struct.unpack("<ii", process.machine.load(point, 8))
+    process.machine.store(point, struct.pack("<II", (point_x + area[0]) & 0xFFFFFFFF,
+                                             (point_y + area[1]) & 0xFFFFFFFF))
     return 1
 
 
 @serve(USER32, "GetClientRect", 2)
-def get_client_rect(p, window, rect):
-    area = _client_area(p, window, "GetClientRect")
+def get_client_rect(process, window, rect):
+    area = _client_area(process, window, "GetClientRect")
     if area is None:
         return 0
-    p.machine.store(rect, struct.pack("<4i", 0, 0, area[2] - area[0], area[3] - area[1]))
+    process.machine.store(rect, struct.pack("<4i", 0, 0, area[2] - area[0], area[3] - area[1]))
     return 1
 
 
 @serve(USER32, "GetWindowRect", 2)
-def get_window_rect(p, window, rect):
+def get_window_rect(process, window, rect):
     # The edit window has no border: its window is its client area.
-    area = _client_area(p, window, "GetWindowRect")
+    area = _client_area(process, window, "GetWindowRect")
     if area is None:
         return 0
-    p.machine.store(rect, struct.pack("<4i", *(p.window if window == p.editor_window else area)))
+    process.machine.store(rect, struct.pack(
+        "<4i", *(process.window if window == process.editor_window else area)))
     return 1
 
 
 @serve(USER32, "GetCursorPos", 1)
-def get_cursor_pos(p, point):
+def get_cursor_pos(process, point):
     # As when the input desktop is not the thread's (a locked workstation).
-    if "GetCursorPos" in p.failing_calls:
-        return fail(p, ERROR_ACCESS_DENIED)
-    p.machine.store(point, struct.pack("<ii", *p.cursor))
+    if "GetCursorPos" in process.failing_calls:
+        return fail(process, ERROR_ACCESS_DENIED)
+    process.machine.store(point, struct.pack("<ii", *process.cursor))
     return 1
 
 
 @serve(USER32, "MonitorFromPoint", 3)
-def monitor_from_point(p, x, y, flags):
+def monitor_from_point(process, point_x, point_y, flags):
     # The POINT comes by value, as two arguments; the one monitor is the
     # nearest to any point.
     if flags != MONITOR_DEFAULTTONEAREST:
         raise Stop("MonitorFromPoint with flags %#x: the host serves MONITOR_DEFAULTTONEAREST only"
                    % flags)
-    return 0 if "MonitorFromPoint" in p.failing_calls else MONITOR
+    return 0 if "MonitorFromPoint" in process.failing_calls else MONITOR
 
 
 @serve(USER32, "GetMonitorInfoW", 2)
-def get_monitor_info_w(p, monitor, info):
-    size = p.machine.load_u32(info)
+def get_monitor_info_w(process, monitor, info):
+    size = process.machine.load_u32(info)
     if size != MONITORINFO_SIZE:
         raise Stop("GetMonitorInfoW of size %d: the host serves MONITORINFO only" % size)
-    if monitor != MONITOR or "GetMonitorInfoW" in p.failing_calls:
-        return fail(p, ERROR_INVALID_MONITOR_HANDLE)
+    if monitor != MONITOR or "GetMonitorInfoW" in process.failing_calls:
+        return fail(process, ERROR_INVALID_MONITOR_HANDLE)
     # The task bar, TASK_BAR_HEIGHT pixels tall, lies below the work area, as
     # Windows has it by default: the monitor's rectangle holds both.
-    left, top, right, bottom = p.work_area
-    p.machine.store(info, struct.pack("<I4i4iI", size, left, top, right, bottom + TASK_BAR_HEIGHT,
-                                      *p.work_area, MONITORINFOF_PRIMARY))
+    left, top, right, bottom = process.work_area
+    process.machine.store(info, struct.pack("<I4i4iI", size, left, top, right,
+                                            bottom + TASK_BAR_HEIGHT, *process.work_area,
+                                            MONITORINFOF_PRIMARY))
     return 1
 
 
 @serve(USER32, "GetSystemMetrics", 1)
-def get_system_metrics(p, index):
+def get_system_metrics(process, index):
     if index not in SYSTEM_METRICS:
         raise Stop("GetSystemMetrics(%d): the host serves the menu's metrics only" % index)
     return SYSTEM_METRICS[index]
