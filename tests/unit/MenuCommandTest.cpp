@@ -64,6 +64,45 @@ TEST(MenuCommand, ChoosingAnItemDoesWhatItSays)
   }
 }
 
+TEST(MenuCommand, TheSelectedAddressOpensAsSelectedOrSaysWhyNot)
+{
+  // The item under the header opens the selection as it stands; when the
+  // shell refuses it, the message speaks of the selected address, not of a
+  // site of the settings file, and of the browser when no program opens it.
+  const std::string Address = "https://e.test/a?b=1#c";
+  const struct {
+    const char* Name;
+    bool Opened;
+    bool NoProgram;
+    std::string Message; // empty: none
+  } Cases[] = {
+      {"opened", true, false, ""},
+      {"refused", false, false,
+       "Windows cannot open the selected address's site https://e.test: Refused. Check the "
+       "address."},
+      {"no program for it", false, true,
+       "Windows cannot open the site https://e.test: Refused. Check that a default web browser "
+       "is set in Windows' settings."},
+  };
+  for (const auto& Case : Cases) {
+    TRecordingPlatform Platform;
+    Platform.Language = "en";
+    Platform.AddSettings("[wiki]\nPrefix=WW:\n");
+    Platform.ShellAnswer = {Case.Opened, "Refused.", Case.NoProgram};
+    Platform.MenuChoice = 1; // under the header
+    MenuCommand(Platform, u"  https://e.test/a?b=1#c\n", 0x77);
+    ASSERT_EQ(Platform.Menus.size(), 1u) << Case.Name;
+    ASSERT_GT(Platform.Menus[0].Items.size(), 1u) << Case.Name;
+    EXPECT_EQ(Platform.Menus[0].Items[1].Kind, pkString) << Case.Name;
+    EXPECT_EQ(Platform.OpenedUrls, std::vector<std::string>{Address}) << Case.Name;
+    EXPECT_EQ(Platform.Messages,
+              (Case.Message.empty() ? std::vector<TRecordingPlatform::TMessage>{}
+                                    : std::vector<TRecordingPlatform::TMessage>{
+                                          {0x77, Case.Message}}))
+        << Case.Name;
+  }
+}
+
 TEST(MenuCommand, AGroupIsAnItemWithItsCountOfSites)
 {
   // Groups sit in file order among the sites, under their titles (else
