@@ -47,7 +47,9 @@ void MenuCommand(const TPlatform& Platform, const char16_t* Text, std::intptr_t 
     EditSitesCommand(Platform, Owner);
     return;
   case maOpenAddress:
-    OpenAddress(Platform, Address->Address, Owner);
+    // The menu has this item only for a selection that is an address.
+    if (Address)
+      OpenAddress(Platform, Address->Address, Owner);
     return;
   case maNothing:
   default:
