@@ -6,6 +6,7 @@
 #include "search/UrlLimit.h"
 #include "search/UrlTemplate.h"
 #include "text/UnsentEncodings.h"
+#include "text/Utf8Text.h"
 
 namespace kestrova {
 
@@ -15,13 +16,10 @@ namespace {
 // "…" when it holds more, as a message shows the start of an address.
 std::string ShownStart(std::string_view Text)
 {
-  std::size_t Characters = 0;
-  for (std::size_t Index = 0; Index < Text.size(); ++Index) {
-    const bool Continues = (static_cast<unsigned char>(Text[Index]) & 0xC0) == 0x80;
-    if (!Continues && Characters++ == ShownQueryCharacters)
-      return std::string(Text.substr(0, Index)) + "\u2026";
-  }
-  return std::string(Text);
+  const std::size_t Cut = Utf8PrefixBytes(Text, ShownQueryCharacters);
+  if (Cut == Text.size())
+    return std::string(Text);
+  return std::string(Text.substr(0, Cut)) + "\u2026";
 }
 
 } // namespace

@@ -113,6 +113,17 @@ std::size_t Utf16Length(std::string_view Utf8) noexcept
   return Units;
 }
 
+std::size_t Utf8PrefixBytes(std::string_view Utf8, std::size_t Characters) noexcept
+{
+  // A character ends where the next one starts: at any byte but a
+  // continuation byte (10xxxxxx).
+  std::size_t Counted = 0;
+  for (std::size_t Index = 0; Index < Utf8.size(); ++Index)
+    if ((static_cast<unsigned char>(Utf8[Index]) & 0xC0) != 0x80 && Counted++ == Characters)
+      return Index;
+  return Utf8.size();
+}
+
 std::size_t Utf8ToUtf16(std::string_view Utf8, char16_t* Out, std::size_t Room) noexcept
 {
   const unsigned char* Pos = reinterpret_cast<const unsigned char*>(Utf8.data());

@@ -23,6 +23,11 @@ std::string RepairUtf8(std::string_view Bytes);
 // character, two for a character past U+FFFF.
 std::size_t Utf16Length(std::string_view Utf8) noexcept;
 
+// The bytes of the first Characters characters (code points) of well-formed
+// UTF-8 text, the whole text when it holds no more, so that a cut there
+// never splits a character.
+std::size_t Utf8PrefixBytes(std::string_view Utf8, std::size_t Characters) noexcept;
+
 // Utf8 as UTF-16 at Out, at most Room units, allocating nothing (for a text
 // composed where no allocation may fail): each character as its unit, or
 // past U+FFFF as its surrogate pair; each maximal ill-formed subpart (see
